@@ -1,0 +1,33 @@
+// Sound files of the library: Ogg Vorbis, decoded from memory into 16-bit samples.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct SoundData {
+    int sampleRate = 0;
+    int channels = 0;
+    std::vector<int16_t> samples;   // interleaved
+
+    int frames() const;
+    double seconds() const;
+};
+
+// <assetDir>/sound/<name>.ogg
+std::string soundPath(const std::string& assetDir, const std::string& name);
+
+// Reads a whole file. On failure returns false and names the path and the reason in `error`.
+bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
+
+// Decodes a whole Ogg Vorbis file. A malformed or truncated file gives nullopt and a reason.
+std::optional<SoundData> decodeSound(const uint8_t* data, size_t size, std::string& error);
+
+// The length of an Ogg Vorbis file in seconds, read from its headers and last page only.
+std::optional<double> probeSoundSeconds(const uint8_t* data, size_t size, std::string& error);
+
+}  // namespace eng
