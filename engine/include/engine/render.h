@@ -1,0 +1,30 @@
+// What the display list hands to a renderer: sprites of atlas pictures, each with the matrix from
+// atlas pixels to stage units and an opacity.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/image.h"
+
+namespace eng {
+
+struct DrawCommand {
+    int atlas = -1;
+    int px = 0, py = 0, pw = 0, ph = 0;   // source rectangle, atlas pixels
+    Matrix matrix;                        // atlas pixel (relative to px, py) -> stage units
+    float alpha = 1;
+    uint32_t tint = 0xffffffff;           // ARGB multiplier (text colour)
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Atlases are given once, after the library loads; indices match DrawCommand::atlas.
+    virtual void setAtlases(const std::vector<Image>& atlases) = 0;
+    // Draws one frame of the stage (800 x 480 units) over a cleared background.
+    virtual void drawFrame(const std::vector<DrawCommand>& commands, uint32_t clearColor) = 0;
+};
+
+}  // namespace eng

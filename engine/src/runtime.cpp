@@ -1,0 +1,474 @@
+#include "engine/runtime.h"
+
+#include <algorithm>
+
+namespace eng {
+
+// ---- ClassRegistry ----
+
+void ClassRegistry::onFrame(const std::string& className, int frame, FrameAction action) {
+    frames_[className][frame] = std::move(action);
+}
+
+void ClassRegistry::onLabel(const std::string& className, const std::string& label, FrameAction action) {
+    labels_[className][label] = std::move(action);
+}
+
+void ClassRegistry::setFactory(const std::string& className, Factory factory) {
+    factories_[className] = std::move(factory);
+}
+
+const FrameAction* ClassRegistry::action(const ClipClass& cls, int frame) const {
+    auto c = frames_.find(cls.name);
+    if (c == frames_.end()) return nullptr;
+    auto f = c->second.find(frame);
+    return f == c->second.end() ? nullptr : &f->second;
+}
+
+const ClassRegistry::Factory* ClassRegistry::factory(const std::string& className) const {
+    auto f = factories_.find(className);
+    return f == factories_.end() ? nullptr : &f->second;
+}
+
+std::vector<std::string> ClassRegistry::check(const Library& library) const {
+    std::vector<std::string> faults;
+    auto classOf = [&](const std::string& name) -> const ClipClass* {
+        const ClipClass* cls = library.findClass(name);
+        if (!cls) faults.push_back("class " + name + ": not in the art library");
+        return cls;
+    };
+    for (const auto& [name, frames] : frames_) {
+        const ClipClass* cls = classOf(name);
+        if (!cls) continue;
+        for (const auto& [frame, fn] : frames)
+            if (frame < 1 || frame > cls->totalFrames)
+                faults.push_back("class " + name + ": no frame " + std::to_string(frame) + " (it has " +
+                                 std::to_string(cls->totalFrames) + ")");
+    }
+    for (const auto& [name, labels] : labels_) {
+        const ClipClass* cls = library.findClass(name);
+        if (!cls) {
+            if (!frames_.count(name)) faults.push_back("class " + name + ": not in the art library");
+            continue;
+        }
+        for (const auto& [label, fn] : labels)
+            if (!cls->frameOfLabel(label)) faults.push_back("class " + name + ": no label \"" + label + "\"");
+    }
+    for (const auto& [name, fn] : factories_)
+        if (!library.findClass(name) && !frames_.count(name) && !labels_.count(name))
+            faults.push_back("class " + name + ": not in the art library");
+    return faults;
+}
+
+void ClassRegistry::resolve(const Library& library) {
+    for (const auto& [name, labels] : labels_) {
+        const ClipClass* cls = library.findClass(name);
+        if (!cls) continue;
+        for (const auto& [label, fn] : labels)
+            if (auto f = cls->frameOfLabel(label)) frames_[name][*f] = fn;
+    }
+}
+
+// ---- Runtime ----
+
+Runtime::Runtime(Platform platform, uint64_t seed) : platform_(platform), rng_(seed) {
+    stage_ = std::make_shared<DisplayContainer>(*this);
+    stage_->name = "stage";
+}
+
+Runtime::~Runtime() {
+    // Break cycles between the stage and everything hanging from it before the runtime goes.
+    kept_.clear();
+    tweens_.clear();
+    timers_.clear();
+    stage_->removeAllChildren();
+    kept_.clear();
+}
+
+bool Runtime::setLibrary(std::shared_ptr<Library> library, std::string& error) {
+    if (!library) {
+        error = "no art library";
+        return false;
+    }
+    auto faults = registry_.check(*library);
+    if (!faults.empty()) {
+        error = "the art library does not match the game's frame actions:";
+        for (const auto& f : faults) error += "\n  " + f;
+        return false;
+    }
+    registry_.resolve(*library);
+    library_ = std::move(library);
+    if (platform_.renderer) platform_.renderer->setAtlases(library_->atlases);
+    return true;
+}
+
+std::string Runtime::generateName() { return "instance" + std::to_string(++nameCounter_); }
+
+std::shared_ptr<Clip> Runtime::makeClip(const std::string& className) {
+    const ClipClass* cls = library_ ? library_->findClass(className) : nullptr;
+    if (!cls) log("no clip class " + className + " in the art library");
+    std::shared_ptr<Clip> clip;
+    if (const auto* f = registry_.factory(className)) clip = (*f)(*this, cls);
+    if (!clip) clip = std::make_shared<Clip>(*this, cls);
+    clip->name = generateName();
+    clip->createdInPass = inPass_ ? pass_ : -1;
+    return clip;
+}
+
+std::shared_ptr<Clip> Runtime::createClip(const std::string& className) {
+    auto clip = makeClip(className);
+    clip->enterFirstFrame();
+    return clip;
+}
+
+ObjectPtr Runtime::makePlaced(const Placement& p) {
+    ObjectPtr obj;
+    switch (p.kind) {
+        case PlacementKind::Clip: obj = makeClip(p.symbol); break;
+        case PlacementKind::Drawing:
+            obj = std::make_shared<Shape>(*this, library_ ? library_->findDrawing(p.symbol) : nullptr);
+            obj->name = generateName();
+            break;
+        case PlacementKind::Text: {
+            auto t = std::make_shared<TextField>(*this, p.text);
+            t->name = generateName();
+            obj = t;
+            break;
+        }
+    }
+    if (!p.name.empty()) obj->name = p.name;
+    obj->placementId = p.id;
+    obj->placementDepth = p.depth;
+    obj->createdInPass = inPass_ ? pass_ : -1;
+    return obj;
+}
+
+// ---- time ----
+
+void Runtime::advance(int ms) {
+    while (ms > 0) {
+        int step = std::min(ms, kTickMs);
+        ms -= step;
+        advanceTime(step);
+        if (ticksStandStill()) {
+            frameAccumMs_ = 0;
+            continue;
+        }
+        frameAccumMs_ += step;
+        double interval = 1000.0 / frameRate_;
+        if (frameAccumMs_ + 1e-9 >= interval) {
+            frameAccumMs_ = std::max(0, frameAccumMs_ - static_cast<int>(interval + 0.5));
+            tickFrame();
+        }
+    }
+    kept_.clear();
+}
+
+void Runtime::tick() {
+    advanceTime(kTickMs);
+    tickFrame();
+    kept_.clear();
+}
+
+static void applyTween(Tween& t, double value) {
+    auto obj = t.target.lock();
+    if (!obj) return;
+    switch (t.property) {
+        case TweenProperty::X: obj->x = value; break;
+        case TweenProperty::Y: obj->y = value; break;
+        case TweenProperty::Alpha: obj->alpha = value; break;
+        case TweenProperty::ScaleX: obj->scaleX = value; break;
+        case TweenProperty::ScaleY: obj->scaleY = value; break;
+        case TweenProperty::Rotation: obj->rotation = value; break;
+    }
+}
+
+void Runtime::advanceTime(int ms) {
+    timeMs_ += ms;
+    if (platform_.audio) platform_.audio->advance(ms);
+    // Tweens.
+    auto running = tweens_;
+    for (auto& t : running) {
+        if (t->finished) continue;
+        t->elapsedMs += ms;
+        if (t->elapsedMs >= t->durationMs) {
+            applyTween(*t, t->to);
+            t->finished = true;
+            if (auto done = std::move(t->onFinish)) done();
+        } else {
+            double k = Tween::easeOut(static_cast<double>(t->elapsedMs) / t->durationMs);
+            applyTween(*t, t->from + (t->to - t->from) * k);
+        }
+    }
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](auto& t) { return t->finished; }), tweens_.end());
+    // Timers, in the order they fall due.
+    for (;;) {
+        auto due = timers_.end();
+        for (auto it = timers_.begin(); it != timers_.end(); ++it)
+            if (!it->cancelled && it->due <= timeMs_ && (due == timers_.end() || it->due < due->due)) due = it;
+        if (due == timers_.end()) break;
+        auto fn = due->fn;
+        if (due->interval > 0) due->due += due->interval;
+        else due->cancelled = true;
+        fn();
+    }
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](auto& t) { return t.cancelled; }), timers_.end());
+}
+
+void Runtime::tickFrame() {
+    ++ticks_;
+    // The tick event, to every subscriber in the order they subscribed.
+    auto subs = tickObjects_;
+    for (auto& w : subs) {
+        auto obj = w.lock();
+        if (!obj) continue;
+        Event e;
+        e.type = EventType::Tick;
+        e.target = obj;
+        obj->runListeners(e);
+    }
+    tickObjects_.erase(std::remove_if(tickObjects_.begin(), tickObjects_.end(), [](auto& w) {
+                           auto o = w.lock();
+                           return !o || !o->hasEventListener(EventType::Tick);
+                       }),
+                       tickObjects_.end());
+    // Every playing clip one frame on: parents before children, children in display order.
+    ++pass_;
+    inPass_ = true;
+    advanceClips(stage_);
+    inPass_ = false;
+    followDrag();
+}
+
+void Runtime::advanceClips(const ObjectPtr& object) {
+    if (object->kind() == std::string_view("MovieClip") && object->createdInPass != pass_)
+        static_cast<Clip&>(*object).advance();
+    if (!object->isContainer()) return;
+    auto& container = static_cast<DisplayContainer&>(*object);
+    auto children = container.children();
+    for (auto& c : children)
+        if (c->parent() == &container && c->createdInPass != pass_) advanceClips(c);
+}
+
+void Runtime::subscribeTick(DisplayObject& object) {
+    for (auto& w : tickObjects_)
+        if (w.lock().get() == &object) return;
+    tickObjects_.push_back(object.weak_from_this());
+}
+
+std::shared_ptr<Tween> Runtime::tween(const ObjectPtr& target, TweenProperty property, double from, double to,
+                                      double seconds, std::function<void()> onFinish) {
+    auto t = std::make_shared<Tween>();
+    t->target = target;
+    t->property = property;
+    t->from = from;
+    t->to = to;
+    t->durationMs = std::max(1, static_cast<int>(seconds * 1000.0 + 0.5));
+    t->onFinish = std::move(onFinish);
+    applyTween(*t, from);
+    tweens_.push_back(t);
+    return t;
+}
+
+TimerId Runtime::setTimeout(int ms, std::function<void()> fn) {
+    TimerId id = nextTimer_++;
+    timers_.push_back({id, timeMs_ + std::max(0, ms), 0, std::move(fn)});
+    return id;
+}
+
+TimerId Runtime::setInterval(int ms, std::function<void()> fn) {
+    TimerId id = nextTimer_++;
+    int interval = std::max(1, ms);
+    timers_.push_back({id, timeMs_ + interval, interval, std::move(fn)});
+    return id;
+}
+
+void Runtime::clearTimer(TimerId id) {
+    for (auto& t : timers_)
+        if (t.id == id) t.cancelled = true;
+}
+
+double Runtime::random() {
+    // 53 random bits: uniform in [0, 1).
+    return static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
+}
+
+// ---- input ----
+
+namespace {
+struct Hit {
+    bool hit = false;
+    ObjectPtr target;
+};
+
+// Pointer targets: the innermost object that takes input for itself, looking into children only
+// where allowed; where the object under the pointer refuses input, the nearest enclosing object that
+// takes it. An object that refuses input both for itself and for its children lets presses through
+// to what lies beneath it.
+Hit findTarget(const ObjectPtr& o, Point p) {
+    if (!o->visible) return {};
+    if (!o->isContainer()) {
+        if (!o->hitsShape(p)) return {};
+        bool interactive = o->kind() != std::string_view("Shape");
+        return {true, interactive && o->mouseEnabled ? o : nullptr};
+    }
+    auto& c = static_cast<DisplayContainer&>(*o);
+    if (!c.mouseEnabled && !c.mouseChildren) return {};
+    const auto& kids = c.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        const ObjectPtr& child = *it;
+        if (!c.mouseChildren) {
+            if (child->visible && child->hitsShape(p)) return {true, c.mouseEnabled ? o : nullptr};
+            continue;
+        }
+        Hit h = findTarget(child, p);
+        if (!h.hit) continue;
+        if (h.target) return h;
+        return {true, c.mouseEnabled ? o : nullptr};
+    }
+    return {};
+}
+}  // namespace
+
+ObjectPtr Runtime::targetAt(double x, double y) {
+    Hit h = findTarget(stage_, {x, y});
+    return h.target ? h.target : stage_;
+}
+
+void Runtime::dispatchBubbling(EventType type, const ObjectPtr& target, double x, double y) {
+    std::vector<ObjectPtr> chain;
+    for (DisplayObject* o = target.get(); o; o = o->parent()) chain.push_back(o->shared_from_this());
+    Event e;
+    e.type = type;
+    e.target = target;
+    e.stageX = x;
+    e.stageY = y;
+    for (auto& o : chain) {
+        o->runListeners(e);
+        if (e.propagationStopped) break;
+    }
+}
+
+void Runtime::pointerDown(double x, double y) {
+    pointer_ = {x, y};
+    followDrag();
+    auto t = targetAt(x, y);
+    lastTarget_ = t;
+    downTarget_ = t;
+    updateOver(t, x, y);
+    dispatchBubbling(EventType::MouseDown, t, x, y);
+    updateCursor(targetAt(x, y));
+    kept_.clear();
+}
+
+void Runtime::pointerUp(double x, double y) {
+    pointer_ = {x, y};
+    followDrag();
+    auto t = targetAt(x, y);
+    lastTarget_ = t;
+    auto down = downTarget_.lock();
+    downTarget_.reset();
+    dispatchBubbling(EventType::MouseUp, t, x, y);
+    if (down && down == t) dispatchBubbling(EventType::Click, t, x, y);
+    updateCursor(targetAt(x, y));
+    kept_.clear();
+}
+
+void Runtime::pointerMove(double x, double y) {
+    pointer_ = {x, y};
+    followDrag();
+    auto t = targetAt(x, y);
+    lastTarget_ = t;
+    updateOver(t, x, y);
+    dispatchBubbling(EventType::MouseMove, t, x, y);
+    updateCursor(targetAt(x, y));
+    kept_.clear();
+}
+
+void Runtime::updateOver(const ObjectPtr& target, double x, double y) {
+    auto old = overTarget_.lock();
+    if (old == target) return;
+    overTarget_ = target;
+    if (old) dispatchBubbling(EventType::MouseOut, old, x, y);
+    if (target) dispatchBubbling(EventType::MouseOver, target, x, y);
+}
+
+void Runtime::updateCursor(const ObjectPtr& target) {
+    bool hand = false;
+    for (DisplayObject* o = target.get(); o; o = o->parent())
+        if (o->buttonMode) { hand = true; break; }
+    if (hand != buttonCursor_) {
+        buttonCursor_ = hand;
+        if (platform_.app) platform_.app->setButtonCursor(hand);
+    }
+}
+
+void Runtime::keyDown(Key key) {
+    ObjectPtr target = focus_.lock();
+    if (!target || !target->onStage()) target = stage_;
+    Event e;
+    e.type = EventType::KeyDown;
+    e.key = key;
+    e.target = target;
+    for (DisplayObject* o = target.get(); o; o = o->parent()) {
+        auto keep = o->shared_from_this();
+        o->runListeners(e);
+        if (e.propagationStopped) break;
+    }
+    kept_.clear();
+}
+
+void Runtime::activate() {
+    if (onActivate) onActivate();
+    kept_.clear();
+}
+
+void Runtime::deactivate() {
+    if (onDeactivate) onDeactivate();
+    kept_.clear();
+}
+
+void Runtime::exiting() {
+    if (onExiting) onExiting();
+    kept_.clear();
+}
+
+void Runtime::setSystemPointerVisible(bool visible) {
+    pointerVisible_ = visible;
+    if (platform_.app) platform_.app->setSystemPointerVisible(visible);
+}
+
+void Runtime::startDrag(const ObjectPtr& object) {
+    drag_ = object;
+    followDrag();
+}
+
+void Runtime::stopDrag() { drag_.reset(); }
+
+void Runtime::followDrag() {
+    auto d = drag_.lock();
+    if (!d) return;
+    Point p = d->parent() ? d->parent()->globalToLocal(pointer_) : pointer_;
+    d->x = p.x;
+    d->y = p.y;
+}
+
+// ---- drawing and diagnostics ----
+
+std::vector<DrawCommand> Runtime::renderList() const {
+    std::vector<DrawCommand> out;
+    out.reserve(512);
+    stage_->render(out, Matrix{}, 1.0);
+    return out;
+}
+
+void Runtime::present(uint32_t clearColor) {
+    if (platform_.renderer) platform_.renderer->drawFrame(renderList(), clearColor);
+}
+
+void Runtime::log(const std::string& line) {
+    if (log_.size() >= 2000) log_.erase(log_.begin(), log_.begin() + 1000);
+    log_.push_back(line);
+}
+
+}  // namespace eng
