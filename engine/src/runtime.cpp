@@ -418,18 +418,22 @@ void Runtime::keyDown(Key key) {
     kept_.clear();
 }
 
-void Runtime::activate() {
-    if (onActivate) onActivate();
-    kept_.clear();
+int Runtime::onAppEvent(AppEvent event, std::function<void()> listener) {
+    int id = nextAppListener_++;
+    appListeners_.push_back({id, event, std::move(listener)});
+    return id;
 }
 
-void Runtime::deactivate() {
-    if (onDeactivate) onDeactivate();
-    kept_.clear();
+void Runtime::removeAppListener(int id) {
+    appListeners_.erase(std::remove_if(appListeners_.begin(), appListeners_.end(),
+                                       [&](const AppListener& l) { return l.id == id; }),
+                        appListeners_.end());
 }
 
-void Runtime::exiting() {
-    if (onExiting) onExiting();
+void Runtime::appEvent(AppEvent event) {
+    auto listeners = appListeners_;
+    for (auto& l : listeners)
+        if (l.event == event && l.fn) l.fn();
     kept_.clear();
 }
 

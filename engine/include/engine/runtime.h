@@ -123,11 +123,13 @@ public:
     ObjectPtr focus() const { return focus_.lock(); }
     void setFocus(const ObjectPtr& object) { focus_ = object; }
 
-    // Application notices, from the front end.
-    void activate();
-    void deactivate();
-    void exiting();
-    std::function<void()> onActivate, onDeactivate, onExiting;
+    // Application notices, from the front end, passed to every listener in the order they came.
+    enum class AppEvent { Activate, Deactivate, Exiting };
+    void activate() { appEvent(AppEvent::Activate); }
+    void deactivate() { appEvent(AppEvent::Deactivate); }
+    void exiting() { appEvent(AppEvent::Exiting); }
+    int onAppEvent(AppEvent event, std::function<void()> listener);
+    void removeAppListener(int id);
 
     // The system pointer.
     void setSystemPointerVisible(bool visible);
@@ -159,6 +161,7 @@ private:
     void updateOver(const ObjectPtr& target, double x, double y);
     void updateCursor(const ObjectPtr& target);
     void followDrag();
+    void appEvent(AppEvent event);
 
     Platform platform_;
     std::shared_ptr<DisplayContainer> stage_;
@@ -184,6 +187,9 @@ private:
     bool pointerVisible_ = true, buttonCursor_ = false;
     std::vector<std::string> log_;
     std::vector<ObjectPtr> kept_;
+    struct AppListener { int id; AppEvent event; std::function<void()> fn; };
+    std::vector<AppListener> appListeners_;
+    int nextAppListener_ = 1;
 };
 
 }  // namespace eng

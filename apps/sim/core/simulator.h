@@ -1,0 +1,83 @@
+// The headless game: the real game on recording backends, driven one command line at a time and
+// answering each with one line of JSON.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/json.h"
+#include "engine/recording.h"
+#include "engine/runtime.h"
+#include "game/game.h"
+
+namespace eng {
+class SoftwareRenderer;
+}
+
+namespace sim {
+
+struct Options {
+    uint64_t seed = 1;
+    std::string system = "Linux";
+    eng::Date date{2026, 12, 23};
+    std::optional<eng::Date> utcDate;
+    std::string lang = "en";
+    int screenWidth = 1600, screenHeight = 960;
+    int channels = 32;
+    std::string assetDir;
+    std::string documentClass;   // boots a plain clip of the art instead of the game (fixtures)
+};
+
+// Reads the command line. On a bad one returns nothing with the reason in `error`; `--help`
+// returns nothing with an empty error and the usage in `usage`.
+std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+class Simulator {
+public:
+    explicit Simulator(Options options);
+    ~Simulator();
+
+    // Loads the art and starts the game. False with the reason on failure.
+    bool start(std::string& error);
+    // One command line in, one JSON line out.
+    std::string handle(const std::string& line);
+    bool quitRequested() const { return quit_; }
+
+    eng::Runtime& runtime() { return *runtime_; }
+    game::GameView& view() { return *view_; }
+
+    // Paths: @doc, @screen, @level, @pause (and @stage), then .NAME or .*NAME segments.
+    eng::ObjectPtr resolve(const std::string& path, std::string& error) const;
+    std::string pathOf(const eng::ObjectPtr& object) const;
+
+private:
+    eng::Json run(const std::vector<std::string>& words);
+    eng::Json cmdTick(const std::vector<std::string>& w);
+    eng::Json cmdPointer(const std::vector<std::string>& w);
+    eng::Json cmdCenter(const std::vector<std::string>& w);
+    eng::Json cmdGet(const std::vector<std::string>& w);
+    eng::Json cmdState();
+    eng::Json cmdSounds();
+    eng::Json cmdScreenshot(const std::vector<std::string>& w);
+    eng::Json cmdGoto(const std::vector<std::string>& w);
+    eng::Json cmdDialog(const std::vector<std::string>& w);
+    eng::Json targetAnswer(const eng::ObjectPtr& target) const;
+
+    Options options_;
+    eng::RecordingAudio audio_;
+    eng::RecordingBrowser browser_;
+    eng::RecordingDialogs dialogs_;
+    eng::FixedSystemInfo system_;
+    eng::RecordingApp app_;
+    eng::RecordingNetwork network_;
+    std::unique_ptr<eng::SoftwareRenderer> renderer_;
+    std::unique_ptr<eng::Runtime> runtime_;
+    std::unique_ptr<game::GameView> view_;
+    bool quit_ = false;
+};
+
+}  // namespace sim
