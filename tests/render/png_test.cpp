@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+
+namespace {
+
+// A 1 x 2 RGBA PNG with straight alpha: (200, 100, 50, 128) above a fully transparent pixel.
+const std::vector<uint8_t> kHalfOrange = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x99, 0x81, 0xb6, 0x27, 0x00, 0x00, 0x00,
+    0x0f, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x38, 0x91, 0x62, 0xd4, 0xc0, 0x00, 0x02, 0x00, 0x0e, 0x90,
+    0x01, 0xdf, 0x81, 0xdd, 0x16, 0x1a, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+
+std::string tempPath(const std::string& name) {
+    return ::testing::TempDir() + "quoby_png_" + name;
+}
+
+std::vector<uint8_t> readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void putBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
+TEST(Png, DecodePremultiplies) {
+    eng::Image img;
+    std::string error;
+    ASSERT_TRUE(eng::decodePng(kHalfOrange.data(), kHalfOrange.size(), img, error)) << error;
+    ASSERT_EQ(img.width, 1);
+    ASSERT_EQ(img.height, 2);
+    // round(c * 128 / 255)
+    EXPECT_EQ(std::vector<uint8_t>(img.at(0, 0), img.at(0, 0) + 4), (std::vector<uint8_t>{100, 50, 25, 128}));
+    EXPECT_EQ(std::vector<uint8_t>(img.at(0, 1), img.at(0, 1) + 4), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(Png, WriteReadRoundTripKeepsEveryValidPremultipliedPixel) {
+    // Every alpha with the colour at 0, at alpha and in between: all valid premultiplied values
+    // must come back exactly, whatever un-premultiplying rounds to.
+    eng::Image img(256, 3);
+    for (int a = 0; a < 256; ++a) {
+        uint8_t rows[3][4] = {{0, 0, 0, uint8_t(a)},
+                              {uint8_t(a), uint8_t(a), uint8_t(a), uint8_t(a)},
+                              {uint8_t(a / 3), uint8_t(a / 2), uint8_t(a * 7 / 8), uint8_t(a)}};
+        for (int y = 0; y < 3; ++y) std::copy(rows[y], rows[y] + 4, img.at(a, y));
+    }
+    std::string path = tempPath("roundtrip.png"), error;
+    ASSERT_TRUE(eng::writePng(path, img, error)) << error;
+    std::vector<uint8_t> bytes = readAll(path);
+    std::remove(path.c_str());
+    eng::Image back;
+    ASSERT_TRUE(eng::decodePng(bytes.data(), bytes.size(), back, error)) << error;
+    ASSERT_EQ(back.width, 256);
+    ASSERT_EQ(back.height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 256; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(back.at(x, y)[c], img.at(x, y)[c]) << "pixel " << x << "," << y << " channel " << c;
+}
+
+TEST(Png, WriteErrorsNameThePath) {
+    std::string error;
+    eng::Image img(2, 2);
+    EXPECT_FALSE(eng::writePng("/nonexistent-dir/shot.png", img, error));
+    EXPECT_NE(error.find("/nonexistent-dir/shot.png"), std::string::npos) << error;
+
+    eng::Image empty;
+    error.clear();
+    EXPECT_FALSE(eng::writePng(tempPath("empty.png"), empty, error));
+    EXPECT_FALSE(error.empty());
+
+    eng::Image broken(4, 4);
+    broken.pixels.resize(10);  // buffer no longer matches the size
+    error.clear();
+    EXPECT_FALSE(eng::writePng(tempPath("broken.png"), broken, error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(Png, CorruptDataIsAClearErrorNotACrash) {
+    auto truncated = [](size_t n) { return std::vector<uint8_t>(kHalfOrange.begin(), kHalfOrange.begin() + n); };
+    auto patched = [](size_t at, uint8_t v) {
+        std::vector<uint8_t> b = kHalfOrange;
+        b[at] = v;
+        return b;
+    };
+    auto sized = [](uint32_t w, uint32_t h) {
+        std::vector<uint8_t> b = kHalfOrange;
+        putBigEndian(b, 16, w);
+        putBigEndian(b, 20, h);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty", {}},
+        {"not a PNG", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0}},
+        {"signature only", truncated(8)},
+        {"cut inside the header", truncated(20)},
+        {"cut inside the pixel data", truncated(50)},
+        {"no end chunk", truncated(60)},
+        {"pixel data scrambled", patched(43, 0xff)},
+        {"zlib header broken", patched(41, 0x00)},
+        {"bit depth 7", patched(24, 7)},
+        {"colour type 5", patched(25, 5)},
+        {"zero width", sized(0, 2)},
+        {"wider than any atlas", sized(100000, 1)},
+        {"too many pixels", sized(10000, 10000)},
+        {"pixel data too short for the size", sized(64, 64)},
+    };
+    for (const Case& c : cases) {
+        eng::Image img;
+        std::string error;
+        EXPECT_FALSE(eng::decodePng(c.bytes.data(), c.bytes.size(), img, error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_EQ(img.width, 0) << c.what;
+    }
+    eng::Image img;
+    std::string error;
+    EXPECT_FALSE(eng::decodePng(nullptr, 100, img, error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
