@@ -92,6 +92,11 @@ void SoftwareRenderFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(renderer.target().pixels.data());
         benchmark::ClobberMemory();
     }
+    // Pixels the sprites cover before clipping: the work a frame asks for.
+    double area = 0;
+    for (const eng::DrawCommand& d : scene)
+        area += std::fabs((renderer.stageToTarget() * d.matrix).determinant()) * d.pw * d.ph;
+    state.counters["Mpx/frame"] = area / 1e6;
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
