@@ -1,0 +1,1 @@
+"""Renderers of Quoby's Supper's sound library (music, effects, voices)."""
