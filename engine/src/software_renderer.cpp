@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(QUOBY_PORTABLE_PIXELS)
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(QUOBY_PORTABLE_PIXELS)
 #include <emmintrin.h>
 #define QUOBY_PIXELS_SSE2 1
 #endif
@@ -272,7 +272,11 @@ void SoftwareRenderer::draw(const DrawCommand& cmd) {
     const bool straight = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.tx == std::floor(m.tx) &&
                           m.ty == std::floor(m.ty);
     constexpr double kOne = 4294967296.0;  // 1.0 in 32.32
-    const int64_t du = std::llround(inv.a * kOne), dv = std::llround(inv.b * kOne);
+    // A step of more than 2^24 texels a pixel leaves at most one pixel a row inside the source;
+    // capping it only keeps the step after that last pixel from overflowing.
+    constexpr double kMaxStep = 16777216.0;
+    const int64_t du = std::llround(std::clamp(inv.a, -kMaxStep, kMaxStep) * kOne);
+    const int64_t dv = std::llround(std::clamp(inv.b, -kMaxStep, kMaxStep) * kOne);
 
     for (int y = yStart; y < yEnd; ++y) {
         const double Y = y + 0.5;

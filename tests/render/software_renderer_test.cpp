@@ -247,6 +247,19 @@ TEST(SoftwareRenderer, ClipsAtTargetEdges) {
         for (int x = 0; x < 200; x += 7) EXPECT_EQ(pixel(r.target(), x, y), kRed) << x << "," << y;
 }
 
+TEST(SoftwareRenderer, ASteepShearDrawsOnlyWhatItHits) {
+    // Each source column is thrown 1e10 rows further down: only column u = 0 lands on pixel
+    // centres, as the four pixels (10, 4..7); the span solver must find them and nothing else.
+    eng::SoftwareRenderer r(800, 480);
+    r.setAtlases({filled(4, 4, kRed)});
+    r.drawFrame({sprite(0, 0, 0, 4, 4, {1, -1e10, 0, 1, 10.5, 4})}, 0);
+    int drawn = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 800; ++x) drawn += pixel(r.target(), x, y) != kClear;
+    for (int y = 4; y < 8; ++y) EXPECT_EQ(pixel(r.target(), 10, y), kRed) << y;
+    EXPECT_EQ(drawn, 4);
+}
+
 TEST(SoftwareRenderer, NeverBleedsNeighboursInTheAtlas) {
     // A 2 x 2 red picture inside a green frame on a 4 x 4 atlas: drawn enlarged, rotated, shifted
     // by fractions, its edges must clamp to red and never pick up green.
