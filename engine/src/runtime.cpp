@@ -149,22 +149,27 @@ void Runtime::advance(int ms) {
     while (ms > 0) {
         int step = std::min(ms, kTickMs);
         ms -= step;
-        advanceTime(step);
+        bool frame = false;
         if (ticksStandStill()) {
             frameAccumMs_ = 0;
-            continue;
+        } else {
+            frameAccumMs_ += step;
+            int interval = std::max(1, static_cast<int>(1000.0 / frameRate_ + 0.5));
+            if (frameAccumMs_ >= interval) {
+                frameAccumMs_ -= interval;
+                frame = true;
+            }
         }
-        frameAccumMs_ += step;
-        double interval = 1000.0 / frameRate_;
-        if (frameAccumMs_ + 1e-9 >= interval) {
-            frameAccumMs_ = std::max(0, frameAccumMs_ - static_cast<int>(interval + 0.5));
-            tickFrame();
-        }
+        // A tick counts from its start, so what fires in its time step belongs to it.
+        if (frame) ++ticks_;
+        advanceTime(step);
+        if (frame) tickFrame();
     }
     kept_.clear();
 }
 
 void Runtime::tick() {
+    ++ticks_;
     advanceTime(kTickMs);
     tickFrame();
     kept_.clear();
@@ -216,7 +221,6 @@ void Runtime::advanceTime(int ms) {
 }
 
 void Runtime::tickFrame() {
-    ++ticks_;
     // The tick event, to every subscriber in the order they subscribed.
     auto subs = tickObjects_;
     for (auto& w : subs) {
