@@ -53,6 +53,7 @@ _p2_b_chords = ["vi", "ii", "V", "I", "vi", "ii", "V", "V7"]
 _p2_b = ["6:2 8", "9:2 6", "7 9 12", "10:2 8", "6:0.5 7:0.5 8 10", "9:0.5 8:0.5 6 4", "5 7 9", "9 7 5"]
 INGAME2 = Piece(
     "IngameSound2", bpm=150, beats=3, key=G, scale="major", accomp_program=45, bass_program=58,
+    melody_octave=4,
     description="laying the table: waltz, flute then clarinet and glockenspiel, pizzicato, tuba",
     sections=[
         Section(_p2_a_chords, _p2_a, [73], accomp="waltz", drums="waltz"),

@@ -16,9 +16,9 @@ from . import dsp, music
 
 # Perceived loudness that every sound should have in the game once its gain is applied (LUFS of
 # the file + 20 log10(gain)). Music sits under the voices and effects.
-TARGET = {"voice": -19.0, "effect": -20.0, "tap": -23.0, "music": -28.0}
+TARGET = {"voice": -16.0, "effect": -17.0, "tap": -20.0, "music": -25.0}
 MUSIC_RATE = 32000
-MUSIC_QUALITY = 0
+MUSIC_QUALITY = 1
 EFFECT_QUALITY = 3
 CEILING_DB = -1.5  # leaves room for the encoder's overshoot
 
@@ -50,13 +50,31 @@ def quiet_wrap(x, rate, prefer_start=0.5):
     return np.roll(x, -centre, axis=0)
 
 
+def music_wrap_shift(x, rate, bpm):
+    """Samples to turn a music loop by so that it wraps at the quietest moment of its last beat.
+
+    The encoder is least exact at the very start and end of a stream; a wrap where little sounds
+    keeps that from becoming a click. At least 10 ms before the downbeat, clear of its attack.
+    """
+    mono = x.mean(axis=1)
+    beat, win, hop = int(60.0 / bpm * rate), int(0.01 * rate), int(0.0025 * rate)
+    best, best_level = len(mono) - beat, None
+    for s in range(len(mono) - beat, len(mono) - int(0.01 * rate) - win, hop):
+        level_now = np.mean(mono[s:s + win] ** 2)
+        if best_level is None or level_now < best_level:
+            best, best_level = s, level_now
+    return len(mono) - (best + win // 2)
+
+
 def level(x, rate, kind, gain, loop):
     """Scales a sound to its loudness target and keeps its peaks under the ceiling."""
     want = TARGET[kind] - 20 * math.log10(gain)
     for _ in range(3):
         now = dsp.loudness(x, rate)
         x = x * 10 ** ((want - now) / 20)
-        x = dsp.soft_limit(x, CEILING_DB, rate, circular=loop)
+        # Noisy transients overshoot more in the encoder: give them more room.
+        ceiling = CEILING_DB - (1.0 if kind in ("effect", "tap") else 0.0)
+        x = dsp.soft_limit(x, ceiling, rate, circular=loop)
     return x, want
 
 
@@ -84,8 +102,7 @@ def main():
         if entry["kind"] == "music":
             piece = pieces[name]
             x = music.render(piece, MUSIC_RATE, seed=seed)
-            # Wrap a moment before the downbeat, inside the last bar's sustain, not on an attack.
-            x = np.roll(x, int(0.025 * MUSIC_RATE), axis=0)
+            x = np.roll(x, music_wrap_shift(x, MUSIC_RATE, piece.bpm), axis=0)
             rate, kind, quality, what = MUSIC_RATE, "music", MUSIC_QUALITY, piece.description
         else:
             if name not in library.RECIPES:
@@ -118,7 +135,7 @@ def main():
 
 def write_figures(path, rows):
     total = sum(r["bytes"] for r in rows)
-    lines = ["| Sound | Kind | Loop | Gain | Length s | File LUFS | In game LUFS | Peak dBFS | RMS dBFS | Wrap step / p99 nearby | KB | Format | What it is |",
+    lines = ["| Sound | Kind | Loop | Gain | Length s | File LUFS | In game LUFS | Peak dBFS | RMS dBFS | Wrap residual / p99 nearby | KB | Format | What it is |",
              "|---|---|---|---|---|---|---|---|---|---|---|---|---|"]
     for r in rows:
         wrap = f"{r['wrap']:.4f} / {r['near']:.4f}" if r["loop"] else ""

@@ -240,17 +240,27 @@ def soft_limit(x, ceiling_db=-1.0, sr=SR, circular=False):
     return x * (g if x.ndim == 1 else g[:, None])
 
 
-def wrap_click(x, span=1024):
-    """The wrap's second difference against the largest usual ones nearby (all in full scale).
+def wrap_click(x, span=1024, order=24):
+    """Click detector for a loop wrap (the library test does the same).
 
-    A seamless loop continues its own waveform across the wrap; a click stands out as a second
-    difference far above those of its neighbourhood. Returns (at_wrap, p99_nearby).
+    Fits a linear predictor to the 2 x span samples around the wrap and returns the largest
+    prediction residual at the wrap and the 99th percentile of the residual around it. A seamless
+    wrap is no outlier; a cut stands out far above its neighbourhood.
     """
     x = np.asarray(x, dtype=np.float64)
-    if x.ndim == 1:
-        x = x[:, None]
-    ring = np.concatenate([x[-span:], x[:span]])
-    d2 = np.abs(ring[2:] - 2 * ring[1:-1] + ring[:-2]).max(axis=1)
-    at = d2[span - 2: span].max()          # the two second differences that straddle the wrap
-    nearby = np.concatenate([d2[: span - 2], d2[span:]])
+    y = x if x.ndim == 1 else x.mean(axis=1)
+    ring = np.concatenate([y[-span:], y[:span]])
+    w = ring * np.hanning(len(ring))
+    r = np.array([np.dot(w[:len(w) - k], w[k:]) for k in range(order + 1)])
+    r[0] = r[0] * 1.0001 + 1e-12
+    a = np.zeros(order + 1)
+    a[0] = 1.0
+    err = r[0]
+    for i in range(1, order + 1):
+        k = -(r[i] + np.dot(a[1:i], r[i - 1:0:-1])) / err
+        a[1:i + 1] = a[1:i + 1] + k * a[i - 1::-1][:i]
+        err *= 1 - k * k
+    res = np.abs(np.convolve(ring, a)[:len(ring)])
+    at = res[span - 1:span + 3].max()
+    nearby = np.concatenate([res[order:span - 1], res[span + 3:]])
     return float(at), float(np.percentile(nearby, 99))
