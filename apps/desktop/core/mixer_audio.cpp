@@ -1,0 +1,251 @@
+#include "mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/sound_file.h"
+
+namespace desktop {
+
+std::unique_ptr<MixerAudio> MixerAudio::open(std::string assetDir, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("no audio device (SDL: ") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = std::string("no audio device (SDL_mixer: ") + Mix_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) == 0) {
+        error = std::string("audio device gave no format (SDL_mixer: ") + Mix_GetError() + ")";
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    return std::unique_ptr<MixerAudio>(new MixerAudio(std::move(assetDir), freq, format, channels));
+}
+
+MixerAudio::MixerAudio(std::string assetDir, int freq, uint16_t format, int channels)
+    : assetDir_(std::move(assetDir)), freq_(freq), format_(format), outChannels_(channels),
+      generation_(kChannels, 0) {
+    thread_ = std::thread([this] { worker(); });
+}
+
+MixerAudio::~MixerAudio() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    Mix_HaltChannel(-1);
+    for (auto& s : sounds_)
+        if (s->chunk) Mix_FreeChunk(s->chunk);   // made by Mix_QuickLoad_RAW: the samples stay ours
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::string MixerAudio::describe() const {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return std::to_string(freq_) + " Hz, " + std::to_string(outChannels_) + " channels, " +
+           (driver ? driver : "unknown driver");
+}
+
+std::vector<std::string> MixerAudio::takeErrors() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(errors_, {});
+}
+
+eng::SoundHandle MixerAudio::load(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    // Library names only: nothing that could climb out of the sound folder.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos)
+        return -1;
+    std::string path = eng::soundPath(assetDir_, name);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    auto sound = std::make_unique<Sound>();
+    sound->name = name;
+    sound->path = path;
+    auto handle = static_cast<eng::SoundHandle>(sounds_.size());
+    sounds_.push_back(std::move(sound));
+    byName_[name] = handle;
+    queue_.push_back(handle);
+    changed_.notify_all();
+    return handle;
+}
+
+void MixerAudio::worker() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Sound& sound = *sounds_[queue_.front()];
+        queue_.pop_front();
+        if (sound.state != State::Pending) continue;
+        sound.state = State::Decoding;
+        lock.unlock();
+        decode(sound);
+        lock.lock();
+        changed_.notify_all();
+    }
+}
+
+void MixerAudio::decode(Sound& sound) {
+    std::string error;
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> pcm;
+    bool ok = eng::readFileBytes(sound.path, bytes, error);
+    std::optional<eng::SoundData> data;
+    if (ok) {
+        data = eng::decodeSound(bytes.data(), bytes.size(), error);
+        ok = data.has_value();
+    }
+    if (ok && (data->channels < 1 || data->channels > 8 || data->sampleRate <= 0 || data->samples.empty())) {
+        error = "no samples";
+        ok = false;
+    }
+    if (ok) {
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(data->channels), data->sampleRate, format_,
+                              static_cast<Uint8>(outChannels_), freq_) < 0) {
+            error = std::string("cannot convert to the device's format (SDL: ") + SDL_GetError() + ")";
+            ok = false;
+        } else {
+            size_t len = data->samples.size() * sizeof(int16_t);
+            pcm.resize(len * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+            std::memcpy(pcm.data(), data->samples.data(), len);
+            cvt.buf = pcm.data();
+            cvt.len = static_cast<int>(len);
+            if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+                error = std::string("cannot convert to the device's format (SDL: ") + SDL_GetError() + ")";
+                ok = false;
+            } else {
+                pcm.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len);
+                pcm.shrink_to_fit();
+            }
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (ok) {
+        sound.pcm = std::move(pcm);
+        sound.state = State::Ready;
+    } else {
+        sound.state = State::Failed;
+        errors_.push_back("sound " + sound.name + " (" + sound.path + "): " + error);
+    }
+}
+
+bool MixerAudio::ensureReady(Sound& sound, std::unique_lock<std::mutex>& lock) {
+    if (sound.state == State::Pending) {
+        // Not reached by the worker yet: decode it here rather than wait behind the queue.
+        sound.state = State::Decoding;
+        lock.unlock();
+        decode(sound);
+        lock.lock();
+        changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return sound.state != State::Decoding; });
+    if (sound.state != State::Ready) return false;
+    if (!sound.chunk) {
+        sound.chunk = Mix_QuickLoad_RAW(sound.pcm.data(), static_cast<Uint32>(sound.pcm.size()));
+        if (!sound.chunk) {
+            sound.state = State::Failed;
+            errors_.push_back("sound " + sound.name + ": " + Mix_GetError());
+            return false;
+        }
+    }
+    return true;
+}
+
+int MixerAudio::mixVolume(double volume) const {
+    double v = muted_ ? 0.0 : volume * global_;
+    if (!(v > 0)) return 0;   // also NaN
+    return static_cast<int>(std::lround(std::min(v, 1.0) * MIX_MAX_VOLUME));
+}
+
+const MixerAudio::Playing* MixerAudio::live(eng::ChannelId channel) const {
+    auto it = playing_.find(channel);
+    if (it == playing_.end()) return nullptr;
+    const Playing& p = it->second;
+    if (generation_[p.channel] != p.generation) return nullptr;
+    return &p;
+}
+
+std::optional<eng::ChannelId> MixerAudio::start(eng::SoundHandle handle, int repeats, double volume) {
+    Sound* sound = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (handle < 0 || handle >= static_cast<int>(sounds_.size())) return std::nullopt;
+        sound = sounds_[handle].get();
+        if (!ensureReady(*sound, lock)) return std::nullopt;
+    }
+    // Forget handles whose channel has ended or moved on.
+    for (auto it = playing_.begin(); it != playing_.end();) {
+        const Playing& p = it->second;
+        if (generation_[p.channel] != p.generation || !Mix_Playing(p.channel)) it = playing_.erase(it);
+        else ++it;
+    }
+    // We pick the channel ourselves so its volume is set before the first sample plays.
+    int channel = -1;
+    for (int i = 0; i < kChannels; ++i)
+        if (!Mix_Playing(i)) {
+            channel = i;
+            break;
+        }
+    if (channel < 0) return std::nullopt;
+    Mix_Volume(channel, mixVolume(volume));
+    int loops = std::max(repeats, 1) - 1;
+    if (Mix_PlayChannel(channel, sound->chunk, loops) < 0) return std::nullopt;
+    uint64_t gen = ++generation_[channel];
+    eng::ChannelId id = next_++;
+    playing_[id] = {channel, gen, volume};
+    return id;
+}
+
+void MixerAudio::stop(eng::ChannelId channel) {
+    if (const Playing* p = live(channel)) {
+        int ch = p->channel;
+        ++generation_[ch];   // the handle ends now, even before the mixer lets go of the channel
+        Mix_HaltChannel(ch);
+    }
+    playing_.erase(channel);
+}
+
+void MixerAudio::setVolume(eng::ChannelId channel, double volume) {
+    auto it = playing_.find(channel);
+    if (it == playing_.end() || !live(channel)) return;
+    it->second.volume = volume;
+    Mix_Volume(it->second.channel, mixVolume(volume));
+}
+
+bool MixerAudio::isPlaying(eng::ChannelId channel) const {
+    const Playing* p = live(channel);
+    return p && Mix_Playing(p->channel);
+}
+
+void MixerAudio::setGlobalVolume(double volume) {
+    global_ = std::clamp(std::isnan(volume) ? 0.0 : volume, 0.0, 1.0);
+    for (auto& [id, p] : playing_)
+        if (live(id)) Mix_Volume(p.channel, mixVolume(p.volume));
+}
+
+void MixerAudio::setMuted(bool muted) {
+    muted_ = muted;
+    setGlobalVolume(global_);
+}
+
+}  // namespace desktop

@@ -1,0 +1,94 @@
+// Sound through SDL_mixer: a mixer channel per start, our own channel handles on top.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform.h"
+
+struct Mix_Chunk;
+
+namespace desktop {
+
+class MixerAudio : public eng::AudioDevice {
+public:
+    static constexpr int kChannels = 32;
+
+    // Opens the audio device and the mixer. Null with the reason when there is no device.
+    static std::unique_ptr<MixerAudio> open(std::string assetDir, std::string& error);
+    ~MixerAudio() override;
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    // Sounds are <assetDir>/sound/<name>.ogg. Loading only registers the file and queues it for
+    // decoding in the background, so start-up never waits for every sound; a start of a sound
+    // not decoded yet decodes it on the spot.
+    eng::SoundHandle load(const std::string& name) override;
+    std::optional<eng::ChannelId> start(eng::SoundHandle sound, int repeats, double volume) override;
+    void stop(eng::ChannelId channel) override;
+    void setVolume(eng::ChannelId channel, double volume) override;
+    bool isPlaying(eng::ChannelId channel) const override;
+    void setGlobalVolume(double volume) override;
+    double globalVolume() const override { return global_; }
+
+    // Silences everything without touching the game's own volumes.
+    void setMuted(bool muted);
+    // "44100 Hz, 2 channels, pulseaudio"
+    std::string describe() const;
+    // Sounds that could not be decoded, one line each, since the last call.
+    std::vector<std::string> takeErrors();
+
+private:
+    MixerAudio(std::string assetDir, int freq, uint16_t format, int channels);
+
+    enum class State { Pending, Decoding, Ready, Failed };
+    struct Sound {
+        std::string name, path;
+        State state = State::Pending;
+        std::vector<uint8_t> pcm;   // in the mixer's own format
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Playing {
+        int channel;
+        uint64_t generation;
+        double volume;
+    };
+
+    void worker();
+    // Decodes one sound outside the lock; the caller marked it Decoding.
+    void decode(Sound& sound);
+    bool ensureReady(Sound& sound, std::unique_lock<std::mutex>& lock);
+    int mixVolume(double volume) const;
+    const Playing* live(eng::ChannelId channel) const;
+
+    std::string assetDir_;
+    int freq_;
+    uint16_t format_;
+    int outChannels_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<Sound>> sounds_;
+    std::map<std::string, eng::SoundHandle> byName_;
+    std::deque<eng::SoundHandle> queue_;
+    std::vector<std::string> errors_;
+    bool stopping_ = false;
+    std::thread thread_;
+
+    // Mixer channels are reused, so each start stamps its channel with a new generation; a
+    // handle whose generation no longer matches has ended.
+    std::map<eng::ChannelId, Playing> playing_;
+    std::vector<uint64_t> generation_;
+    eng::ChannelId next_ = 1;
+    double global_ = 1;
+    bool muted_ = false;
+};
+
+}  // namespace desktop

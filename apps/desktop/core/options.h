@@ -1,0 +1,36 @@
+// The desktop game's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+// A click the front end replays by itself, at a stage point, some time after the first frame.
+// Only for the window test: it drives the real event path without a person at the mouse.
+struct ScriptedClick {
+    double x = 0, y = 0;
+    int atMs = 0;
+};
+
+struct Options {
+    bool help = false, version = false;
+    bool fullscreen = false;
+    bool mute = false;
+    bool verbose = false;
+    bool softwareRenderer = false;
+    std::string assetDir;           // empty: beside the executable
+
+    // Test hooks (not in --help).
+    int screenshotAfterMs = -1;     // write the drawn frame this long after the first one, then quit
+    std::string screenshotFile;
+    std::vector<ScriptedClick> clicks;
+    std::string documentClass;      // a plain clip of the art instead of the game (fixture art)
+};
+
+// On a bad command line returns nothing with a one-line reason in `error`.
+std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error);
+std::string usage();
+
+}  // namespace desktop

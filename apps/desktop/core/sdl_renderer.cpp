@@ -1,0 +1,225 @@
+#include "sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace desktop {
+namespace {
+
+SDL_BlendMode premultipliedBlend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                      SDL_BLENDOPERATION_ADD);
+}
+
+SDL_Rect roundRect(const eng::Rect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Black outside the stage (letterbox bars), the clear colour on it.
+void clearStage(SDL_Renderer* r, const SDL_Rect& stage, uint32_t argb) {
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    unsigned a = argb >> 24;
+    auto ch = [&](int shift) { return static_cast<Uint8>(((argb >> shift) & 0xff) * a / 255); };
+    SDL_SetRenderDrawColor(r, ch(16), ch(8), ch(0), 255);
+    SDL_RenderFillRect(r, &stage);
+}
+
+class GeometryRenderer : public StageRenderer {
+public:
+    explicit GeometryRenderer(SDL_Renderer* r) : r_(r) {}
+    ~GeometryRenderer() override { dropTextures(); }
+
+    const char* kind() const override { return "accelerated"; }
+
+    void setMapping(const StageMapping& mapping, int w, int h) override {
+        map_ = mapping;
+        drawW_ = w;
+        drawH_ = h;
+    }
+
+    void setAtlases(const std::vector<eng::Image>& atlases) override {
+        dropTextures();
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(r_, &info);
+        for (size_t i = 0; i < atlases.size(); ++i) {
+            const eng::Image& img = atlases[i];
+            Atlas a;
+            a.w = img.width;
+            a.h = img.height;
+            if (img.width > 0 && img.height > 0 &&
+                img.pixels.size() >= static_cast<size_t>(img.width) * img.height * 4) {
+                if ((info.max_texture_width && img.width > info.max_texture_width) ||
+                    (info.max_texture_height && img.height > info.max_texture_height)) {
+                    errors_.push_back("atlas " + std::to_string(i) + " (" + std::to_string(img.width) + " x " +
+                                      std::to_string(img.height) + ") is larger than the graphics card takes");
+                } else {
+                    a.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
+                                              img.height);
+                    if (a.tex) {
+                        SDL_UpdateTexture(a.tex, nullptr, img.pixels.data(), img.width * 4);
+                        SDL_SetTextureBlendMode(a.tex, premultipliedBlend());
+                        SDL_SetTextureScaleMode(a.tex, SDL_ScaleModeLinear);
+                    } else {
+                        errors_.push_back("atlas " + std::to_string(i) + ": " + SDL_GetError());
+                    }
+                }
+            }
+            atlases_.push_back(a);
+        }
+    }
+
+    void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
+        SDL_Rect stage = roundRect(map_.pixelRect());
+        SDL_Rect drawable{0, 0, drawW_, drawH_}, clip{};
+        clearStage(r_, stage, clearColor);
+        // No overlap (a window shrunk to nothing): an empty clip would switch clipping off.
+        if (!SDL_IntersectRect(&stage, &drawable, &clip)) return;
+        SDL_RenderSetClipRect(r_, &clip);
+        verts_.clear();
+        idx_.clear();
+        int batchAtlas = -1;
+        for (const auto& c : commands) {
+            if (c.atlas < 0 || c.atlas >= static_cast<int>(atlases_.size()) || c.pw <= 0 || c.ph <= 0) continue;
+            const Atlas& a = atlases_[c.atlas];
+            if (!a.tex) continue;
+            float alpha = std::clamp(c.alpha, 0.0f, 1.0f) * static_cast<float>(c.tint >> 24) / 255.0f;
+            if (alpha <= 0) continue;
+            if (c.atlas != batchAtlas) {
+                flush(batchAtlas);
+                batchAtlas = c.atlas;
+            }
+            // Premultiplied: colour scales with opacity, the tint multiplies colour only.
+            auto channel = [&](int shift) {
+                return static_cast<Uint8>(std::lround(((c.tint >> shift) & 0xff) * alpha));
+            };
+            SDL_Color col{channel(16), channel(8), channel(0), static_cast<Uint8>(std::lround(alpha * 255))};
+            const double corners[4][2] = {{0, 0}, {double(c.pw), 0}, {double(c.pw), double(c.ph)}, {0, double(c.ph)}};
+            int base = static_cast<int>(verts_.size());
+            for (const auto& k : corners) {
+                eng::Point s = c.matrix.apply({k[0], k[1]});
+                eng::Point p = map_.toPixels(s);
+                SDL_Vertex v;
+                v.position = {static_cast<float>(p.x), static_cast<float>(p.y)};
+                v.color = col;
+                v.tex_coord = {static_cast<float>((c.px + k[0]) / a.w), static_cast<float>((c.py + k[1]) / a.h)};
+                verts_.push_back(v);
+            }
+            for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + k);
+        }
+        flush(batchAtlas);
+        SDL_RenderSetClipRect(r_, nullptr);
+    }
+
+private:
+    struct Atlas {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+    };
+
+    void flush(int atlas) {
+        if (atlas >= 0 && !verts_.empty())
+            SDL_RenderGeometry(r_, atlases_[atlas].tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
+                               static_cast<int>(idx_.size()));
+        verts_.clear();
+        idx_.clear();
+    }
+
+    void dropTextures() {
+        for (auto& a : atlases_)
+            if (a.tex) SDL_DestroyTexture(a.tex);
+        atlases_.clear();
+    }
+
+    SDL_Renderer* r_;
+    StageMapping map_;
+    int drawW_ = 800, drawH_ = 480;
+    std::vector<Atlas> atlases_;
+    std::vector<SDL_Vertex> verts_;
+    std::vector<int> idx_;
+};
+
+class SoftwareStageRenderer : public StageRenderer {
+public:
+    explicit SoftwareStageRenderer(SDL_Renderer* r) : r_(r) {}
+    ~SoftwareStageRenderer() override {
+        if (tex_) SDL_DestroyTexture(tex_);
+    }
+
+    const char* kind() const override { return "software"; }
+
+    void setMapping(const StageMapping& mapping, int w, int h) override {
+        map_ = mapping;
+        drawW_ = w;
+        drawH_ = h;
+        // The picture has the stage's proportions at the size it covers on screen, at most the
+        // atlases' own 2x; the copy to the window stretches it where the stage is stretched.
+        eng::Rect px = mapping.pixelRect();
+        int tw = static_cast<int>(std::clamp(std::lround(std::max(px.w, px.h * 5 / 3)), 10L, 1600L));
+        tw -= tw % 5;
+        int th = tw / 5 * 3;
+        if (!soft_ || tw != texW_) {
+            soft_ = std::make_unique<eng::SoftwareRenderer>(tw, th);
+            soft_->setAtlases(atlases_);
+            if (tex_) SDL_DestroyTexture(tex_);
+            tex_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tw, th);
+            if (!tex_) errors_.push_back(std::string("no texture for the stage: ") + SDL_GetError());
+            else SDL_SetTextureScaleMode(tex_, SDL_ScaleModeLinear);
+            texW_ = tw;
+        }
+    }
+
+    void setAtlases(const std::vector<eng::Image>& atlases) override {
+        atlases_ = atlases;
+        if (soft_) soft_->setAtlases(atlases_);
+    }
+
+    void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
+        SDL_Rect stage = roundRect(map_.pixelRect());
+        clearStage(r_, stage, clearColor);
+        if (!soft_ || !tex_) return;
+        // Opaque stage: what lies under it never shows through.
+        soft_->drawFrame(commands, clearColor | 0xff000000u);
+        const eng::Image& img = soft_->target();
+        SDL_UpdateTexture(tex_, nullptr, img.pixels.data(), img.width * 4);
+        SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r_, tex_, nullptr, &stage);
+    }
+
+private:
+    SDL_Renderer* r_;
+    StageMapping map_;
+    int drawW_ = 800, drawH_ = 480;
+    std::vector<eng::Image> atlases_;
+    std::unique_ptr<eng::SoftwareRenderer> soft_;
+    SDL_Texture* tex_ = nullptr;
+    int texW_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<StageRenderer> makeGeometryRenderer(SDL_Renderer* renderer, std::string& error) {
+    // A renderer that cannot blend premultiplied pictures would draw every edge dark.
+    SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (!probe) {
+        error = std::string("cannot make textures: ") + SDL_GetError();
+        return nullptr;
+    }
+    bool ok = SDL_SetTextureBlendMode(probe, premultipliedBlend()) == 0;
+    if (!ok) error = std::string("no premultiplied blending: ") + SDL_GetError();
+    SDL_DestroyTexture(probe);
+    if (!ok) return nullptr;
+    return std::make_unique<GeometryRenderer>(renderer);
+}
+
+std::unique_ptr<StageRenderer> makeSoftwareRenderer(SDL_Renderer* renderer, std::string&) {
+    return std::make_unique<SoftwareStageRenderer>(renderer);
+}
+
+}  // namespace desktop

@@ -1,0 +1,38 @@
+// Drawing the stage into the window: textured triangles on SDL's accelerated renderer, or the
+// engine's software renderer into a streaming texture where no accelerated renderer exists.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render.h"
+#include "engine/software_renderer.h"
+#include "stage_view.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace desktop {
+
+class StageRenderer : public eng::Renderer {
+public:
+    // Where the stage goes in the drawable; set before each frame.
+    virtual void setMapping(const StageMapping& mapping, int drawableWidth, int drawableHeight) = 0;
+    virtual const char* kind() const = 0;
+    // Problems met while drawing (an atlas too large for the card...), once each.
+    std::vector<std::string> takeErrors() { return std::exchange(errors_, {}); }
+
+protected:
+    std::vector<std::string> errors_;
+};
+
+// Atlases as textures, every sprite two triangles with its opacity and tint in the vertex colours,
+// premultiplied blending. Null when the renderer cannot blend premultiplied pictures.
+std::unique_ptr<StageRenderer> makeGeometryRenderer(SDL_Renderer* renderer, std::string& error);
+
+// The engine's software renderer, its picture copied to the window once a frame.
+std::unique_ptr<StageRenderer> makeSoftwareRenderer(SDL_Renderer* renderer, std::string& error);
+
+}  // namespace desktop
