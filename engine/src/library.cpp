@@ -39,23 +39,23 @@ Keyframe Placement::transformAt(int frame, bool* changes) const {
 }
 
 std::optional<int> ClipClass::frameOfLabel(const std::string& label) const {
-    for (const auto& [frame, name] : labels)
-        if (name == label) return frame;
+    for (const auto& [f, l] : labels)
+        if (l == label) return f;
     return std::nullopt;
 }
 
 std::string ClipClass::labelShownAt(int frame) const {
     std::string shown;
-    for (const auto& [f, name] : labels) {
+    for (const auto& [f, l] : labels) {
         if (f > frame) break;
-        shown = name;
+        shown = l;
     }
     return shown;
 }
 
 std::optional<std::string> ClipClass::labelOn(int frame) const {
-    for (const auto& [f, name] : labels)
-        if (f == frame) return name;
+    for (const auto& [f, l] : labels)
+        if (f == frame) return l;
     return std::nullopt;
 }
 

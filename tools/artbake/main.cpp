@@ -1,1 +1,164 @@
-int main() { return 0; }
+// quoby-artbake: bakes the art sources (SVG drawings and *.clip timelines) into the runtime
+// library: library.qlib and atlas_N.png.
+//
+//   quoby-artbake [-j THREADS] [--depfile FILE] SOURCE_DIR OUT_DIR
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <thread>
+
+#include "bake.h"
+#include "engine/library_io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int usage(const std::string& why) {
+    std::cerr << "quoby-artbake: " << why << "\n"
+              << "usage: quoby-artbake [-j THREADS] [--depfile FILE] SOURCE_DIR OUT_DIR\n";
+    return 2;
+}
+
+std::string depEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == ' ' || c == '#' || c == '\\') out += '\\';
+        if (c == '$') out += '$';
+        out += c;
+    }
+    return out;
+}
+
+// Removes atlas pictures of an earlier bake that this one no longer writes.
+void removeStaleAtlases(const fs::path& dir, size_t keep) {
+    static const std::regex pattern("atlas_([0-9]+)\\.png");
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        std::smatch m;
+        std::string name = e.path().filename().string();
+        if (std::regex_match(name, m, pattern) && std::stoull(m[1].str()) >= keep) fs::remove(e.path(), ec);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::string depfile;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "-j" || a == "--depfile") {
+            if (i + 1 >= argc) return usage(a + " needs a value");
+            std::string v = argv[++i];
+            if (a == "--depfile") {
+                depfile = v;
+            } else {
+                try {
+                    size_t used = 0;
+                    threads = std::stoi(v, &used);
+                    if (used != v.size() || threads < 1 || threads > 256) throw std::out_of_range(v);
+                } catch (const std::exception&) {
+                    return usage("bad thread count \"" + v + "\"");
+                }
+            }
+        } else if (a == "-h" || a == "--help") {
+            usage("bakes art sources");
+            return 0;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage("unknown option " + a);
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) return usage("want a source folder and an output folder");
+    const std::string& sourceDir = positional[0];
+    const fs::path outDir = positional[1];
+    auto started = std::chrono::steady_clock::now();
+
+    bake::Project project;
+    bake::readSources(sourceDir, project);
+    auto fail = [&](const std::vector<std::string>& errors) {
+        for (const auto& e : errors) std::cerr << "error: " << e << "\n";
+        std::cerr << "quoby-artbake: " << errors.size() << " error" << (errors.size() == 1 ? "" : "s")
+                  << ", nothing written\n";
+        return 1;
+    };
+    if (!project.errors.empty()) return fail(project.errors);
+
+    std::vector<const bake::DrawingRef*> refs;
+    for (const auto& [name, ref] : project.drawings) refs.push_back(&ref);
+    std::vector<bake::Raster> rasters = bake::rasteriseDrawings(refs, threads);
+    std::vector<std::string> errors;
+    for (size_t i = 0; i < refs.size(); ++i)
+        if (!rasters[i].error.empty())
+            errors.push_back(refs[i]->at.where() + "drawing \"" + refs[i]->name + "\": " + refs[i]->svgPath + ": " +
+                             rasters[i].error);
+    std::vector<bake::FontRaster> fonts;
+    for (const auto& f : project.fonts) {
+        fonts.push_back(bake::rasteriseFont(f));
+        if (!fonts.back().error.empty()) errors.push_back(f.at.where() + "font " + f.name + ": " + fonts.back().error);
+    }
+    if (!errors.empty()) return fail(errors);
+
+    // Pack every picture: drawings first, then glyphs, each in name order.
+    std::vector<const eng::Image*> pictures;
+    for (const auto& r : rasters) pictures.push_back(&r.pixels);
+    for (const auto& f : fonts)
+        for (const auto& g : f.glyphs) pictures.push_back(&g.pixels);
+    std::vector<bake::Place> places;
+    eng::Library lib;
+    std::string error;
+    if (!bake::packAtlases(pictures, places, lib.atlases, error)) return fail({error});
+
+    size_t k = 0;
+    for (size_t i = 0; i < refs.size(); ++i, ++k) {
+        eng::Drawing d;
+        d.name = refs[i]->name;
+        d.bounds = rasters[i].bounds;
+        d.mask = rasters[i].mask;
+        if (places[k].atlas >= 0)
+            d.sprite = {places[k].atlas, places[k].x, places[k].y, rasters[i].pixels.width, rasters[i].pixels.height,
+                        rasters[i].x, rasters[i].y, 0.5};
+        lib.drawings[d.name] = std::move(d);
+    }
+    for (auto& fr : fonts) {
+        eng::Font font = fr.font;
+        for (const auto& g : fr.glyphs) {
+            eng::Glyph glyph;
+            glyph.advance = g.advance;
+            if (places[k].atlas >= 0)
+                glyph.sprite = {places[k].atlas, places[k].x, places[k].y, g.pixels.width, g.pixels.height, g.x, g.y, 0.5};
+            font.glyphs[g.codepoint] = glyph;
+            ++k;
+        }
+        lib.fonts[font.name] = std::move(font);
+    }
+    for (auto& [name, sc] : project.classes) lib.classes[name] = sc.cls;
+
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) return fail({outDir.string() + ": cannot create (" + ec.message() + ")"});
+    if (!eng::writeLibrary(outDir.string(), lib, error)) return fail({error});
+    removeStaleAtlases(outDir, lib.atlases.size());
+
+    if (!depfile.empty()) {
+        std::ofstream d(depfile, std::ios::trunc);
+        d << depEscape((outDir / eng::kLibraryFile).string()) << ":";
+        for (const auto& in : project.inputs) d << " \\\n  " << depEscape(in);
+        d << "\n";
+        if (!d) return fail({depfile + ": cannot write"});
+    }
+
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "quoby-artbake: " << lib.classes.size() << " classes, " << lib.drawings.size() << " drawings, "
+              << lib.fonts.size() << " fonts, " << lib.atlases.size() << " atlases (";
+    for (size_t i = 0; i < lib.atlases.size(); ++i)
+        std::cout << (i ? ", " : "") << lib.atlases[i].width << "x" << lib.atlases[i].height;
+    std::cout << ") in " << ms << " ms\n";
+    return 0;
+}

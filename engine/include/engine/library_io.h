@@ -1,0 +1,29 @@
+// The baked form of the art library: `library.qlib` (a compact, versioned binary of classes,
+// drawings and fonts) beside the atlas pictures atlas_0.png, atlas_1.png, ...
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/library.h"
+
+namespace eng {
+
+constexpr uint32_t kLibraryVersion = 1;
+inline constexpr const char* kLibraryFile = "library.qlib";
+
+// "atlas_3.png"
+std::string atlasFileName(int index);
+
+// The bytes of library.qlib for `library` (its atlases are recorded by size only).
+std::vector<uint8_t> serializeLibrary(const Library& library);
+
+// Reads library.qlib bytes. Atlases come back as pictures of the recorded size with no pixels.
+// Every count, index and rectangle is checked; on a fault returns false with a message.
+bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& error);
+
+// Writes library.qlib and the atlas pictures into `dir` (which must exist).
+bool writeLibrary(const std::string& dir, const Library& library, std::string& error);
+
+}  // namespace eng
