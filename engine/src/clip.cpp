@@ -5,7 +5,13 @@
 
 namespace eng {
 
-Clip::Clip(Runtime& runtime, const ClipClass* cls) : DisplayContainer(runtime), class_(cls) {}
+Clip::Clip(Runtime& runtime, const ClipClass* cls) : DisplayContainer(runtime), class_(cls) {
+    isClip_ = true;
+    if (class_) {
+        placed_.resize(class_->placements.size());
+        actions_ = runtime.registry().actionsOf(class_->name);
+    }
+}
 
 std::string Clip::className() const { return class_ ? class_->name : "MovieClip"; }
 
@@ -70,45 +76,45 @@ void Clip::moveTo(int frame) {
     auto self = shared_from_this();   // an action may drop this clip from the display
     syncChildren(generation);
     if (generation_ != generation || !class_) return;   // a child's frame-1 action moved us on
-    if (const FrameAction* action = runtime_->registry().action(*class_, frame)) (*action)(*this);
+    if (actions_) {
+        auto it = actions_->find(frame);
+        if (it != actions_->end()) it->second(*this);
+    }
 }
 
 void Clip::syncChildren(int generation) {
     if (!class_) return;
+    const auto& placements = class_->placements;
     // Placements that do not span the new frame go.
-    for (auto it = placed_.begin(); it != placed_.end();) {
-        const Placement* p = nullptr;
-        for (const auto& q : class_->placements)
-            if (q.id == it->first) { p = &q; break; }
-        if (!p || !p->spans(frame_)) {
-            if (auto child = it->second.lock(); child && child->parent() == this) removeChild(child.get());
-            lastApplied_.erase(it->first);
-            it = placed_.erase(it);
-        } else {
-            ++it;
-        }
+    for (size_t i = 0; i < placements.size(); ++i) {
+        Placed& state = placed_[i];
+        if (!state.live || placements[i].spans(frame_)) continue;
+        if (auto child = state.instance.lock(); child && child->parent() == this) removeChild(child.get());
+        state = Placed{};
     }
     // Kept ones follow their keyframes and tweens; new ones are made fresh at their own frame 1.
-    for (const auto& p : class_->placements) {
+    for (size_t i = 0; i < placements.size(); ++i) {
+        const Placement& p = placements[i];
         if (!p.spans(frame_)) continue;
-        auto found = placed_.find(p.id);
-        if (found != placed_.end()) {
-            auto child = found->second.lock();
-            if (child && child->parent() == this) applyTimelineTransform(*child, p, false);
+        Placed& state = placed_[i];
+        if (state.live) {
+            DisplayObject* child = state.instance.lock().get();
+            if (child && child->parent() == this) applyTimelineTransform(*child, p, state, false);
             continue;   // removed by code: not made again while its span lasts
         }
         ObjectPtr child = runtime_->makePlaced(p);
         // Display order follows depth; timeline children stay below those added by code.
         int index = 0, n = numChildren();
-        for (int i = 0; i < n; ++i) {
-            const auto& c = children_[static_cast<size_t>(i)];
+        for (int k = 0; k < n; ++k) {
+            const auto& c = children_[static_cast<size_t>(k)];
             if (c->placementDepth < 0) continue;
             if (c->placementDepth > p.depth) break;
-            index = i + 1;
+            index = k + 1;
         }
         addChildAt(child, index);
-        placed_[p.id] = child;
-        applyTimelineTransform(*child, p, true);
+        state.instance = child;
+        state.live = true;
+        applyTimelineTransform(*child, p, state, true);
         if (p.kind == PlacementKind::Clip) {
             static_cast<Clip&>(*child).enterFirstFrame();
             if (generation_ != generation) return;
@@ -116,12 +122,11 @@ void Clip::syncChildren(int generation) {
     }
 }
 
-void Clip::applyTimelineTransform(DisplayObject& child, const Placement& placement, bool fresh) {
+void Clip::applyTimelineTransform(DisplayObject& child, const Placement& placement, Placed& state, bool fresh) {
     bool changes = false;
     Keyframe k = placement.transformAt(frame_, &changes);
     if (!fresh && !changes) return;
-    Applied& state = lastApplied_[placement.id];
-    if (fresh) state = Applied{};
+    if (fresh) state.codeOwned = 0;
     // What code has set on the instance sticks: a property that differs from what the timeline last
     // put there belongs to code from then on.
     int bit = 0;

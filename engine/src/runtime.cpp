@@ -25,6 +25,11 @@ const FrameAction* ClassRegistry::action(const ClipClass& cls, int frame) const 
     return f == c->second.end() ? nullptr : &f->second;
 }
 
+const std::map<int, FrameAction>* ClassRegistry::actionsOf(const std::string& className) const {
+    auto c = frames_.find(className);
+    return c == frames_.end() ? nullptr : &c->second;
+}
+
 const ClassRegistry::Factory* ClassRegistry::factory(const std::string& className) const {
     auto f = factories_.find(className);
     return f == factories_.end() ? nullptr : &f->second;
@@ -239,19 +244,33 @@ void Runtime::tickFrame() {
     // Every playing clip one frame on: parents before children, children in display order.
     ++pass_;
     inPass_ = true;
-    advanceClips(stage_);
+    advanceClips(stage_.get());
     inPass_ = false;
     followDrag();
 }
 
-void Runtime::advanceClips(const ObjectPtr& object) {
-    if (object->kind() == std::string_view("MovieClip") && object->createdInPass != pass_)
-        static_cast<Clip&>(*object).advance();
+void Runtime::advanceClips(DisplayObject* object) {
+    if (object->isClip() && object->createdInPass != pass_) static_cast<Clip*>(object)->advance();
     if (!object->isContainer()) return;
-    auto& container = static_cast<DisplayContainer&>(*object);
-    auto children = container.children();
-    for (auto& c : children)
-        if (c->parent() == &container && c->createdInPass != pass_) advanceClips(c);
+    auto* container = static_cast<DisplayContainer*>(object);
+    const auto& kids = container->children();
+    if (kids.empty()) return;
+    // A snapshot of plain pointers is safe: whatever an action removes stays alive (kept) until the
+    // tick is over.
+    constexpr size_t kInline = 16;
+    DisplayObject* inlineBuf[kInline];
+    std::vector<DisplayObject*> heap;
+    DisplayObject** snap = inlineBuf;
+    size_t n = kids.size();
+    if (n > kInline) {
+        heap.resize(n);
+        snap = heap.data();
+    }
+    for (size_t i = 0; i < n; ++i) snap[i] = kids[i].get();
+    for (size_t i = 0; i < n; ++i) {
+        DisplayObject* c = snap[i];
+        if (c->parent() == container && c->createdInPass != pass_) advanceClips(c);
+    }
 }
 
 void Runtime::subscribeTick(DisplayObject& object) {

@@ -318,7 +318,7 @@ eng::Json Simulator::cmdGet(const std::vector<std::string>& w) {
     out.set("path", w[1]);
     out.set("name", obj->name);
     out.set("class", obj->className());
-    auto* clip = obj->kind() == std::string_view("MovieClip") ? static_cast<eng::Clip*>(obj.get()) : nullptr;
+    auto* clip = obj->isClip() ? static_cast<eng::Clip*>(obj.get()) : nullptr;
     if (clip) {
         out.set("frame", clip->currentFrame());
         out.set("totalFrames", clip->totalFrames());
@@ -403,7 +403,7 @@ eng::Json Simulator::cmdGoto(const std::vector<std::string>& w) {
     std::string err;
     auto obj = resolve(w[1], err);
     if (!obj) return error(err);
-    if (obj->kind() != std::string_view("MovieClip")) return error(w[1] + " is not a clip");
+    if (!obj->isClip()) return error(w[1] + " is not a clip");
     auto& clip = static_cast<eng::Clip&>(*obj);
     bool play = w.size() == 4;
     long long frame = 0;

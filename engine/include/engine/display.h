@@ -59,6 +59,7 @@ public:
     virtual const char* kind() const { return "DisplayObject"; }
     virtual std::string className() const { return kind(); }
     virtual bool isContainer() const { return false; }
+    bool isClip() const { return isClip_; }
 
     DisplayContainer* parent() const { return parent_; }
     DisplayContainer* root();       // the topmost ancestor (the stage when on display)
@@ -100,6 +101,7 @@ protected:
     friend class DisplayContainer;
     Runtime* runtime_;
     DisplayContainer* parent_ = nullptr;
+    bool isClip_ = false;
 
 private:
     struct Entry { ListenerId id; EventType type; std::shared_ptr<Listener> fn; };
@@ -222,17 +224,24 @@ public:
     void advance();
 
 private:
+    // Per placement (by its index in the class): the instance it made, and what the timeline last
+    // set on it.
+    struct Placed {
+        std::weak_ptr<DisplayObject> instance;
+        bool live = false;
+        Keyframe last;
+        unsigned codeOwned = 0;
+    };
     void moveTo(int frame);
     void syncChildren(int generation);
-    void applyTimelineTransform(DisplayObject& child, const Placement& placement, bool fresh);
+    void applyTimelineTransform(DisplayObject& child, const Placement& placement, Placed& state, bool fresh);
 
     const ClipClass* class_;
     int frame_ = 0;                 // 0: not yet on a frame
     bool playing_ = true;
     int generation_ = 0;            // bumped by every playhead move, to notice nested moves
-    std::map<int, std::weak_ptr<DisplayObject>> placed_;   // placement id -> instance
-    struct Applied { Keyframe last; unsigned codeOwned = 0; };   // what the timeline last set
-    std::map<int, Applied> lastApplied_;
+    std::vector<Placed> placed_;
+    const std::map<int, FrameAction>* actions_ = nullptr;
 };
 
 }  // namespace eng

@@ -27,6 +27,7 @@ public:
     void setFactory(const std::string& className, Factory factory);
 
     const FrameAction* action(const ClipClass& cls, int frame) const;
+    const std::map<int, FrameAction>* actionsOf(const std::string& className) const;
     const Factory* factory(const std::string& className) const;
 
     // Every bound class must exist and have every frame and label its actions name. Returns the
@@ -156,7 +157,7 @@ public:
 private:
     void advanceTime(int ms);
     void tickFrame();
-    void advanceClips(const ObjectPtr& object);
+    void advanceClips(DisplayObject* object);
     void dispatchBubbling(EventType type, const ObjectPtr& target, double x, double y);
     void updateOver(const ObjectPtr& target, double x, double y);
     void updateCursor(const ObjectPtr& target);
