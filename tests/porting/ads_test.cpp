@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
 
 #include "game/porting/AndroidAdBridge.h"
@@ -104,6 +105,8 @@ struct OriginRow {
     const char* screen;
     int x, y;
 };
+
+void PrintTo(const OriginRow& row, std::ostream* os) { *os << '"' << row.system << "\" " << row.screen; }
 
 class BannerOrigin : public ::testing::TestWithParam<OriginRow> {};
 
@@ -221,6 +224,8 @@ struct PauseAdRow {
     bool pauseAd;
 };
 
+void PrintTo(const PauseAdRow& row, std::ostream* os) { *os << "local " << row.local << ", UTC " << row.utc; }
+
 class AndroidStart : public ::testing::TestWithParam<PauseAdRow> {};
 
 // The bridge reads the UTC calendar, whatever the local one says.
@@ -236,7 +241,9 @@ TEST_P(AndroidStart, ShowsTheTopBannerAlwaysAndThePauseAdFromTheFirstOfJanuary20
     want.push_back("showBanner");
     EXPECT_EQ(names, want);
     EXPECT_EQ(callsOf(d, "androidAds", "preload")[0], json::array({true, false, false}));
-    if (row.pauseAd) EXPECT_EQ(callsOf(d, "androidAds", "showPauseScreenAd")[0], json::array({0}));
+    if (row.pauseAd) {
+        EXPECT_EQ(callsOf(d, "androidAds", "showPauseScreenAd")[0], json::array({0}));
+    }
     EXPECT_EQ(callsOf(d, "androidAds", "showBanner")[0], json::array({0, 360, 60, "dp", 0}));
 }
 

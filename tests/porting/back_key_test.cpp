@@ -70,8 +70,9 @@ TEST(QuitDialog, CancelKeepsPlayingAndOkQuitsOnce) {
     EXPECT_EQ(static_cast<eng::RecordingApp*>(d.sim().runtime().platform().app)->exitRequests, 1);
     auto shown = d.cmd("porting")["calls"];
     for (const auto& c : shown)
-        if (c["call"] == "showMultipleChoice")
+        if (c["call"] == "showMultipleChoice") {
             EXPECT_EQ(c["args"], json::array({0, kEnglish, "", json::array({"OK", "Cancel"})}));
+        }
 }
 
 TEST(QuitDialog, TitleFollowsTheFoldedSystemLanguage) {

@@ -2,6 +2,8 @@
 // rules, through the simulator.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ostream>
 #include <stdexcept>
 
 #include "game/porting/AndroidAdBridge.h"
@@ -39,6 +41,8 @@ struct DetectionRow {
     bool stageSetUp;
 };
 
+void PrintTo(const DetectionRow& row, std::ostream* os) { *os << '"' << row.system << '"'; }
+
 class Detection : public ::testing::TestWithParam<DetectionRow> {};
 
 TEST_P(Detection, SetsThePlatformTheHandlerAndTheStage) {
@@ -47,17 +51,22 @@ TEST_P(Detection, SetsThePlatformTheHandlerAndTheStage) {
     json p = d.cmd("porting");
     json f = p["fields"];
     EXPECT_EQ(f["isForAndroid"], row.forAndroid);
-    if (row.devicetype) EXPECT_EQ(f["_devicetype"], row.devicetype);
-    else EXPECT_TRUE(f["_devicetype"].is_null());
+    if (row.devicetype) {
+        EXPECT_EQ(f["_devicetype"], row.devicetype);
+    } else {
+        EXPECT_TRUE(f["_devicetype"].is_null());
+    }
 
     EXPECT_EQ(f["backKeyHandler"], row.backKey);
-    if (row.backKey) EXPECT_EQ(f["initialised"], true);
+    if (row.backKey) {
+        EXPECT_EQ(f["initialised"], true);
+    }
     EXPECT_EQ(countLines(d.cmd("log"), "quit game listener added..."), row.backKey ? 1 : 0);
 
     EXPECT_EQ(f["scaleMode"], row.stageSetUp ? "exactFit" : "showAll");
     EXPECT_EQ(f["quality"], row.stageSetUp ? "medium" : "high");
-    // Only iOS locks the orientation.
-    EXPECT_EQ(f["autoOrients"], row.forAndroid);
+    // Only iOS locks the orientation, when it sets the stage up at all.
+    EXPECT_EQ(f["autoOrients"], !(row.stageSetUp && !row.forAndroid));
     // iOS sets the stage up once in detection and once more when its ads start.
     int setUps = !row.stageSetUp ? 0 : row.forAndroid ? 1 : 2;
     EXPECT_EQ(countCalls(p, "app", "setScaleMode"), setUps);
@@ -88,7 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DetectionRow{"Windows 8", true, nullptr, true, false},
                       DetectionRow{"Mac OS 10.9.2", true, nullptr, true, false},
                       // Both "ip" and "linux": the iOS test comes first.
-                      DetectionRow{"iPhone Linux", false, "iPhone", false, true}));
+                      DetectionRow{"iPhone Linux", false, "iPhone", false, true},
+                      // iOS, but "win" keeps the stage as it is.
+                      DetectionRow{"iPhone Windows", false, "iPhone", false, false}));
 
 TEST(Detection, RepeatedReadsStartTheBackKeyHandlerOnce) {
     SimDriver d = startWith({"--system", "Linux"});
@@ -120,6 +131,8 @@ struct DateRow {
     const char* utc;
     bool delayed;
 };
+
+void PrintTo(const DateRow& row, std::ostream* os) { *os << "local " << row.local << ", UTC " << row.utc; }
 
 class StartDate : public ::testing::TestWithParam<DateRow> {};
 
@@ -202,6 +215,31 @@ TEST(StatusLine, IsTheLastMessageUntilAnIphone5ScreenFreezesIt) {
     // Screens with the same number of pixels are other phones.
     SimDriver d = startWith({"--system", "iPhone OS 8", "--screen", "1280x568"});
     EXPECT_EQ(d.cmd("porting")["fields"]["_freezeLog"], false);
+}
+
+// The flags as the command line gives them, through the executable.
+TEST(Executable, AnswersThePortingCommandsForTheSystemAndDateGiven) {
+    std::string command = std::string("printf 'network on\\ntick 200\\nporting\\nlog\\n' | '") + QUOBY_SIM_EXE +
+                          "' --assets '" + QUOBY_TEST_ASSETS +
+                          "' --system 'iPad OS 8.1' --date 2014-10-15 --utc-date 2014-10-16 --screen 2048x1536";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    ASSERT_EQ(pclose(pipe), 0);
+    std::vector<json> answers;
+    size_t start = 0;
+    for (size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+        answers.push_back(json::parse(out.substr(start, nl - start)));
+    ASSERT_EQ(answers.size(), 4u);
+    json f = answers[2]["fields"];
+    EXPECT_EQ(f["_devicetype"], "iPad");
+    EXPECT_EQ(f["_delay_AD"], true);
+    EXPECT_EQ(f["_ad_x"], 148);
+    EXPECT_EQ(countCalls(answers[2], "adMediation", "setupBanner"), 1);
+    EXPECT_EQ(countCalls(answers[2], "adMediation", "showInterstitial"), 0);
+    EXPECT_EQ(answers[3]["status"], "network available");
 }
 
 // ---- singletons and runs ----
