@@ -1,0 +1,273 @@
+// The game in a browser page. The page (shell/bridge.js) fetches the art into the in-memory file
+// system, then calls quoby_boot; from then on it calls quoby_frame once per animation frame and
+// forwards pointer, key, visibility and network events. Everything runs on the page's one thread.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/json.h"
+#include "engine/runtime.h"
+#include "launch.h"
+#include "stage_fit.h"
+#include "web_platform.h"
+#include "webgl_renderer.h"
+
+EM_JS(void, qb_first_frame, (), { Module.quoby.firstFrame(); });
+
+namespace {
+
+struct Game {
+    web::WebAudio audio;
+    web::WebBrowser browser;
+    web::WebDialogs dialogs;
+    web::WebSystemInfo system;
+    web::WebApp app;
+    web::WebNetwork network;
+    std::unique_ptr<web::WebGLRenderer> renderer;
+    std::unique_ptr<eng::Runtime> runtime;
+    std::unique_ptr<game::GameView> view;
+
+    double cssWidth = 800, cssHeight = 480, dpr = 1;
+    double lastMs = -1;          // real time the last tick was due; -1: start counting afresh
+    bool firstFrameDrawn = false;
+    bool stopped = false;
+
+    // What the page's test hook reads.
+    long long frames = 0, pointerDowns = 0, backKeys = 0;
+    std::string lastTarget;
+    double frameMsTotal = 0, frameMsMax = 0;
+};
+
+Game* g = nullptr;
+std::string lastError;
+std::string statusText;
+
+// Ticks due are run at once, but never more than this many in one animation frame: after a long
+// stall (a dialog, a hidden page) the game goes on where it was instead of racing to catch up.
+constexpr int kMaxTicksPerFrame = 5;
+
+web::StageFit cssFit() { return web::StageFit::compute(g->app.scaleMode, g->cssWidth, g->cssHeight); }
+
+const char* scaleModeName(eng::ScaleMode mode) {
+    switch (mode) {
+    case eng::ScaleMode::ExactFit: return "exactFit";
+    case eng::ScaleMode::NoScale: return "noScale";
+    case eng::ScaleMode::NoBorder: return "noBorder";
+    case eng::ScaleMode::ShowAll: break;
+    }
+    return "showAll";
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* quoby_error() { return lastError.c_str(); }
+
+// 0 when the game runs; otherwise quoby_error() says why it cannot.
+EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* assetDir) {
+    if (g) return 0;
+    auto game = std::make_unique<Game>();
+    game->renderer = std::make_unique<web::WebGLRenderer>("#stage");
+    if (!game->renderer->ok()) {
+        lastError = game->renderer->error();
+        return 1;
+    }
+    eng::Platform p;
+    p.renderer = game->renderer.get();
+    p.audio = &game->audio;
+    p.browser = &game->browser;
+    p.dialogs = &game->dialogs;
+    p.system = &game->system;
+    p.app = &game->app;
+    p.network = &game->network;
+    game->runtime = std::make_unique<eng::Runtime>(p, static_cast<uint64_t>(emscripten_date_now()));
+    g = game.get();   // the game may ask the platform things while it starts
+
+    app::LaunchOptions options;
+    options.assetDir = assetDir ? assetDir : "/assets";
+    std::string error;
+    game->view = app::launch(*game->runtime, options, error);
+    if (!game->view) {
+        g = nullptr;
+        lastError = error.empty() ? "the game did not start" : error;
+        return 1;
+    }
+    game.release();
+    return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void quoby_resize(double cssWidth, double cssHeight, double dpr) {
+    if (!g) return;
+    g->cssWidth = cssWidth > 0 ? cssWidth : 1;
+    g->cssHeight = cssHeight > 0 ? cssHeight : 1;
+    g->dpr = dpr > 0 ? dpr : 1;
+}
+
+// One animation frame: the ticks due at `nowMs`, then a drawn frame. 0: go on; 1: the game asked
+// to exit; 2: no game.
+EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
+    if (!g || g->stopped) return 2;
+    const double began = emscripten_get_now();
+    if (g->lastMs < 0) g->lastMs = nowMs;
+    int due = static_cast<int>(std::floor((nowMs - g->lastMs) / eng::Runtime::kTickMs));
+    if (due > kMaxTicksPerFrame) {
+        due = kMaxTicksPerFrame;
+        g->lastMs = nowMs;
+    } else if (due > 0) {
+        g->lastMs += due * eng::Runtime::kTickMs;
+    }
+    for (int i = 0; i < due && !g->app.exitRequested; ++i) g->runtime->advance(eng::Runtime::kTickMs);
+    if (g->app.exitRequested) {
+        g->stopped = true;
+        return 1;
+    }
+
+    const int pw = static_cast<int>(std::lround(g->cssWidth * g->dpr));
+    const int ph = static_cast<int>(std::lround(g->cssHeight * g->dpr));
+    g->renderer->setView(pw, ph, web::StageFit::compute(g->app.scaleMode, pw, ph));
+    g->runtime->present();
+    ++g->frames;
+    const double spent = emscripten_get_now() - began;
+    g->frameMsTotal += spent;
+    if (spent > g->frameMsMax) g->frameMsMax = spent;
+    if (!g->firstFrameDrawn) {
+        g->firstFrameDrawn = true;
+        qb_first_frame();
+    }
+    return g->app.exitRequested ? 1 : 0;
+}
+
+// kind: 0 down, 1 up, 2 move; the point in CSS pixels from the canvas's top-left corner.
+EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y) {
+    if (!g || g->stopped) return;
+    const web::StageFit fit = cssFit();
+    const double sx = fit.stageX(x), sy = fit.stageY(y);
+    switch (kind) {
+    case 0:
+        g->runtime->pointerDown(sx, sy);
+        ++g->pointerDowns;
+        break;
+    case 1: g->runtime->pointerUp(sx, sy); break;
+    default: g->runtime->pointerMove(sx, sy); break;
+    }
+    if (kind == 0) {
+        eng::ObjectPtr target = g->runtime->lastTarget();
+        g->lastTarget = target ? target->name : "";
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void quoby_back() {
+    if (!g || g->stopped) return;
+    ++g->backKeys;
+    g->runtime->keyDown(eng::Key::Back);
+}
+
+EMSCRIPTEN_KEEPALIVE void quoby_visibility(int visible) {
+    if (!g || g->stopped) return;
+    g->lastMs = -1;   // no catching up on the time spent hidden
+    if (visible) g->runtime->activate();
+    else g->runtime->deactivate();
+}
+
+EMSCRIPTEN_KEEPALIVE void quoby_network(int online) {
+    if (g) g->network.changed(online != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void quoby_dialog_answer(int token, int button) {
+    if (g && !g->stopped) g->dialogs.answer(token, button);
+}
+
+EMSCRIPTEN_KEEPALIVE void quoby_context_restored() {
+    if (g) g->renderer->restore();
+}
+
+// The page fetched a sound file. 1 when it decoded; 0 with quoby_error() saying why not.
+EMSCRIPTEN_KEEPALIVE int quoby_sound_data(int handle, const uint8_t* data, int size) {
+    if (!g) return 0;
+    std::string error;
+    if (size <= 0 || !g->audio.deliver(handle, data, static_cast<size_t>(size), error)) {
+        lastError = error.empty() ? "empty sound file" : error;
+        return 0;
+    }
+    return 1;
+}
+
+// For the tests: a point (CSS pixels on the canvas) where a press lands on the first shown object
+// called `name` or inside it, as {"x": .., "y": ..}; "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* quoby_find(const char* name) {
+    statusText.clear();
+    if (!g || !name) return statusText.c_str();
+    std::function<eng::ObjectPtr(const eng::ObjectPtr&)> find = [&](const eng::ObjectPtr& o) -> eng::ObjectPtr {
+        if (!o || !o->visible) return nullptr;
+        if (o->name == name) return o;
+        if (!o->isContainer()) return nullptr;
+        for (const auto& c : static_cast<eng::DisplayContainer&>(*o).children())
+            if (auto hit = find(c)) return hit;
+        return nullptr;
+    };
+    eng::ObjectPtr obj = find(g->runtime->stagePtr());
+    if (!obj) return statusText.c_str();
+    eng::Rect b = obj->getBounds();
+    const double l = std::max(b.x, 0.0), t = std::max(b.y, 0.0);
+    const double r = std::min(b.x + b.w, eng::Runtime::kStageWidth), bt = std::min(b.y + b.h, eng::Runtime::kStageHeight);
+    const int n = 24;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            // From the middle outwards, so the point is well inside the object.
+            const double fx = 0.5 + ((i % 2) ? 1 : -1) * ((i + 1) / 2) / (n + 1.0);
+            const double fy = 0.5 + ((j % 2) ? 1 : -1) * ((j + 1) / 2) / (n + 1.0);
+            const double px = l + (r - l) * fx, py = t + (bt - t) * fy;
+            eng::ObjectPtr target = g->runtime->targetAt(px, py);
+            bool inside = target == obj ||
+                          (obj->isContainer() && static_cast<eng::DisplayContainer&>(*obj).contains(target.get()));
+            if (!inside) continue;
+            const web::StageFit fit = cssFit();
+            statusText = eng::Json::object().set("x", fit.x + px * fit.sx).set("y", fit.y + py * fit.sy).dump();
+            return statusText.c_str();
+        }
+    return statusText.c_str();
+}
+
+// A JSON snapshot for the page's test hook (window.__quoby).
+EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
+    eng::Json s = eng::Json::object();
+    if (!g) {
+        s.set("running", false);
+        s.set("error", lastError);
+    } else {
+        s.set("running", !g->stopped);
+        s.set("ticks", g->runtime->ticks());
+        s.set("timeMs", g->runtime->timeMs());
+        s.set("frames", g->frames);
+        s.set("quads", g->renderer->quadsLastFrame());
+        s.set("batches", g->renderer->batchesLastFrame());
+        s.set("drawCommands", static_cast<long long>(g->runtime->renderList().size()));
+        s.set("pointerDowns", g->pointerDowns);
+        s.set("lastTarget", g->lastTarget);
+        s.set("backKeys", g->backKeys);
+        s.set("frameRate", g->runtime->frameRate());
+        s.set("globalVolume", g->audio.globalVolume());
+        s.set("scaleMode", scaleModeName(g->app.scaleMode));
+        s.set("frameMsAvg", g->frames ? g->frameMsTotal / g->frames : 0.0);
+        s.set("frameMsMax", g->frameMsMax);
+        s.set("screen", g->view->screenName());
+        eng::Json state = eng::Json::object();
+        g->view->describeState(state);
+        s.set("state", state);
+        eng::Json porting = eng::Json::object();
+        g->view->describePorting(porting);
+        s.set("porting", porting);
+        s.set("status", g->view->portingStatus());
+    }
+    statusText = s.dump();
+    return statusText.c_str();
+}
+
+}  // extern "C"
+
+int main() { return 0; }

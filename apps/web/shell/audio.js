@@ -1,0 +1,215 @@
+// Web Audio for the game, with the channel rules of every other build: a channel per start, played
+// `repeats` times in a row, its own gain under one global gain; a one-shot ends by itself. Sound
+// files are fetched only when wanted, the ones the game asks for first; the wasm side decodes them.
+'use strict';
+
+class QuobyAudio {
+  constructor(baseUrl, soundNames) {
+    this.baseUrl = baseUrl;
+    this.available = new Set(soundNames || []);
+    this.sounds = [];             // by handle: {name, state: idle|queued|fetching|ready|failed, buffer, waiting}
+    this.channels = new Map();    // id -> {handle, repeats, volume, state: pending|playing, requested, source, gain}
+    this.nextChannel = 1;
+    this.queue = [];
+    this.fetching = 0;
+    this.deliver = null;          // (handle, Uint8Array) -> true when decoded; set by the bridge
+    this.onError = (msg) => console.warn(msg);
+    const Context = window.AudioContext || window.webkitAudioContext;
+    this.ctx = null;
+    try {
+      this.ctx = Context ? new Context() : null;
+    } catch (e) {
+      this.onError('no Web Audio here: the game plays silently (' + e.message + ')');
+    }
+    if (this.ctx) {
+      this.master = this.ctx.createGain();
+      this.master.connect(this.ctx.destination);
+    }
+    this.hiddenSuspend = false;
+  }
+
+  static get MAX_CHANNELS() { return 32; }
+  // A one-shot whose sound arrives later than this is not worth playing any more.
+  static get LATE_MS() { return 300; }
+  static get PARALLEL_FETCHES() { return 2; }
+
+  has(name) { return this.available.has(name); }
+
+  register(handle, name) {
+    this.sounds[handle] = { name, state: 'idle', buffer: null, waiting: [] };
+  }
+
+  // Inside a user gesture: iOS lets a context sound only after it resumed and played something there.
+  unlock() {
+    const ctx = this.ctx;
+    if (!ctx || ctx.state === 'running' || this.hiddenSuspend) return;
+    ctx.resume().catch(() => {});
+    try {
+      const silent = ctx.createBuffer(1, 1, 22050);
+      const src = ctx.createBufferSource();
+      src.buffer = silent;
+      src.connect(ctx.destination);
+      src.start(0);
+    } catch (e) { /* the next gesture tries again */ }
+  }
+
+  unlocked() { return !!this.ctx && this.ctx.state === 'running'; }
+
+  // The page went out of sight or came back.
+  setHidden(hidden) {
+    if (!this.ctx) return;
+    this.hiddenSuspend = hidden;
+    if (hidden) this.ctx.suspend().catch(() => {});
+    else this.ctx.resume().catch(() => {});
+  }
+
+  start(handle, repeats, volume) {
+    const sound = this.sounds[handle];
+    if (!sound || !this.ctx || sound.state === 'failed') return 0;
+    if (this.channels.size >= QuobyAudio.MAX_CHANNELS) return 0;
+    const id = this.nextChannel++;
+    const ch = { handle, repeats: Math.max(1, repeats | 0), volume, state: 'pending',
+                 requested: performance.now(), source: null, gain: null };
+    this.channels.set(id, ch);
+    if (sound.buffer) this.play(id, ch, sound.buffer);
+    else {
+      sound.waiting.push(id);
+      this.need(handle, true);
+    }
+    return id;
+  }
+
+  play(id, ch, buffer) {
+    const ctx = this.ctx;
+    // A one-shot started while the context cannot sound would burst out at the first touch, late.
+    if (ch.repeats === 1 && ctx.state !== 'running') {
+      this.channels.delete(id);
+      return;
+    }
+    const gain = ctx.createGain();
+    gain.gain.value = ch.volume;
+    gain.connect(this.master);
+    const src = ctx.createBufferSource();
+    src.buffer = buffer;
+    src.connect(gain);
+    if (ch.repeats > 1) src.loop = true;
+    src.onended = () => { if (ch.source === src) this.finish(id, ch); };
+    src.start(0);
+    if (ch.repeats > 1) src.stop(ctx.currentTime + ch.repeats * buffer.duration);
+    ch.source = src;
+    ch.gain = gain;
+    ch.state = 'playing';
+  }
+
+  finish(id, ch) {
+    if (ch.gain) ch.gain.disconnect();
+    ch.source = null;
+    this.channels.delete(id);
+  }
+
+  stop(id) {
+    const ch = this.channels.get(id);
+    if (!ch) return;
+    if (ch.source) {
+      const src = ch.source;
+      ch.source = null;
+      src.onended = null;
+      try { src.stop(); } catch (e) { /* never started */ }
+    }
+    this.finish(id, ch);
+  }
+
+  setVolume(id, volume) {
+    const ch = this.channels.get(id);
+    if (!ch) return;
+    ch.volume = volume;
+    if (ch.gain) ch.gain.gain.value = volume;
+  }
+
+  isPlaying(id) { return this.channels.has(id); }
+
+  setGlobalVolume(volume) { if (this.master) this.master.gain.value = volume; }
+
+  // The wasm side decoded a sound: interleaved 16-bit samples.
+  samples(handle, int16, frames, channels, rate) {
+    const sound = this.sounds[handle];
+    if (!sound || !this.ctx) return;
+    let buffer;
+    try {
+      buffer = this.ctx.createBuffer(channels, Math.max(1, frames), rate);
+    } catch (e) {
+      this.fail(handle, 'cannot hold ' + sound.name + ' (' + rate + ' Hz): ' + e.message);
+      return;
+    }
+    for (let c = 0; c < channels; ++c) {
+      const out = buffer.getChannelData(c);
+      for (let i = 0, j = c; i < frames; ++i, j += channels) out[i] = int16[j] / 32768;
+    }
+    sound.buffer = buffer;
+    sound.state = 'ready';
+    const now = performance.now();
+    for (const id of sound.waiting) {
+      const ch = this.channels.get(id);
+      if (!ch || ch.state !== 'pending') continue;
+      if (ch.repeats === 1 && now - ch.requested > QuobyAudio.LATE_MS) this.channels.delete(id);
+      else this.play(id, ch, buffer);
+    }
+    sound.waiting = [];
+  }
+
+  fail(handle, message) {
+    const sound = this.sounds[handle];
+    if (!sound) return;
+    sound.state = 'failed';
+    for (const id of sound.waiting) this.channels.delete(id);
+    sound.waiting = [];
+    this.onError('sound ' + sound.name + ': ' + message);
+  }
+
+  // Wanted now (a start waits for it) goes to the front; wanted some time goes to the back.
+  need(handle, urgent) {
+    const sound = this.sounds[handle];
+    if (!sound) return;
+    if (sound.state === 'queued' && urgent) {
+      this.queue.splice(this.queue.indexOf(handle), 1);
+      this.queue.unshift(handle);
+    } else if (sound.state === 'idle') {
+      sound.state = 'queued';
+      if (urgent) this.queue.unshift(handle);
+      else this.queue.push(handle);
+    }
+    this.pump();
+  }
+
+  // Fetches every sound the game registered, one after another, behind whatever is wanted now.
+  prefetchAll() {
+    this.sounds.forEach((s, h) => { if (s) this.need(h, false); });
+  }
+
+  pump() {
+    while (this.fetching < QuobyAudio.PARALLEL_FETCHES && this.queue.length) {
+      const handle = this.queue.shift();
+      const sound = this.sounds[handle];
+      sound.state = 'fetching';
+      this.fetching++;
+      fetch(this.baseUrl + encodeURIComponent(sound.name) + '.ogg')
+        .then((r) => {
+          if (!r.ok) throw new Error('HTTP ' + r.status);
+          return r.arrayBuffer();
+        })
+        .then((bytes) => {
+          const error = this.deliver ? this.deliver(handle, new Uint8Array(bytes)) : 'no decoder';
+          if (error) this.fail(handle, error);
+        })
+        .catch((e) => this.fail(handle, e.message))
+        .finally(() => { this.fetching--; this.pump(); });
+    }
+  }
+
+  // What the test hook shows.
+  describe() {
+    const count = (st) => this.sounds.filter((s) => s && s.state === st).length;
+    return { context: this.ctx ? this.ctx.state : 'none', channels: this.channels.size,
+             ready: count('ready'), failed: count('failed'), registered: this.sounds.filter(Boolean).length };
+  }
+}

@@ -1,0 +1,303 @@
+// The page's side of the game: loads the wasm and the art (with a loading bar), starts the game,
+// runs it from requestAnimationFrame and passes it the page's events. window.__quoby shows what the
+// game is doing, for the browser tests.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('stage');
+  const loading = document.getElementById('loading');
+  const bar = document.getElementById('bar');
+  const panel = document.getElementById('message');
+  const panelText = document.getElementById('message-text');
+  const panelButton = document.getElementById('message-button');
+
+  let mod = null;
+  let running = false;
+  let audio = null;
+
+  const hook = window.__quoby = {
+    phase: 'loading',          // loading | running | exited | error
+    error: '',
+    firstFrameMs: null,        // performance.now() when the first frame was drawn
+    bootMs: null,
+    log: [],
+    read() {
+      if (!mod) return { running: false, error: hook.error };
+      const s = JSON.parse(mod.UTF8ToString(mod._quoby_status()));
+      s.audio = audio ? audio.describe() : null;
+      return s;
+    },
+    // Where to press (CSS pixels in the page) to hit the first shown object of that name, or null.
+    find(name) {
+      if (!mod) return null;
+      const arg = mod.allocateUTF8(String(name));
+      const p = mod.UTF8ToString(mod._quoby_find(arg));
+      mod._free(arg);
+      if (!p) return null;
+      const r = canvas.getBoundingClientRect();
+      const at = JSON.parse(p);
+      return { x: r.left + at.x, y: r.top + at.y };
+    },
+    get ticks() { return hook.read().ticks || 0; },
+    get lastTarget() { return hook.read().lastTarget || ''; },
+  };
+
+  function note(text) {
+    hook.log.push(String(text));
+    if (hook.log.length > 200) hook.log.shift();
+  }
+
+  function showPanel(text, buttonText) {
+    running = false;
+    loading.hidden = true;
+    canvas.hidden = true;
+    panelText.textContent = text;
+    panelButton.textContent = buttonText;
+    panel.hidden = false;
+  }
+
+  function fail(text) {
+    if (hook.phase === 'error') return;
+    hook.phase = 'error';
+    hook.error = text;
+    console.error(text);
+    showPanel('Sorry, the game cannot start here: ' + text, 'Try again');
+  }
+
+  panelButton.addEventListener('click', () => location.reload());
+
+  async function fetchBytes(url, onBytes) {
+    const r = await fetch(url);
+    if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
+    if (!r.body || !r.body.getReader) {
+      const all = new Uint8Array(await r.arrayBuffer());
+      onBytes(all.length);
+      return all;
+    }
+    const reader = r.body.getReader();
+    const parts = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      length += value.length;
+      onBytes(value.length);
+    }
+    const all = new Uint8Array(length);
+    let at = 0;
+    for (const p of parts) { all.set(p, at); at += p.length; }
+    return all;
+  }
+
+  // --- page events -------------------------------------------------------------------------
+
+  function resize() {
+    const w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight);
+    const dpr = window.devicePixelRatio || 1;
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    canvas.width = Math.max(1, Math.round(w * dpr));
+    canvas.height = Math.max(1, Math.round(h * dpr));
+    if (mod) mod._quoby_resize(w, h, dpr);
+  }
+
+  function pointer(kind, e) {
+    if (!running || !e.isPrimary) return;
+    const r = canvas.getBoundingClientRect();
+    mod._quoby_pointer(kind, e.clientX - r.left, e.clientY - r.top);
+  }
+
+  // The browser's back button is the game's Back key: one extra history entry catches it.
+  let trapped = false;
+  function trapBack() {
+    if (trapped) return;
+    trapped = true;
+    history.pushState({ quoby: 'back' }, '');
+  }
+
+  function gesture() {
+    if (audio) audio.unlock();
+    // Chrome ignores history entries made without a gesture when going back, so set it again here.
+    if (running && !(history.state && history.state.quoby)) { trapped = false; trapBack(); }
+  }
+
+  function listen() {
+    canvas.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      gesture();
+      if (e.isPrimary && canvas.setPointerCapture) {
+        try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
+      }
+      pointer(0, e);
+    });
+    canvas.addEventListener('pointermove', (e) => pointer(2, e));
+    canvas.addEventListener('pointerup', (e) => pointer(1, e));
+    canvas.addEventListener('pointercancel', (e) => pointer(1, e));
+    for (const type of ['touchend', 'click', 'keydown']) document.addEventListener(type, gesture, true);
+    // No scrolling, zooming, long-press menus or text selection.
+    for (const type of ['touchstart', 'touchmove']) {
+      document.addEventListener(type, (e) => { if (e.touches && e.touches.length > 1 || e.target === canvas) e.preventDefault(); },
+                                { passive: false });
+    }
+    for (const type of ['contextmenu', 'gesturestart', 'gesturechange', 'selectstart', 'dragstart']) {
+      document.addEventListener(type, (e) => e.preventDefault());
+    }
+    document.addEventListener('dblclick', (e) => e.preventDefault());
+    window.addEventListener('resize', resize);
+    window.addEventListener('orientationchange', resize);
+
+    document.addEventListener('visibilitychange', () => {
+      if (!mod || hook.phase !== 'running') return;
+      const visible = document.visibilityState === 'visible';
+      if (audio) audio.setHidden(!visible);
+      mod._quoby_visibility(visible ? 1 : 0);
+      if (visible && running) requestAnimationFrame(frame);
+    });
+    window.addEventListener('popstate', () => {
+      if (!running) return;
+      trapped = false;
+      trapBack();
+      mod._quoby_back();
+    });
+    document.addEventListener('keydown', (e) => {
+      if (running && (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack')) {
+        e.preventDefault();
+        mod._quoby_back();
+      }
+    });
+    window.addEventListener('online', () => mod && mod._quoby_network(1));
+    window.addEventListener('offline', () => mod && mod._quoby_network(0));
+    canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
+    canvas.addEventListener('webglcontextrestored', () => mod && mod._quoby_context_restored());
+  }
+
+  // --- what the wasm side calls (Module.quoby) -------------------------------------------
+
+  const bridge = {
+    audio: null,
+    openUrl(url) {
+      window.open(url, '_blank', 'noopener');
+    },
+    confirm(token, title, message, buttons) {
+      // After the call that asked: the game expects its answer later, never inside the call.
+      setTimeout(() => {
+        const text = message ? title + '\n\n' + message : title;
+        let choice = 0;
+        if (buttons <= 1) window.alert(text);
+        else choice = window.confirm(text) ? 0 : 1;
+        if (mod && running) mod._quoby_dialog_answer(token, choice);
+      }, 0);
+    },
+    setCursor(visible, hand) {
+      canvas.style.cursor = !visible ? 'none' : hand ? 'pointer' : 'default';
+    },
+    firstFrame() {
+      hook.firstFrameMs = performance.now();
+      loading.hidden = true;
+      canvas.classList.add('shown');
+      // Now that the game shows, fetch the rest of the sounds in the background.
+      setTimeout(() => audio && audio.prefetchAll(), 1000);
+    },
+  };
+
+  function frame(now) {
+    if (!running || document.visibilityState === 'hidden') return;
+    let rc;
+    try {
+      rc = mod._quoby_frame(now);
+    } catch (e) {
+      fail('the game stopped (' + e.message + ')');
+      return;
+    }
+    if (rc === 1) {
+      hook.phase = 'exited';
+      if (audio) audio.setHidden(true);
+      showPanel('Thank you for playing!', 'Play again');
+      return;
+    }
+    if (rc === 0) requestAnimationFrame(frame);
+  }
+
+  // --- start-up ----------------------------------------------------------------------------
+
+  async function start() {
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      navigator.serviceWorker.register('sw.js').catch((e) => note('no offline play: ' + e.message));
+    }
+    listen();
+    resize();
+    let list;
+    try {
+      const r = await fetch('files.json', { cache: 'no-cache' });
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      list = await r.json();
+    } catch (e) {
+      fail('the list of game files did not load (' + e.message + ')');
+      return;
+    }
+    if (typeof createQuoby !== 'function') { fail('quoby.js did not load'); return; }
+    if (!list.art || list.art.length === 0) { fail('this build has no art (assets/art is empty)'); return; }
+
+    const sizes = new Map(list.files.map((f) => [f.path, f.size]));
+    const wanted = ['quoby.wasm'].concat(list.art);
+    const total = wanted.reduce((n, p) => n + (sizes.get(p) || 0), 0) || 1;
+    let got = 0;
+    const progress = (n) => { got += n; bar.style.width = Math.min(100, (100 * got) / total).toFixed(1) + '%'; };
+
+    audio = new QuobyAudio('assets/sound/', list.sounds);
+    audio.onError = (msg) => { note(msg); console.warn(msg); };
+    bridge.audio = audio;
+
+    let files;
+    try {
+      files = await Promise.all(wanted.map((p) => fetchBytes(p, progress)));
+    } catch (e) {
+      fail('a game file did not load (' + e.message + ')');
+      return;
+    }
+
+    try {
+      mod = await createQuoby({
+        wasmBinary: files[0].buffer,
+        quoby: bridge,
+        print: (t) => note(t),
+        printErr: (t) => { note(t); console.warn(t); },
+        onAbort: (what) => fail('the game stopped (' + what + ')'),
+      });
+    } catch (e) {
+      fail('the game code did not start (' + e.message + ')');
+      return;
+    }
+
+    for (let i = 1; i < wanted.length; ++i) {
+      const path = '/' + wanted[i];
+      mod.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+      mod.FS.writeFile(path, files[i]);
+    }
+    files = null;
+
+    audio.deliver = (handle, bytes) => {
+      const ptr = mod._malloc(bytes.length);
+      if (!ptr) return 'out of memory';
+      mod.HEAPU8.set(bytes, ptr);
+      const ok = mod._quoby_sound_data(handle, ptr, bytes.length);
+      mod._free(ptr);
+      return ok ? '' : mod.UTF8ToString(mod._quoby_error());
+    };
+
+    resize();
+    if (mod._quoby_boot(0) !== 0) {
+      fail(mod.UTF8ToString(mod._quoby_error()));
+      return;
+    }
+    resize();
+    hook.bootMs = performance.now();
+    hook.phase = 'running';
+    running = true;
+    trapBack();
+    requestAnimationFrame(frame);
+  }
+
+  start();
+})();

@@ -1,0 +1,304 @@
+// Browser tests of the web build in Debian's chromium, driven by playwright-core.
+// Usage: QUOBY_WEB_URL=http://127.0.0.1:PORT/ node browser_test.js
+// Ends with "N passed, N failed" and a non-zero exit when anything failed.
+'use strict';
+
+const { execFileSync } = require('child_process');
+const { chromium, devices } = require('playwright-core');
+
+const base = process.env.QUOBY_WEB_URL;
+if (!base) {
+  console.error('browser_test.js: set QUOBY_WEB_URL to the served web build');
+  process.exit(2);
+}
+
+function findChromium() {
+  if (process.env.QUOBY_CHROMIUM) return process.env.QUOBY_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (Debian package "chromium")');
+}
+
+const START_TIMEOUT_MS = 60000;
+
+// Phones and tablets held sideways, a desktop whose system is Linux (the Android path of the
+// porting layer) and one whose system is Windows (no stage set-up, so the stage is letterboxed).
+const WINDOWS_UA = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36';
+const cases = [
+  { name: 'desktop (Linux)', context: { viewport: { width: 1280, height: 720 } }, touch: false,
+    path: { isForAndroid: true } },
+  { name: 'desktop (Windows), wide window', context: { viewport: { width: 1400, height: 560 }, userAgent: WINDOWS_UA },
+    touch: false, path: { isForAndroid: true }, letterboxed: true },
+  { name: 'iPhone', context: devices['iPhone 15 landscape'], touch: true,
+    path: { isForAndroid: false, _devicetype: 'iPhone' } },
+  { name: 'iPad', context: devices['iPad (gen 7) landscape'], touch: true,
+    path: { isForAndroid: false, _devicetype: 'iPad' } },
+  { name: 'Android phone', context: devices['Pixel 7 landscape'], touch: true, path: { isForAndroid: true } },
+];
+
+let passed = 0, failed = 0, skipped = 0;
+const figures = [];
+
+function check(cond, what) {
+  if (!cond) throw new Error(what);
+}
+
+async function waitRunning(page) {
+  await page.waitForFunction(() => window.__quoby && (window.__quoby.phase !== 'loading' || window.__quoby.error) &&
+                                   (window.__quoby.phase !== 'running' || window.__quoby.firstFrameMs !== null),
+                             null, { timeout: START_TIMEOUT_MS });
+  const hook = await page.evaluate(() => ({ phase: window.__quoby.phase, error: window.__quoby.error }));
+  check(hook.phase === 'running', 'the game did not start: ' + (hook.error || hook.phase));
+}
+
+const status = (page) => page.evaluate(() => window.__quoby.read());
+
+// The stage area of a screenshot, read back as pixels in the page: how many colours it has and the
+// colour at a few points (fractions of the viewport).
+async function look(page, points) {
+  const png = (await page.screenshot()).toString('base64');
+  return page.evaluate(async ({ png, points }) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    for (let i = 0; i < d.length; i += 4 * 37) colours.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    const at = points.map(([fx, fy]) => {
+      const x = Math.min(c.width - 1, Math.floor(fx * c.width)), y = Math.min(c.height - 1, Math.floor(fy * c.height));
+      const i = (y * c.width + x) * 4;
+      return [d[i], d[i + 1], d[i + 2]];
+    });
+    return { colours: colours.size, at };
+  }, { png, points });
+}
+
+const isBlack = ([r, g, b]) => r < 8 && g < 8 && b < 8;
+
+async function withPage(browser, contextOptions, fn) {
+  const context = await browser.newContext({ ...contextOptions });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  const dialogs = [];
+  page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss().catch(() => {}); });
+  try {
+    const result = await fn(page, { errors, dialogs, context });
+    check(errors.length === 0, 'errors in the page: ' + errors.join(' | '));
+    return result;
+  } finally {
+    await context.close();
+  }
+}
+
+async function test(name, fn) {
+  const began = Date.now();
+  try {
+    const result = await fn();
+    if (result === 'skip') {
+      skipped++;
+      console.log(`SKIP ${name}`);
+    } else {
+      passed++;
+      console.log(`ok   ${name} (${Date.now() - began} ms)`);
+    }
+  } catch (e) {
+    failed++;
+    console.log(`FAIL ${name}: ${e.message.split('\n')[0]}`);
+  }
+}
+
+async function deviceCase(browser, c) {
+  await withPage(browser, c.context, async (page) => {
+    await page.goto(base);
+    await waitRunning(page);
+    const first = await page.evaluate(() => ({ first: window.__quoby.firstFrameMs }));
+
+    // It runs: ticks go on at about 25 a second.
+    const s0 = await status(page);
+    await page.waitForTimeout(1000);
+    const s1 = await status(page);
+    const rate = s1.ticks - s0.ticks;
+    check(rate >= 15 && rate <= 30, `ticks in one second: ${rate}`);
+    check(s1.frames > s0.frames, 'no frames drawn');
+
+    // Platform detection saw this device for what it is (once the porting layer reads it).
+    const fields = (s1.porting && s1.porting.fields) || {};
+    const ps = fields;
+    if (ps.isForAndroid !== null && ps.isForAndroid !== undefined) {
+      for (const [k, v] of Object.entries(c.path)) check(ps[k] === v, `${k} is ${JSON.stringify(ps[k])}, not ${JSON.stringify(v)}`);
+    }
+
+    // The canvas shows the game: the stage has a picture in it, and it covers the window or sits
+    // in black bars as the scale mode says.
+    check(s1.quads > 0, 'nothing drawn: no sprites in the frame');
+    const seen = await look(page, [[0.5, 0.5], [0.01, 0.5], [0.5, 0.01]]);
+    check(seen.colours >= 2, 'the canvas is one flat colour');
+    check(!isBlack(seen.at[0]), 'the middle of the stage is black');
+    if (s1.scaleMode === 'exactFit') check(!isBlack(seen.at[1]) && !isBlack(seen.at[2]), 'exact fit, yet the stage does not reach the edges');
+    if (c.letterboxed) {
+      check(s1.scaleMode === 'showAll', `scale mode ${s1.scaleMode}, expected the whole stage shown`);
+      check(isBlack(seen.at[1]), 'no bar beside a letterboxed stage');
+    }
+
+    // A tap reaches the game: on the title's play button when it is there, else the middle.
+    const target = await page.evaluate(() => window.__quoby.find('BtnPlay') || window.__quoby.find('btnPlay'));
+    const vp = page.viewportSize();
+    const at = target || { x: vp.width / 2, y: vp.height / 2 };
+    const before = await status(page);
+    if (c.touch) await page.touchscreen.tap(at.x, at.y);
+    else await page.mouse.click(at.x, at.y);
+    await page.waitForTimeout(300);
+    const after = await status(page);
+    check(after.pointerDowns === before.pointerDowns + 1, `pointer downs ${before.pointerDowns} -> ${after.pointerDowns}`);
+    if (target) {
+      check(after.lastTarget === 'BtnPlay' || after.lastTarget === 'btnPlay', `the tap on the play button hit ${after.lastTarget}`);
+      if (before.screen === 'welcome') {
+        await page.waitForFunction(() => window.__quoby.read().screen !== 'welcome', null, { timeout: 5000 })
+          .catch(() => { throw new Error('the title screen stayed after its play button was tapped'); });
+      }
+    }
+    // The tap unlocked the sound.
+    check(after.audio && after.audio.context === 'running', `audio context ${after.audio && after.audio.context} after a tap`);
+
+    await page.waitForTimeout(1500);
+    const late = await status(page);
+    figures.push({ device: c.name, firstFrameMs: Math.round(first.first), frameMsAvg: +late.frameMsAvg.toFixed(2),
+                   frameMsMax: +late.frameMsMax.toFixed(2), quads: late.quads, batches: late.batches });
+  });
+}
+
+async function main() {
+  const executablePath = findChromium();
+  const browser = await chromium.launch({
+    executablePath,
+    headless: true,
+    chromiumSandbox: process.getuid && process.getuid() !== 0,
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-default-apps',
+           '--disable-sync', '--no-first-run', '--disable-dev-shm-usage', '--mute-audio',
+           '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-features=Translate,MediaRouter'],
+  });
+  try {
+    for (const c of cases) await test(`${c.name}: loads, draws the game, a tap reaches it`, () => deviceCase(browser, c));
+
+    await test('phone held upright: the page asks to turn it', () => withPage(browser, devices['iPhone 15'], async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      const shown = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+      check(shown, 'no "turn your device" picture in portrait');
+    }));
+
+    await test('the page neither scrolls, zooms nor opens a menu', () => withPage(browser, devices['Pixel 7 landscape'], async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      const css = await page.evaluate(() => {
+        const cs = getComputedStyle(document.getElementById('stage'));
+        const meta = document.querySelector('meta[name=viewport]').content;
+        const ev = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        document.getElementById('stage').dispatchEvent(ev);
+        return { touch: cs.touchAction, select: getComputedStyle(document.body).userSelect, meta, menu: ev.defaultPrevented,
+                 scroll: document.scrollingElement.scrollHeight <= window.innerHeight };
+      });
+      check(css.touch === 'none', `touch-action ${css.touch}`);
+      check(css.select === 'none', `user-select ${css.select}`);
+      check(/user-scalable=no/.test(css.meta), 'viewport allows zooming');
+      check(css.menu, 'the long-press menu is not prevented');
+      check(css.scroll, 'the page scrolls');
+    }));
+
+    await test('the back button is the Back key and the page stays', () => withPage(browser, devices['Pixel 7 landscape'], async (page, env) => {
+      await page.goto(base);
+      await waitRunning(page);
+      await page.touchscreen.tap(10, 10);   // a gesture, so the history entry counts
+      const before = await status(page);
+      await page.goBack();
+      await page.waitForFunction((n) => window.__quoby.read().backKeys > n, before.backKeys, { timeout: 5000 });
+      await page.waitForTimeout(300);
+      const after = await status(page);
+      check(after.running, 'the game stopped after Back (the dialog was cancelled)');
+      check(page.url().startsWith(base), `left the page for ${page.url()}`);
+      if (env.dialogs.length) check(/quit/i.test(env.dialogs[0]) || /退出/.test(env.dialogs[0]), `dialog "${env.dialogs[0]}"`);
+    }));
+
+    await test('hidden page: the game is deactivated and stands still; shown again it goes on', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      const a = await status(page);
+      await page.waitForTimeout(600);
+      const b = await status(page);
+      check(b.ticks === a.ticks, `ticks went on while hidden: ${a.ticks} -> ${b.ticks}`);
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      await page.waitForTimeout(600);
+      const c = await status(page);
+      check(c.ticks > b.ticks + 5, `ticks did not resume: ${b.ticks} -> ${c.ticks}`);
+    }));
+
+    await test('sounds: fetched when wanted and decoded, none failing', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      await page.mouse.click(500, 300);
+      const s = await status(page);
+      if (!s.audio || s.audio.registered === 0) return 'skip';
+      await page.waitForFunction(() => window.__quoby.read().audio.ready > 0, null, { timeout: 15000 });
+      const t = await status(page);
+      check(t.audio.failed === 0, `${t.audio.failed} sounds failed: ${(await page.evaluate(() => window.__quoby.log)).join(' | ')}`);
+    }));
+
+    await test('installable, and it starts offline after the first load', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
+      await page.goto(base);
+      await waitRunning(page);
+      const manifest = await page.evaluate(async () => {
+        const href = document.querySelector('link[rel=manifest]').href;
+        const m = await (await fetch(href)).json();
+        const icons = await Promise.all(m.icons.map(async (i) => (await fetch(new URL(i.src, href))).headers.get('content-type')));
+        return { m, icons };
+      });
+      check(manifest.m.display && manifest.m.start_url && manifest.m.icons.length >= 2, 'manifest lacks display, start_url or icons');
+      check(manifest.icons.every((t) => t === 'image/png'), `icons are ${manifest.icons.join(', ')}`);
+      // Wait until the service worker has cached everything and controls the page.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.reload();
+      await waitRunning(page);
+      check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'no service worker controls the page');
+      await env.context.setOffline(true);
+      await page.reload();
+      await waitRunning(page);
+      const s = await status(page);
+      check(s.frames > 0, 'nothing drawn offline');
+    }));
+
+    await test('wasm served as application/wasm', async () => {
+      const r = await fetch(new URL('quoby.wasm', base));
+      check(r.headers.get('content-type') === 'application/wasm', `content-type ${r.headers.get('content-type')}`);
+    });
+  } finally {
+    await browser.close();
+  }
+
+  console.log('\nfigures (first frame: ms from navigation start; frame: ms of work per animation frame)');
+  for (const f of figures) console.log('  ' + JSON.stringify(f));
+  console.log(`\n${passed} passed, ${failed} failed` + (skipped ? `, ${skipped} skipped` : ''));
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error(e);
+  console.log(`\n${passed} passed, ${failed + 1} failed`);
+  process.exit(1);
+});

@@ -1,0 +1,148 @@
+#include "web_platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/sound_file.h"
+
+// Calls into the page's bridge (shell/bridge.js and shell/audio.js, reached as Module.quoby).
+EM_JS(int, qb_audio_has, (const char* name), { return Module.quoby.audio.has(UTF8ToString(name)) ? 1 : 0; });
+EM_JS(void, qb_audio_register, (int handle, const char* name),
+      { Module.quoby.audio.register(handle, UTF8ToString(name)); });
+EM_JS(int, qb_audio_start, (int handle, int repeats, double volume),
+      { return Module.quoby.audio.start(handle, repeats, volume); });
+EM_JS(void, qb_audio_stop, (int channel), { Module.quoby.audio.stop(channel); });
+EM_JS(void, qb_audio_set_volume, (int channel, double volume), { Module.quoby.audio.setVolume(channel, volume); });
+EM_JS(int, qb_audio_is_playing, (int channel), { return Module.quoby.audio.isPlaying(channel) ? 1 : 0; });
+EM_JS(void, qb_audio_set_global, (double volume), { Module.quoby.audio.setGlobalVolume(volume); });
+EM_JS(void, qb_audio_samples, (int handle, const int16_t* samples, int frames, int channels, int rate), {
+    Module.quoby.audio.samples(handle, HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), frames,
+                               channels, rate);
+});
+EM_JS(void, qb_open_url, (const char* url), { Module.quoby.openUrl(UTF8ToString(url)); });
+EM_JS(void, qb_confirm, (int token, const char* title, const char* message, int buttons), {
+    Module.quoby.confirm(token, UTF8ToString(title), UTF8ToString(message), buttons);
+});
+EM_JS(char*, qb_user_agent, (), { return allocateUTF8(navigator.userAgent || ""); });
+EM_JS(char*, qb_language, (), { return allocateUTF8(navigator.language || "en"); });
+EM_JS(int, qb_screen_size, (int vertical), {
+    const dpr = window.devicePixelRatio || 1;
+    return Math.round((vertical ? screen.height : screen.width) * dpr);
+});
+EM_JS(int, qb_date, (int utc), {
+    const d = new Date();
+    return utc ? d.getUTCFullYear() * 10000 + (d.getUTCMonth() + 1) * 100 + d.getUTCDate()
+               : d.getFullYear() * 10000 + (d.getMonth() + 1) * 100 + d.getDate();
+});
+EM_JS(void, qb_set_cursor, (int visible, int hand), { Module.quoby.setCursor(!!visible, !!hand); });
+EM_JS(int, qb_online, (), { return navigator.onLine === false ? 0 : 1; });
+
+namespace web {
+namespace {
+
+std::string takeString(char* s) {
+    std::string out = s ? s : "";
+    free(s);
+    return out;
+}
+
+eng::Date dateOf(int ymd) { return {ymd / 10000, (ymd / 100) % 100, ymd % 100}; }
+
+}  // namespace
+
+eng::SoundHandle WebAudio::load(const std::string& name) {
+    auto it = handles_.find(name);
+    if (it != handles_.end()) return it->second;
+    if (!qb_audio_has(name.c_str())) return -1;
+    eng::SoundHandle h = static_cast<eng::SoundHandle>(handles_.size());
+    handles_[name] = h;
+    qb_audio_register(h, name.c_str());
+    return h;
+}
+
+std::optional<eng::ChannelId> WebAudio::start(eng::SoundHandle sound, int repeats, double volume) {
+    if (sound < 0 || sound >= static_cast<int>(handles_.size())) return std::nullopt;
+    int channel = qb_audio_start(sound, std::max(repeats, 1), volume);
+    if (channel <= 0) return std::nullopt;
+    return channel;
+}
+
+void WebAudio::stop(eng::ChannelId channel) { qb_audio_stop(channel); }
+void WebAudio::setVolume(eng::ChannelId channel, double volume) { qb_audio_set_volume(channel, volume); }
+bool WebAudio::isPlaying(eng::ChannelId channel) const { return qb_audio_is_playing(channel) != 0; }
+
+void WebAudio::setGlobalVolume(double volume) {
+    global_ = std::clamp(volume, 0.0, 1.0);
+    qb_audio_set_global(global_);
+}
+
+bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) {
+    std::optional<eng::SoundData> decoded = eng::decodeSound(data, size, error);
+    if (!decoded) return false;
+    if (decoded->channels < 1 || decoded->sampleRate <= 0) {
+        error = "sound has no channels";
+        return false;
+    }
+    qb_audio_samples(sound, decoded->samples.data(), decoded->frames(), decoded->channels, decoded->sampleRate);
+    return true;
+}
+
+bool isOpenableUrl(const std::string& address) {
+    std::string lower = address.substr(0, 8);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (address.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) return false;
+    return lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
+}
+
+bool WebBrowser::openUrl(const std::string& address) {
+    if (!isOpenableUrl(address)) return false;
+    qb_open_url(address.c_str());
+    return true;   // with noopener the browser tells nothing back
+}
+
+void WebDialogs::showChoice(const std::string& title, const std::string& message,
+                            const std::vector<std::string>& buttons, std::function<void(int)> answer) {
+    int token = next_++;
+    pending_[token] = std::move(answer);
+    qb_confirm(token, title.c_str(), message.c_str(), static_cast<int>(buttons.size()));
+}
+
+void WebDialogs::answer(int token, int button) {
+    auto it = pending_.find(token);
+    if (it == pending_.end()) return;
+    auto fn = std::move(it->second);
+    pending_.erase(it);
+    if (fn) fn(button);
+}
+
+std::string WebSystemInfo::systemString() const { return takeString(qb_user_agent()); }
+int WebSystemInfo::screenWidth() const { return qb_screen_size(0); }
+int WebSystemInfo::screenHeight() const { return qb_screen_size(1); }
+std::string WebSystemInfo::language() const { return takeString(qb_language()); }
+eng::Date WebSystemInfo::localDate() const { return dateOf(qb_date(0)); }
+eng::Date WebSystemInfo::utcDate() const { return dateOf(qb_date(1)); }
+
+void WebApp::setSystemPointerVisible(bool visible) {
+    cursorVisible_ = visible;
+    qb_set_cursor(cursorVisible_, cursorHand_);
+}
+
+void WebApp::setButtonCursor(bool hand) {
+    cursorHand_ = hand;
+    qb_set_cursor(cursorVisible_, cursorHand_);
+}
+
+void WebNetwork::watch(const std::string&, std::function<void(bool)> onChange) {
+    if (onChange) listeners_.push_back(std::move(onChange));
+}
+
+bool WebNetwork::reachable() const { return qb_online() != 0; }
+
+void WebNetwork::changed(bool reachable) {
+    auto listeners = listeners_;
+    for (auto& fn : listeners) fn(reachable);
+}
+
+}  // namespace web

@@ -1,0 +1,92 @@
+// The platform as the browser offers it. Each facility is a thin call into the page's own bridge
+// (shell/*.js), which owns the Web Audio graph, the page and its events.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+
+namespace web {
+
+// Web Audio. The page keeps the channels; the wasm side decodes the Ogg Vorbis files (the same
+// decoder as every other build) and hands the page plain samples.
+class WebAudio : public eng::AudioDevice {
+public:
+    eng::SoundHandle load(const std::string& name) override;
+    std::optional<eng::ChannelId> start(eng::SoundHandle sound, int repeats, double volume) override;
+    void stop(eng::ChannelId channel) override;
+    void setVolume(eng::ChannelId channel, double volume) override;
+    bool isPlaying(eng::ChannelId channel) const override;
+    void setGlobalVolume(double volume) override;
+    double globalVolume() const override { return global_; }
+
+    // The page fetched a sound file: decode it and give the page its samples. False when the file
+    // is no Ogg Vorbis (the page then drops what waited for it).
+    bool deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error);
+
+private:
+    std::map<std::string, eng::SoundHandle> handles_;
+    double global_ = 1.0;
+};
+
+class WebBrowser : public eng::Browser {
+public:
+    bool openUrl(const std::string& address) override;
+};
+
+// The browser's confirm(): OK is the first button, Cancel the second. The answer comes after the
+// call that asked, never inside it.
+class WebDialogs : public eng::DialogService {
+public:
+    void showChoice(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+                    std::function<void(int)> answer) override;
+    void answer(int token, int button);
+
+private:
+    std::map<int, std::function<void(int)>> pending_;
+    int next_ = 1;
+};
+
+class WebSystemInfo : public eng::SystemInfo {
+public:
+    std::string systemString() const override;
+    int screenWidth() const override;
+    int screenHeight() const override;
+    std::string language() const override;
+    eng::Date localDate() const override;
+    eng::Date utcDate() const override;
+};
+
+class WebApp : public eng::AppControl {
+public:
+    void requestExit() override { exitRequested = true; }
+    void setSystemPointerVisible(bool visible) override;
+    void setButtonCursor(bool hand) override;
+    void setScaleMode(eng::ScaleMode mode) override { scaleMode = mode; }
+
+    bool exitRequested = false;
+    eng::ScaleMode scaleMode = eng::ScaleMode::ShowAll;   // the whole stage, letterboxed
+
+private:
+    bool cursorVisible_ = true, cursorHand_ = false;
+};
+
+// navigator.onLine and its online/offline events; the probe address itself is never fetched.
+class WebNetwork : public eng::NetworkMonitor {
+public:
+    void watch(const std::string& probeAddress, std::function<void(bool)> onChange) override;
+    bool reachable() const override;
+    void changed(bool reachable);
+
+private:
+    std::vector<std::function<void(bool)>> listeners_;
+};
+
+// Only web addresses and mail links may be opened: anything else (javascript:, data:, file:) could
+// run code in the page.
+bool isOpenableUrl(const std::string& address);
+
+}  // namespace web

@@ -1,0 +1,241 @@
+#include "webgl_renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+
+namespace web {
+namespace {
+
+constexpr int kFloatsPerVertex = 8;   // x y (stage units), u v, premultiplied r g b a
+constexpr int kMaxQuads = 8192;       // 4 vertices each, indices stay in 16 bits
+
+const char* kVertexShader = R"(
+attribute vec2 aPos;
+attribute vec2 aUv;
+attribute vec4 aColor;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / 400.0 - 1.0, 1.0 - aPos.y / 240.0, 0.0, 1.0);
+}
+)";
+
+// Texels are premultiplied; the colour is the tint times the opacity, premultiplied as well.
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D uTex;
+varying vec2 vUv;
+varying vec4 vColor;
+void main() {
+  gl_FragColor = texture2D(uTex, vUv) * vColor;
+}
+)";
+
+unsigned compile(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {0};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("WebGL shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+WebGLRenderer::WebGLRenderer(const std::string& canvasSelector) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_TRUE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    context_ = emscripten_webgl_create_context(canvasSelector.c_str(), &attrs);
+    if (context_ <= 0) {
+        error_ = "this browser cannot draw with WebGL";
+        return;
+    }
+    emscripten_webgl_make_context_current(context_);
+    setUp();
+}
+
+WebGLRenderer::~WebGLRenderer() {
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+bool WebGLRenderer::setUp() {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error_);
+    if (!vs) return false;
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error_);
+    if (!fs) return false;
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        error_ = "WebGL program does not link";
+        glDeleteProgram(program);
+        return false;
+    }
+    program_ = program;
+    locPos_ = glGetAttribLocation(program_, "aPos");
+    locUv_ = glGetAttribLocation(program_, "aUv");
+    locColor_ = glGetAttribLocation(program_, "aColor");
+    locTex_ = glGetUniformLocation(program_, "uTex");
+
+    // One index buffer serves every batch: two triangles per quad.
+    std::vector<uint16_t> indices(static_cast<size_t>(kMaxQuads) * 6);
+    for (int q = 0; q < kMaxQuads; ++q) {
+        uint16_t v = static_cast<uint16_t>(q * 4);
+        uint16_t* i = &indices[static_cast<size_t>(q) * 6];
+        i[0] = v; i[1] = v + 1; i[2] = v + 2; i[3] = v; i[4] = v + 2; i[5] = v + 3;
+    }
+    glGenBuffers(1, &ibo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * kFloatsPerVertex * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+
+    glUseProgram(program_);
+    glUniform1i(locTex_, 0);
+    const GLsizei stride = kFloatsPerVertex * sizeof(float);
+    glEnableVertexAttribArray(locPos_);
+    glVertexAttribPointer(locPos_, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(locUv_);
+    glVertexAttribPointer(locUv_, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(locColor_);
+    glVertexAttribPointer(locColor_, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    vertices_.reserve(static_cast<size_t>(kMaxQuads) * 4 * kFloatsPerVertex);
+    return true;
+}
+
+void WebGLRenderer::setAtlases(const std::vector<eng::Image>& atlases) {
+    atlases_ = &atlases;
+    upload();
+}
+
+void WebGLRenderer::upload() {
+    if (!ok()) return;
+    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    textures_.assign(atlases_ ? atlases_->size() : 0, 0);
+    sizes_.assign(textures_.size(), {0, 0});
+    if (textures_.empty()) return;
+    glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        const eng::Image& img = (*atlases_)[i];
+        glBindTexture(GL_TEXTURE_2D, textures_[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Atlases need not be powers of two: WebGL 1 then wants clamping and no mipmaps.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (img.width <= 0 || img.height <= 0 ||
+            img.pixels.size() < static_cast<size_t>(img.width) * img.height * 4)
+            continue;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.pixels.data());
+        sizes_[i] = {img.width, img.height};
+    }
+}
+
+void WebGLRenderer::restore() {
+    program_ = vbo_ = ibo_ = 0;
+    textures_.clear();
+    if (context_ <= 0) return;
+    emscripten_webgl_make_context_current(context_);
+    if (setUp()) upload();
+}
+
+void WebGLRenderer::setView(int pixelWidth, int pixelHeight, const StageFit& fitInPixels) {
+    pixelWidth_ = std::max(1, pixelWidth);
+    pixelHeight_ = std::max(1, pixelHeight);
+    fit_ = fitInPixels;
+}
+
+void WebGLRenderer::flush(int atlas) {
+    if (vertices_.empty()) return;
+    const size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
+    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(atlas)]);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(float), vertices_.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+    vertices_.clear();
+    ++batches_;
+}
+
+void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) {
+    quads_ = batches_ = 0;
+    if (!ok() || emscripten_is_webgl_context_lost(context_)) return;
+    emscripten_webgl_make_context_current(context_);
+
+    // Bars outside the stage are black; the stage itself gets the clear colour.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, pixelWidth_, pixelHeight_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const int vx = static_cast<int>(fit_.x + 0.5), vw = static_cast<int>(eng::Runtime::kStageWidth * fit_.sx + 0.5);
+    const int vh = static_cast<int>(eng::Runtime::kStageHeight * fit_.sy + 0.5);
+    const int vy = pixelHeight_ - static_cast<int>(fit_.y + 0.5) - vh;   // GL counts from the bottom
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(std::max(vx, 0), std::max(vy, 0), std::min(vw, pixelWidth_), std::min(vh, pixelHeight_));
+    glClearColor(((clearColor >> 16) & 0xff) / 255.f, ((clearColor >> 8) & 0xff) / 255.f,
+                 (clearColor & 0xff) / 255.f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glUseProgram(program_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glActiveTexture(GL_TEXTURE0);
+
+    int current = -1;
+    for (const eng::DrawCommand& cmd : commands) {
+        if (cmd.atlas < 0 || cmd.atlas >= static_cast<int>(textures_.size())) continue;
+        const auto [tw, th] = sizes_[static_cast<size_t>(cmd.atlas)];
+        if (tw <= 0 || cmd.pw <= 0 || cmd.ph <= 0 || !(cmd.alpha > 0)) continue;
+        if (cmd.atlas != current || vertices_.size() >= static_cast<size_t>(kMaxQuads) * 4 * kFloatsPerVertex) {
+            if (current >= 0) flush(current);
+            current = cmd.atlas;
+        }
+        const float a = std::min(cmd.alpha, 1.0f) * ((cmd.tint >> 24) & 0xff) / 255.f;
+        const float r = a * ((cmd.tint >> 16) & 0xff) / 255.f, g = a * ((cmd.tint >> 8) & 0xff) / 255.f,
+                    b = a * (cmd.tint & 0xff) / 255.f;
+        const double cx[4] = {0, static_cast<double>(cmd.pw), static_cast<double>(cmd.pw), 0};
+        const double cy[4] = {0, 0, static_cast<double>(cmd.ph), static_cast<double>(cmd.ph)};
+        for (int k = 0; k < 4; ++k) {
+            eng::Point p = cmd.matrix.apply({cx[k], cy[k]});
+            vertices_.insert(vertices_.end(),
+                             {static_cast<float>(p.x), static_cast<float>(p.y),
+                              static_cast<float>((cmd.px + cx[k]) / tw), static_cast<float>((cmd.py + cy[k]) / th),
+                              r, g, b, a});
+        }
+        ++quads_;
+    }
+    if (current >= 0) flush(current);
+}
+
+}  // namespace web

@@ -1,0 +1,53 @@
+// Draws the display list with WebGL 1: every sprite a textured quad, batched per atlas, premultiplied
+// alpha, bilinear filtering. Atlases go to the GPU once.
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render.h"
+#include "stage_fit.h"
+
+namespace web {
+
+class WebGLRenderer : public eng::Renderer {
+public:
+    // `canvasSelector` is a CSS selector ("#stage"). On failure `ok()` is false and `error()` says why.
+    explicit WebGLRenderer(const std::string& canvasSelector);
+    ~WebGLRenderer() override;
+
+    bool ok() const { return context_ > 0 && program_ != 0; }
+    const std::string& error() const { return error_; }
+
+    void setAtlases(const std::vector<eng::Image>& atlases) override;
+    void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override;
+
+    // The canvas's backing size in device pixels and where the stage sits in it.
+    void setView(int pixelWidth, int pixelHeight, const StageFit& fitInPixels);
+    int quadsLastFrame() const { return quads_; }
+    int batchesLastFrame() const { return batches_; }
+
+    // After the browser lost the context and gave it back: everything is made again.
+    void restore();
+
+private:
+    bool setUp();
+    void upload();
+    void flush(int atlas);
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    std::string error_;
+    unsigned program_ = 0, vbo_ = 0, ibo_ = 0;
+    int locPos_ = -1, locUv_ = -1, locColor_ = -1, locTex_ = -1;
+    std::vector<unsigned> textures_;
+    std::vector<std::pair<int, int>> sizes_;
+    const std::vector<eng::Image>* atlases_ = nullptr;   // the library's; it outlives the renderer
+    std::vector<float> vertices_;
+    int pixelWidth_ = 800, pixelHeight_ = 480;
+    StageFit fit_;
+    int quads_ = 0, batches_ = 0;
+};
+
+}  // namespace web
