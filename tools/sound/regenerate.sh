@@ -6,7 +6,8 @@
 #   tools/sound/regenerate.sh CrySound   render only the named library sounds
 #
 # Not part of the normal build: the rendered files are committed. This needs heavy tools
-# (the General MIDI soundfont, fluidsynth, espeak-ng, sox, vorbis-tools, numpy and scipy);
+# (the General MIDI soundfont, fluidsynth, Festival and two of its voices, espeak-ng, sox,
+# vorbis-tools, numpy and scipy);
 # when one is missing it is installed with apt-get (Debian packages only).
 # Sources: assets/sound/src/scores.py (the music), assets/sound/src/library.py (effects and
 # voices); the renderers live in tools/sound/quoby_sound/.
@@ -18,6 +19,9 @@ root=$(cd "$here/../.." && pwd)
 need=""
 command -v fluidsynth >/dev/null 2>&1 || need="$need fluidsynth"
 [ -f /usr/share/sounds/sf2/FluidR3_GM.sf2 ] || need="$need fluid-soundfont-gm"
+command -v festival >/dev/null 2>&1 || need="$need festival"
+[ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ] || need="$need festvox-us-slt-hts"
+[ -d /usr/share/festival/voices/english/kal_diphone ] || need="$need festvox-kallpc16k"
 command -v espeak-ng >/dev/null 2>&1 || need="$need espeak-ng"
 command -v sox >/dev/null 2>&1 || need="$need sox libsox-fmt-all"
 command -v oggenc >/dev/null 2>&1 || need="$need vorbis-tools"

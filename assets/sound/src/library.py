@@ -219,9 +219,9 @@ def boy_watch(rng):
     return speak("boy", "Wow! Is that for me?")
 
 
-@recipe("TensedSound1", "voice", "the girl tense: 'Hmm! Hurry up!'")
+@recipe("TensedSound1", "voice", "the girl tense: 'Hurry up! I'm waiting!'")
 def girl_tense(rng):
-    return speak("girl", "Hmmm! Hurry up!")
+    return speak("girl", "Hurry up! I'm waiting!")
 
 
 @recipe("TensedSound2", "voice", "the boy tense: 'Hey! Come on!'")
@@ -273,7 +273,7 @@ def love_you(rng):
 
 @recipe("ShoutSound", "voice", "Quoby shouts 'Mama!' for mom")
 def shout(rng):
-    x = speak("quoby", "Mama! Mamaaa!", gap=8)
+    x = speak("quoby", "Mama! Mama!")
     return x
 
 

@@ -1,4 +1,4 @@
-"""Voices: spoken lines through espeak-ng with tuned child and adult voices, and vocal sounds
+"""Voices: spoken lines through Festival (or espeak-ng) with tuned child and adult voices, and vocal sounds
 (crying, laughing, sobbing, cooing) from a small harmonic formant synthesiser."""
 import os
 import subprocess
@@ -10,34 +10,62 @@ from . import dsp
 
 SR = dsp.SR
 
-# Speakers: espeak-ng voice, its pitch (0-99) and speed, then a sox pitch shift in cents (which
-# also lifts the formants, making the vocal tract sound smaller) and a tempo factor.
+# Speakers. Mom is Festival's HTS voice cmu_us_slt_arctic (a natural adult woman's voice). The
+# children: sox's pitch shift lifts the pitch and the formants together (a smaller vocal tract);
+# Quoby and the girl start from the same woman's voice, lifted a lot and slowed for Quoby, less
+# for the girl; the boy is Festival's male diphone voice kal with its own pitch raised to a
+# boy's, then lifted, so that his timbre differs from both girls. A speaker may also use
+# engine="espeak" (voice, pitch 0-99, speed).
 SPEAKERS = {
-    "quoby": dict(voice="en-us+f5", pitch=99, speed=125, shift=650, tempo=0.92),
-    "girl": dict(voice="en-us+f4", pitch=85, speed=150, shift=380, tempo=1.0),
-    "boy": dict(voice="en-us+m3", pitch=80, speed=150, shift=520, tempo=1.0),
-    "mom": dict(voice="en-us+f2", pitch=55, speed=145, shift=0, tempo=1.0),
+    "quoby": dict(engine="festival", voice="cmu_us_slt_arctic_hts", shift=760, tempo=0.88),
+    "girl": dict(engine="festival", voice="cmu_us_slt_arctic_hts", shift=430, tempo=1.02),
+    "boy": dict(engine="festival", voice="kal_diphone", f0=(215, 38), shift=420, tempo=1.05),
+    "mom": dict(engine="festival", voice="cmu_us_slt_arctic_hts", shift=0, tempo=1.0),
 }
 
 
-def speak(speaker, text, gap=None):
+def _scheme_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def _festival(s, text, raw, tmp):
+    script = [f"(voice_{s['voice']})"]
+    if "f0" in s:
+        mean, std = s["f0"]
+        script.append(f"(set! int_lr_params '((target_f0_mean {mean}) (target_f0_std {std}) "
+                      f"(model_f0_mean 170) (model_f0_std 34)))")
+    script.append(f"(set! utt (utt.synth (Utterance Text {_scheme_string(text)})))")
+    script.append(f"(utt.save.wave utt {_scheme_string(raw)} 'riff)")
+    path = os.path.join(tmp, "say.scm")
+    with open(path, "w") as f:
+        f.write("\n".join(script) + "\n")
+    subprocess.run(["festival", "-b", path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not os.path.exists(raw):
+        raise RuntimeError(f"festival produced nothing for {text!r}")
+
+
+def _espeak(s, text, raw):
+    subprocess.run(["espeak-ng", "-v", s["voice"], "-p", str(s["pitch"]), "-s", str(s["speed"]),
+                    "-a", "120", "-w", raw, text], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def speak(speaker, text):
     """Renders `text` in the given speaker's voice; returns mono float samples at SR."""
     s = SPEAKERS[speaker]
     with tempfile.TemporaryDirectory() as tmp:
         raw = os.path.join(tmp, "raw.wav")
         out = os.path.join(tmp, "out.wav")
-        cmd = ["espeak-ng", "-v", s["voice"], "-p", str(s["pitch"]), "-s", str(s["speed"]),
-               "-a", "120", "-w", raw]
-        if gap is not None:
-            cmd += ["-g", str(gap)]
-        subprocess.run(cmd + [text], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        fx = ["sox", raw, "-r", str(SR), "-b", "16", out, "highpass", "90"]
+        if s["engine"] == "festival":
+            _festival(s, text, raw, tmp)
+        else:
+            _espeak(s, text, raw)
+        fx = ["sox", raw, "-r", str(SR), "-b", "16", "-c", "1", out, "highpass", "90"]
         if s["shift"]:
             fx += ["pitch", str(s["shift"])]
         if s["tempo"] != 1.0:
             fx += ["tempo", "-s", str(s["tempo"])]
         # A touch of warmth and room so the voice does not sound boxed in.
-        fx += ["lowpass", "7500", "equalizer", "250", "1.0q", "2", "equalizer", "3000", "1.2q", "2",
+        fx += ["lowpass", "8000", "equalizer", "250", "1.0q", "2", "equalizer", "3000", "1.2q", "2",
                "reverb", "12", "50", "30", "100", "0", "0"]
         subprocess.run(fx, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         x, rate = dsp.read_wav(out)
