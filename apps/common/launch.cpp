@@ -13,7 +13,7 @@ public:
     explicit FixtureView(std::shared_ptr<eng::Clip> doc) : doc_(std::move(doc)) {}
     std::string screenName() const override { return ""; }
     eng::ObjectPtr document() const override { return doc_; }
-    eng::ObjectPtr screen() const override { return doc_; }
+    eng::ObjectPtr screen() const override { return nullptr; }
     eng::ObjectPtr level() const override { return nullptr; }
     eng::ObjectPtr pauseOverlay() const override { return nullptr; }
     bool pauseShown() const override { return false; }
