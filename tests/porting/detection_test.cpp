@@ -210,7 +210,9 @@ TEST(StatusLine, IsTheLastMessageUntilAnIphone5ScreenFreezesIt) {
         game::PlatformServices::getIns().log("later");
         json log = d.cmd("log");
         EXPECT_EQ(log["status"], "isIphone5----------");
-        EXPECT_EQ(log["lines"].back(), "isIphone5----------");
+        EXPECT_EQ(countLines(log, "isIphone5----------"), 1);
+        EXPECT_EQ(countLines(log, "later"), 0);
+        EXPECT_EQ(countLines(log, "network available"), 0);
     }
     // Screens with the same number of pixels are other phones.
     SimDriver d = startWith({"--system", "iPhone OS 8", "--screen", "1280x568"});
