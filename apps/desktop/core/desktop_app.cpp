@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "engine/library_io.h"
 #include "engine/recording.h"
 #include "engine/runtime.h"
 #include "launch.h"
@@ -163,6 +164,14 @@ bool Game::openRenderer(std::string& error) {
 int Game::start(const char* argv0) {
     if (opt_.assetDir.empty()) opt_.assetDir = app::defaultAssetDir(argv0);
 
+    // A missing library is said plainly before any window appears.
+    std::string library = opt_.assetDir + "/art/" + eng::kLibraryFile;
+    if (!fileExists(library)) {
+        std::fprintf(stderr, "quoby: missing %s (the baked art; build the quoby_assets target or pass --assets DIR)\n",
+                     library.c_str());
+        return 1;
+    }
+
     SDL_SetHint(SDL_HINT_APP_NAME, "Quoby's Supper");
     // Touches come as finger events; mice as mouse events; nothing twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -186,14 +195,6 @@ int Game::start(const char* argv0) {
         return 1;
     }
     verbose("video: %s after %.0f ms", drv.c_str(), msSince(started_));
-
-    // A missing library is said plainly before any window appears.
-    std::string library = opt_.assetDir + "/art/library.qlib";
-    if (!fileExists(library)) {
-        std::fprintf(stderr, "quoby: missing %s (the baked art; build the quoby_assets target or pass --assets DIR)\n",
-                     library.c_str());
-        return 1;
-    }
 
     eng::AudioDevice* audio = nullptr;
     if (!opt_.mute) {
@@ -419,7 +420,8 @@ void Game::injectClick(const ScriptedClick& c) {
         b.button.y = wy;
         SDL_PushEvent(&b);
     }
-    verbose("scripted click at stage (%.1f, %.1f) = window (%d, %d)", c.x, c.y, wx, wy);
+    verbose("scripted click at stage (%.1f, %.1f) = window (%d, %d), screen '%s'", c.x, c.y, wx, wy,
+            view_->screenName().c_str());
 }
 
 void Game::writeScreenshot() {

@@ -1,0 +1,311 @@
+// The desktop game as a player meets it: a real window under Xvfb, a frame read back from the
+// screen, a click through SDL's event queue; and the ways it refuses to start.
+#include <gtest/gtest.h>
+
+#ifdef QUOBY_DESKTOP_EXE
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+
+#include "engine/image.h"
+#include "engine/library_io.h"
+#include "engine/sound_file.h"
+#include "stage_view.h"
+#include "support/sim_driver.h"
+#include "support/test_library.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;   // exit status; -1 when killed or not started
+    std::string output;   // standard output and error together
+};
+
+std::optional<std::string> onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string all = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= all.size()) {
+        size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        fs::path candidate = fs::path(all.substr(start, end - start)) / program;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// Runs a program (no shell) with some variables set (a value) or removed (nullopt); kills its
+// whole process group if it outlives the timeout.
+Result run(const std::vector<std::string>& argv, const std::map<std::string, std::optional<std::string>>& env,
+           int timeoutMs = 60000) {
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        if (!env.count(kv.substr(0, kv.find('=')))) envStrings.push_back(kv);
+    }
+    for (const auto& [k, v] : env)
+        if (v) envStrings.push_back(k + "=" + *v);
+    std::vector<char*> envp, args;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argvCopy = argv;
+    for (auto& s : argvCopy) args.push_back(s.data());
+    args.push_back(nullptr);
+
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return {};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, pipefd[1], 2);
+    posix_spawn_file_actions_addclose(&fa, pipefd[0]);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, args[0], &fa, &attr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    close(pipefd[1]);
+    Result r;
+    if (rc != 0) {
+        close(pipefd[0]);
+        r.output = "cannot start " + argv[0];
+        return r;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool killed = false;
+    char buf[4096];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            kill(-pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        pollfd p{pipefd[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+        ssize_t n = read(pipefd[0], buf, sizeof buf);
+        if (n <= 0) break;
+        r.output.append(buf, static_cast<size_t>(n));
+    }
+    close(pipefd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!killed && WIFEXITED(status)) r.status = WEXITSTATUS(status);
+    if (killed) r.output += "\n[killed after " + std::to_string(timeoutMs) + " ms]";
+    return r;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A stage of three colours: blue ground, a red square in the top left corner and a green button
+// named "target" at (600, 300) - (700, 400). The colours show where the stage landed; the
+// button shows where a click landed.
+fs::path writeFixture(const fs::path& dir) {
+    fs::create_directories(dir / "art");
+    auto lib = std::make_shared<eng::Library>();
+    eng::Image atlas(64, 16);
+    const uint8_t colours[3][3] = {{40, 90, 220}, {230, 30, 30}, {30, 200, 60}};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) {
+            int block = x / 20;
+            if (block > 2 || x % 20 >= 16) continue;
+            uint8_t* p = atlas.at(x, y);
+            p[0] = colours[block][0];
+            p[1] = colours[block][1];
+            p[2] = colours[block][2];
+            p[3] = 255;
+        }
+    lib->atlases.push_back(atlas);
+    auto square = [](const std::string& name, int block, double size) {
+        eng::Drawing d = testlib::box(name, 0, 0, size, size);
+        d.sprite.atlas = 0;
+        d.sprite.px = block * 20 + 2;   // the middle of the block: no neighbour bleeds in
+        d.sprite.py = 2;
+        d.sprite.pw = d.sprite.ph = 12;
+        d.sprite.scale = size / 12;
+        return d;
+    };
+    testlib::Builder b(lib);
+    b.drawing(square("ground", 0, 800))
+        .drawing(square("corner", 1, 100))
+        .drawing(square("button", 2, 100))
+        .cls("Target", 1)
+        .shape("button", 1, 1)
+        .cls("DesktopStage", 1)
+        .shape("ground", 1, 1)
+        .shape("corner", 1, 1)
+        .clip("target", "Target", 1, 1, 600, 300);
+    std::string error;
+    EXPECT_TRUE(eng::writeLibrary((dir / "art").string(), *lib, error)) << error;
+    return dir;
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quoby-desktop-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The game under a virtual X screen of 1920 x 1080.
+    Result underXvfb(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
+        auto xvfb = onPath("xvfb-run");
+        std::vector<std::string> argv = {*xvfb, "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", QUOBY_DESKTOP_EXE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        env.emplace("SDL_AUDIODRIVER", "dummy");
+        env.emplace("WAYLAND_DISPLAY", std::nullopt);
+        env.emplace("SDL_VIDEODRIVER", std::nullopt);
+        return run(argv, env);
+    }
+    bool haveXvfb() const { return onPath("xvfb-run").has_value(); }
+
+    fs::path dir_;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(const eng::Image& img, const desktop::StageMapping& m, double sx, double sy) {
+    eng::Point p = m.toPixels({sx, sy});
+    const uint8_t* px = img.at(static_cast<int>(p.x), static_cast<int>(p.y));
+    return {px[0], px[1], px[2]};
+}
+
+bool near(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 24 && std::abs(a.g - b.g) < 24 && std::abs(a.b - b.b) < 24; }
+
+TEST_F(DesktopWindow, DrawsTheStageAndTakesAClick) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
+    writeFixture(dir_);
+    struct Case {
+        const char* renderer;
+        std::vector<std::string> flags;
+    } cases[] = {{"accelerated", {}}, {"software", {"--software-renderer"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        fs::path shot = dir_ / (std::string(c.renderer) + ".png");
+        std::vector<std::string> args = {"--assets", dir_.string(), "--document-class", "DesktopStage", "--verbose",
+                                         "--test-click", "650,350@300", "--screenshot-after-ms", "1000",
+                                         shot.string()};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        Result r = underXvfb(args);
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(has(r.output, "first frame after")) << r.output;
+        EXPECT_TRUE(has(r.output, std::string("(") + c.renderer)) << r.output;
+        // The click went through SDL's queue and the window-to-stage mapping onto the button.
+        EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(pointer down at stage \(6[45]\d\.\d, 3[45]\d\.\d\) on target)")))
+            << r.output;
+        // The audio path ran on SDL's dummy device.
+        EXPECT_TRUE(has(r.output, "audio: ")) << r.output;
+        EXPECT_FALSE(has(r.output, "without sound")) << r.output;
+
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(eng::readFileBytes(shot.string(), bytes, error)) << error;
+        eng::Image img;
+        ASSERT_TRUE(eng::decodePng(bytes.data(), bytes.size(), img, error)) << error;
+        // The window opened at the largest comfortable 5:3 size of the 1920 x 1080 screen.
+        EXPECT_EQ(img.width, 1620);
+        EXPECT_EQ(img.height, 972);
+        auto m = desktop::mapStage(eng::ScaleMode::ShowAll, img.width, img.height);
+        EXPECT_TRUE(near(pixelAt(img, m, 400, 240), {40, 90, 220})) << "ground";
+        EXPECT_TRUE(near(pixelAt(img, m, 50, 50), {230, 30, 30})) << "corner";
+        EXPECT_TRUE(near(pixelAt(img, m, 650, 350), {30, 200, 60})) << "button";
+        EXPECT_TRUE(near(pixelAt(img, m, 150, 50), {40, 90, 220})) << "right of the corner";
+        EXPECT_TRUE(near(pixelAt(img, m, 795, 475), {40, 90, 220})) << "the stage's far corner";
+    }
+}
+
+TEST_F(DesktopWindow, AClickMovesTheGameOn) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
+    // Where the title's play button is, and what a press on it leads to, as the simulator sees it.
+    std::optional<simtest::SimDriver> sim;
+    try {
+        sim.emplace();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "the game does not start on this build's art yet: " << e.what();
+    }
+    sim->cmd("tick 25");
+    if (sim->cmd("state").value("screen", "") != "welcome") GTEST_SKIP() << "the game has no title screen yet";
+    auto centre = sim->cmd("center @screen.BtnPlay");
+    ASSERT_TRUE(centre.contains("x")) << centre.dump();
+    double x = centre["x"], y = centre["y"];
+    sim->cmd("click " + std::to_string(x) + " " + std::to_string(y));
+    sim->cmd("tick 37");
+    std::string expected = sim->cmd("state").value("screen", "");
+    ASSERT_NE(expected, "welcome");
+
+    fs::path shot = dir_ / "game.png";
+    char click[64];
+    std::snprintf(click, sizeof click, "%.1f,%.1f@1000", x, y);
+    Result r = underXvfb({"--assets", QUOBY_TEST_ASSETS, "--verbose", "--test-click", click, "--screenshot-after-ms",
+                          "2500", shot.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(has(r.output, "screen 'welcome'")) << "the title was up when the click came\n" << r.output;
+    EXPECT_TRUE(has(r.output, "screen '" + expected + "'")) << r.output;
+    EXPECT_TRUE(fs::file_size(shot) > 0);
+}
+
+TEST(DesktopStart, RefusesClearly) {
+    fs::path missing = fs::temp_directory_path() / "quoby-no-such-assets";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::optional<std::string>> env;
+        int status;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"a bad flag", {"--fulscreen"}, {}, 2, {"quoby: unknown option '--fulscreen'"}},
+        {"missing art", {"--assets", missing.string()}, {}, 1, {(missing / "art" / "library.qlib").string()}},
+        {"no display",
+         {"--assets", QUOBY_TEST_ASSETS},
+         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}},
+         1,
+         {"quoby: no display found", "scripts/play-web.sh"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv = {QUOBY_DESKTOP_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Result r = run(argv, c.env, 20000);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        for (const auto& s : c.says) EXPECT_TRUE(has(r.output, s)) << r.output;
+        // Our own word is one line (a system library may add its own).
+        size_t at = r.output.find("quoby: ");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("quoby: ", at + 1), std::string::npos) << r.output;
+    }
+    Result help = run({QUOBY_DESKTOP_EXE, "--help"}, {});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(has(help.output, "--fullscreen") && has(help.output, "--mute")) << help.output;
+    Result version = run({QUOBY_DESKTOP_EXE, "--version"}, {});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(has(version.output, "quoby ")) << version.output;
+}
+
+}  // namespace
+
+#endif
