@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the web version into build/web/apps/web/site (quoby.js, quoby.wasm, the page, the assets)
+# and prints the size of every file, plain and gzip-compressed. The art is baked by the host's
+# quoby-artbake, built first in build/release.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+scripts/setup.sh
+jobs="$(nproc)"
+# Debian's emscripten tools find their Node.js modules (acorn) only through NODE_PATH.
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+echo "== host art baker"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs" --target quoby-artbake
+baker="$(find build/release/tools -name quoby-artbake -type f -perm -u+x | head -n 1)"
+[ -n "$baker" ] || { echo "build-web: quoby-artbake was not built" >&2; exit 1; }
+
+echo "== web build"
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DQUOBY_ARTBAKE="$PWD/$baker" >/dev/null
+cmake --build build/web -j"$jobs" --target quoby_web
+
+site=build/web/apps/web/site
+echo "== $site"
+total=0
+total_gz=0
+while IFS= read -r f; do
+  size=$(stat -c %s "$site/$f")
+  gz=$(gzip -9 -c "$site/$f" | wc -c)
+  total=$((total + size))
+  total_gz=$((total_gz + gz))
+  printf '  %-44s %10d bytes  %10d gzip\n' "$f" "$size" "$gz"
+done < <(cd "$site" && find . -type f | sed 's|^\./||' | sort)
+printf '  %-44s %10d bytes  %10d gzip (%.2f MB)\n' "total" "$total" "$total_gz" "$(awk -v b="$total_gz" 'BEGIN { print b / 1048576 }')"
