@@ -221,16 +221,17 @@ Raster rasterise(SvgFile& svg, const DrawingRef& ref) {
         r.error = "no element with id \"" + ref.id + "\"";
         return r;
     }
-    RsvgRectangle ink{}, hitInk{};
-    if (!inkRect(svg.drawn, id, svg.viewport, ink, r.error) || !inkRect(svg.opaque, id, svg.viewport, hitInk, r.error))
-        return r;
-    eng::Rect a{ink.x, ink.y, ink.width, ink.height}, b{hitInk.x, hitInk.y, hitInk.width, hitInk.height};
-    r.bounds = a.united(b);
-    if (r.bounds.empty()) return r;     // nothing drawn: no sprite, no mask
-    if (tooLarge(r.bounds.w, r.error) || tooLarge(r.bounds.h, r.error)) return r;
+    // Measured on the opaque copy: librsvg misplaces the ink of groups drawn at opacity 0, and the
+    // opaque copy has every shape the drawing has, hit areas included.
+    RsvgRectangle ink{};
+    if (!inkRect(svg.opaque, id, svg.viewport, ink, r.error)) return r;
+    const eng::Rect a{ink.x, ink.y, ink.width, ink.height};
+    r.bounds = a;
+    if (a.empty()) return r;     // nothing drawn: no sprite, no mask
+    if (tooLarge(a.w, r.error) || tooLarge(a.h, r.error)) return r;
 
     // The sprite: the ink at 2 px per unit, then trimmed to the pixels that show.
-    if (!a.empty()) {
+    {
         int px0 = static_cast<int>(std::floor(a.x * kPixelsPerUnit)) - kPad;
         int py0 = static_cast<int>(std::floor(a.y * kPixelsPerUnit)) - kPad;
         int px1 = static_cast<int>(std::ceil(a.right() * kPixelsPerUnit)) + kPad;
@@ -256,10 +257,8 @@ Raster rasterise(SvgFile& svg, const DrawingRef& ref) {
     }
 
     // The hit mask: one cell per unit, set where any of its pixels is mostly covered.
-    int cx0 = static_cast<int>(std::floor(b.empty() ? a.x : b.x));
-    int cy0 = static_cast<int>(std::floor(b.empty() ? a.y : b.y));
-    int cx1 = static_cast<int>(std::ceil(b.empty() ? a.right() : b.right()));
-    int cy1 = static_cast<int>(std::ceil(b.empty() ? a.bottom() : b.bottom()));
+    int cx0 = static_cast<int>(std::floor(a.x)), cy0 = static_cast<int>(std::floor(a.y));
+    int cx1 = static_cast<int>(std::ceil(a.right())), cy1 = static_cast<int>(std::ceil(a.bottom()));
     int cw = std::max(1, cx1 - cx0), ch = std::max(1, cy1 - cy0);
     eng::Image hit;
     const int s = static_cast<int>(kPixelsPerUnit);
@@ -321,14 +320,15 @@ FontRaster rasteriseFont(const SourceFont& source) {
         fr.error = "not a TrueType font: " + source.path;
         return fr;
     }
-    float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(source.size * kPixelsPerUnit));
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(source.size * kPixelsPerUnit));
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     fr.font.name = source.name;
     fr.font.size = source.size;
-    fr.font.ascent = ascent * scale / kPixelsPerUnit;
-    fr.font.descent = -descent * scale / kPixelsPerUnit;
-    fr.font.lineHeight = (ascent - descent + gap) * scale / kPixelsPerUnit;
+    const double k = static_cast<double>(scale) / kPixelsPerUnit;
+    fr.font.ascent = ascent * k;
+    fr.font.descent = -descent * k;
+    fr.font.lineHeight = (ascent - descent + gap) * k;
 
     std::vector<uint32_t> codes;
     for (uint32_t c = 32; c <= 126; ++c) codes.push_back(c);
@@ -341,7 +341,7 @@ FontRaster rasteriseFont(const SourceFont& source) {
         gr.codepoint = cp;
         int adv = 0, lsb = 0;
         stbtt_GetGlyphHMetrics(&info, g, &adv, &lsb);
-        gr.advance = adv * scale / kPixelsPerUnit;
+        gr.advance = adv * k;
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         stbtt_GetGlyphBitmapBox(&info, g, scale, scale, &x0, &y0, &x1, &y1);
         int w = x1 - x0, h = y1 - y0;

@@ -573,10 +573,11 @@ private:
                 if (p.kind != eng::PlacementKind::Clip || !project_.classes.count(p.symbol)) continue;
                 int s = state[p.symbol];
                 if (s == 1) {
+                    // Told from this class round the loop back to it: "C -> A -> B -> C".
                     auto from = std::find(path.begin(), path.end(), p.symbol);
-                    std::string cycle;
-                    for (auto it = from; it != path.end(); ++it) cycle += *it + " -> ";
-                    cycle += p.symbol;
+                    std::string cycle = name;
+                    for (auto it = from; it != path.end() - 1; ++it) cycle += " -> " + *it;
+                    cycle += " -> " + name;
                     if (reported.insert(name + ">" + p.symbol).second)
                         fault(sc.placeAt[i], p.symbol == name ? "places itself" : "places itself through " + cycle);
                 } else if (s == 0) {

@@ -1,0 +1,265 @@
+// The baked library format: what is written reads back the same, and a missing, cut, foreign or
+// inconsistent file is refused with a message naming the file and the fault.
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "art/art_test_support.h"
+#include "engine/library.h"
+#include "engine/library_io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One of everything: an atlas, a drawing with sprite and mask, a font, a class with labels, a
+// tweened clip placement, a drawing placement and a text field.
+eng::Library smallLibrary() {
+    eng::Library lib;
+    eng::Image atlas(8, 4);
+    for (int x = 0; x < 8; ++x) atlas.at(x, 1)[3] = atlas.at(x, 1)[0] = static_cast<uint8_t>(x * 30);
+    lib.atlases.push_back(atlas);
+
+    eng::Drawing d;
+    d.name = "props/cup#body";
+    d.bounds = {-2, -1, 4, 3};
+    d.sprite = {0, 1, 0, 4, 4, -2.5, -1.5, 0.5};
+    d.mask.x = -2;
+    d.mask.y = -1;
+    d.mask.w = 3;
+    d.mask.h = 3;
+    d.mask.bits = {1, 0, 1, 0, 1, 0, 1, 1, 1};
+    lib.drawings[d.name] = d;
+
+    eng::Font f;
+    f.name = "rounded";
+    f.size = 48;
+    f.ascent = 40;
+    f.descent = 11;
+    f.lineHeight = 54;
+    f.glyphs['A'] = {{0, 5, 0, 3, 4, 0, -20, 0.5}, 30};
+    f.glyphs[' '] = {{}, 12};
+    lib.fonts[f.name] = f;
+
+    eng::ClipClass inner;
+    inner.name = "Cup";
+    inner.totalFrames = 1;
+    eng::Placement body;
+    body.kind = eng::PlacementKind::Drawing;
+    body.symbol = d.name;
+    body.keys.push_back({});
+    inner.placements.push_back(body);
+    lib.classes[inner.name] = inner;
+
+    eng::ClipClass c;
+    c.name = "Table";
+    c.totalFrames = 12;
+    c.labels = {{1, "start"}, {7, "end"}};
+    eng::Placement cup;
+    cup.id = 0;
+    cup.depth = 0;
+    cup.name = "cup";
+    cup.symbol = "Cup";
+    cup.from = 2;
+    cup.to = 12;
+    cup.keys = {{2, 10, 20, 1, 1, 0, 1, true}, {8, 30, 20, 2, 0.5, 45, 0.25, false}};
+    eng::Placement score;
+    score.id = 1;
+    score.depth = 1;
+    score.kind = eng::PlacementKind::Text;
+    score.from = 1;
+    score.to = 12;
+    score.keys.push_back({});
+    score.text = {"rounded", 18, 0xff336699, eng::TextAlign::Right, 120, 30, "Zé \"0\""};
+    c.placements = {cup, score};
+    lib.classes[c.name] = c;
+    return lib;
+}
+
+std::vector<uint8_t> fileBytes(const fs::path& p) {
+    std::string s = arttest::readText(p);
+    return {s.begin(), s.end()};
+}
+
+void putBytes(const fs::path& p, const std::vector<uint8_t>& b) {
+    arttest::writeText(p, std::string(b.begin(), b.end()));
+}
+
+// Rewrites the length and checksum after editing the payload, so that the inner checks are reached.
+void reseal(std::vector<uint8_t>& b) {
+    uint64_t n = b.size() - 24;
+    for (int i = 0; i < 8; ++i) b[8 + i] = static_cast<uint8_t>(n >> (8 * i));
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 16; i < 16 + n; ++i) {
+        h ^= b[i];
+        h *= 1099511628211ull;
+    }
+    for (int i = 0; i < 8; ++i) b[16 + n + i] = static_cast<uint8_t>(h >> (8 * i));
+}
+
+TEST(LibraryFile, WrittenLibraryReadsBackTheSame) {
+    auto dir = arttest::scratchDir("roundtrip");
+    eng::Library lib = smallLibrary();
+    std::string error;
+    ASSERT_TRUE(eng::writeLibrary(dir.string(), lib, error)) << error;
+    auto back = eng::loadLibrary(dir.string(), error);
+    ASSERT_NE(back, nullptr) << error;
+    // The same bytes again means every field came through.
+    EXPECT_EQ(eng::serializeLibrary(*back), eng::serializeLibrary(lib));
+    ASSERT_EQ(back->atlases.size(), 1u);
+    EXPECT_EQ(back->atlases[0].pixels, lib.atlases[0].pixels);
+    EXPECT_EQ(back->findDrawing("props/cup#body")->mask.bits, lib.drawings["props/cup#body"].mask.bits);
+    EXPECT_EQ(back->findClass("Table")->placements[1].text.text, "Zé \"0\"");
+    fs::remove_all(dir);
+}
+
+TEST(LibraryFile, BakedFixtureReadsBackTheSame) {
+    auto dir = arttest::scratchDir("fixture_roundtrip");
+    auto r = arttest::runBaker({arttest::goodFixture(), (dir / "a").string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string error;
+    auto lib = eng::loadLibrary((dir / "a").string(), error);
+    ASSERT_NE(lib, nullptr) << error;
+    EXPECT_EQ(eng::serializeLibrary(*lib), fileBytes(dir / "a" / "library.qlib"));
+    // Atlas pixels survive the trip through straight-alpha PNG.
+    fs::create_directories(dir / "b");
+    ASSERT_TRUE(eng::writeLibrary((dir / "b").string(), *lib, error)) << error;
+    auto again = eng::loadLibrary((dir / "b").string(), error);
+    ASSERT_NE(again, nullptr) << error;
+    ASSERT_EQ(again->atlases.size(), lib->atlases.size());
+    for (size_t i = 0; i < lib->atlases.size(); ++i) EXPECT_EQ(again->atlases[i].pixels, lib->atlases[i].pixels);
+    fs::remove_all(dir);
+}
+
+TEST(LibraryFile, MissingOrBrokenFilesAreClearErrors) {
+    eng::Library lib = smallLibrary();
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"no library file", [](const fs::path& d) { fs::remove(d / "library.qlib"); }, {"library.qlib", "cannot open"}},
+        {"empty file", [](const fs::path& d) { putBytes(d / "library.qlib", {}); }, {"library.qlib", "wrong magic"}},
+        {"foreign file", [](const fs::path& d) { arttest::writeText(d / "library.qlib", "PNG and more bytes here"); },
+         {"library.qlib", "wrong magic"}},
+        {"cut in the header",
+         [](const fs::path& d) {
+             auto b = fileBytes(d / "library.qlib");
+             b.resize(10);
+             putBytes(d / "library.qlib", b);
+         },
+         {"library.qlib", "truncated"}},
+        {"cut in the body",
+         [](const fs::path& d) {
+             auto b = fileBytes(d / "library.qlib");
+             b.resize(b.size() / 2);
+             putBytes(d / "library.qlib", b);
+         },
+         {"library.qlib", "truncated: header promises"}},
+        {"newer version",
+         [](const fs::path& d) {
+             auto b = fileBytes(d / "library.qlib");
+             b[4] = 99;
+             putBytes(d / "library.qlib", b);
+         },
+         {"library.qlib", "unsupported version 99"}},
+        {"flipped byte",
+         [](const fs::path& d) {
+             auto b = fileBytes(d / "library.qlib");
+             b[b.size() / 2] ^= 0x40;
+             putBytes(d / "library.qlib", b);
+         },
+         {"library.qlib", "checksum"}},
+        {"trailing bytes",
+         [](const fs::path& d) {
+             auto b = fileBytes(d / "library.qlib");
+             b.push_back(0);
+             putBytes(d / "library.qlib", b);
+         },
+         {"library.qlib", "stray bytes"}},
+        {"no atlas", [](const fs::path& d) { fs::remove(d / "atlas_0.png"); }, {"atlas_0.png", "cannot open"}},
+        {"atlas not a PNG", [](const fs::path& d) { arttest::writeText(d / "atlas_0.png", "nope"); }, {"atlas_0.png", "PNG"}},
+        {"atlas of another size",
+         [](const fs::path& d) {
+             std::string e;
+             eng::writePng((d / "atlas_0.png").string(), eng::Image(5, 5), e);
+         },
+         {"atlas_0.png", "is 5x5", "expects 8x4"}},
+    };
+    for (const auto& c : cases) {
+        auto dir = arttest::scratchDir("broken");
+        std::string error;
+        ASSERT_TRUE(eng::writeLibrary(dir.string(), lib, error)) << error;
+        c.spoil(dir);
+        auto got = eng::loadLibrary(dir.string(), error);
+        EXPECT_EQ(got, nullptr) << c.what;
+        for (const auto& e : c.expect) EXPECT_NE(error.find(e), std::string::npos) << c.what << ": " << error;
+        fs::remove_all(dir);
+    }
+}
+
+TEST(LibraryFile, InconsistentContentsAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(eng::Library&)> spoil;
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"atlas index", [](eng::Library& l) { l.drawings["props/cup#body"].sprite.atlas = 3; }, "atlas index 3 out of range"},
+        {"negative atlas", [](eng::Library& l) { l.drawings["props/cup#body"].sprite.atlas = -7; }, "atlas index -7"},
+        {"sprite past the edge", [](eng::Library& l) { l.drawings["props/cup#body"].sprite.px = 6; }, "lies outside atlas 0"},
+        {"sprite overflow",
+         [](eng::Library& l) { l.drawings["props/cup#body"].sprite.pw = 0x7fffffff; }, "lies outside atlas 0"},
+        {"glyph outside", [](eng::Library& l) { l.fonts["rounded"].glyphs['A'].sprite.py = 3; }, "glyph 65"},
+        {"atlas size", [](eng::Library& l) { l.atlases[0].width = 100000; }, "bad size"},
+        {"mask size", [](eng::Library& l) { l.drawings["props/cup#body"].mask.w = -1; }, "bad hit mask"},
+        {"missing class", [](eng::Library& l) { l.classes["Table"].placements[0].symbol = "Mug"; }, "places Mug"},
+        {"missing drawing", [](eng::Library& l) { l.classes["Cup"].placements[0].symbol = "x#y"; }, "places x#y"},
+        {"missing font", [](eng::Library& l) { l.classes["Table"].placements[1].text.font = "gothic"; }, "font gothic"},
+        {"span", [](eng::Library& l) { l.classes["Table"].placements[0].to = 13; }, "span 2-13 outside 1-12"},
+        {"first key", [](eng::Library& l) { l.classes["Table"].placements[0].keys[0].frame = 3; }, "keyframe 3"},
+        {"key order", [](eng::Library& l) { l.classes["Table"].placements[0].keys[1].frame = 2; }, "keyframe 2"},
+        {"label frame", [](eng::Library& l) { l.classes["Table"].labels[1].first = 13; }, "label end on frame 13"},
+        {"frame count", [](eng::Library& l) { l.classes["Cup"].totalFrames = 0; }, "frame count 0"},
+        {"not a number", [](eng::Library& l) { l.classes["Table"].placements[0].keys[0].x = NAN; }, "not a finite number"},
+    };
+    for (const auto& c : cases) {
+        eng::Library lib = smallLibrary();
+        c.spoil(lib);
+        auto bytes = eng::serializeLibrary(lib);
+        eng::Library out;
+        std::string error;
+        EXPECT_FALSE(eng::parseLibrary(bytes.data(), bytes.size(), out, error)) << c.what;
+        EXPECT_NE(error.find(c.expect), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(LibraryFile, EveryCutOfTheContentsFailsCleanly) {
+    // With length and checksum made right, a cut anywhere must be caught by the reads themselves.
+    auto full = eng::serializeLibrary(smallLibrary());
+    size_t payload = full.size() - 24;
+    for (size_t keep = 0; keep < payload; ++keep) {
+        std::vector<uint8_t> b(full.begin(), full.begin() + 16 + static_cast<long>(keep));
+        b.resize(b.size() + 8);
+        reseal(b);
+        eng::Library out;
+        std::string error;
+        ASSERT_FALSE(eng::parseLibrary(b.data(), b.size(), out, error)) << "kept " << keep;
+        ASSERT_FALSE(error.empty());
+    }
+}
+
+TEST(LibraryFile, HugeCountsAreRefusedBeforeAnyAllocation) {
+    auto b = eng::serializeLibrary(smallLibrary());
+    // The payload opens with the atlas count.
+    b[16] = b[17] = b[18] = b[19] = 0xff;
+    reseal(b);
+    eng::Library out;
+    std::string error;
+    EXPECT_FALSE(eng::parseLibrary(b.data(), b.size(), out, error));
+    EXPECT_NE(error.find("too many atlases"), std::string::npos) << error;
+}
+
+}  // namespace
