@@ -5,6 +5,7 @@ import os
 from timeline import Clip, preview_doc, rotate
 
 MOODS = ["normal", "watch", "tense", "sobbing", "cry", "laugh", "clap", "happy"]
+FACE_EXTRAS = ["talk", "scold", "eat"]
 FACE = "characters/face#"
 
 
@@ -47,7 +48,7 @@ class FaceRig:
         self.rest_mouth = rest_mouth
 
 
-FACE_FRAMES = {"normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24, "happy": 60}
+FACE_FRAMES = {"talk": 24, "scold": 24, "eat": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24, "happy": 60}
 
 
 def face_sample(rig, mood):
@@ -98,6 +99,20 @@ def face_sample(rig, mood):
             mouth = "mouth_grin"
             mouth_sy = tri(t, 8, 1.0, 0.9)
             cheek_s = 1.15
+        elif mood == "talk":
+            eye = "eye_closed" if 20 <= t <= 21 else "eye_open"
+            mouth = ["mouth_o", "mouth_smile", "mouth_neutral", "mouth_o", "mouth_smile", "mouth_neutral",
+                     "mouth_o", "mouth_neutral"][(t - 1) // 3]
+        elif mood == "scold":
+            eye = "eye_open"
+            brow_rot, brow_dy = 16, 2
+            mouth = "mouth_o" if ((t - 1) // 4) % 2 == 0 else "mouth_frown"
+        elif mood == "eat":
+            eye = "eye_happy"
+            brow_rot, brow_dy = 6, -3
+            mouth = "mouth_o" if ((t - 1) // 4) % 2 == 0 else "mouth_neutral"
+            mouth_sx = step(t, 4, 1.0, 1.3)
+            cheek_s = 1.2
         elif mood == "happy":
             eye = "eye_happy" if 40 <= t <= 52 else "eye_open"
             brow_rot, brow_dy = 6, -3
@@ -152,12 +167,13 @@ def face_sample(rig, mood):
 
 def face_classes(rig):
     out = []
-    for mood in MOODS:
+    names = MOODS + FACE_EXTRAS
+    for mood in names:
         out.append(Clip(f"{rig.prefix}_face_{mood}", FACE_FRAMES[mood], face_sample(rig, mood), [(1, mood)]))
     # the expression clip: one frame per mood, each holding that mood's own loop
-    chooser = Clip(f"{rig.prefix}_face", len(MOODS),
-                   lambda t: [("face", "clip", f"{rig.prefix}_face_{MOODS[t - 1]}", tr())],
-                   [(i + 1, m) for i, m in enumerate(MOODS)])
+    chooser = Clip(f"{rig.prefix}_face", len(names),
+                   lambda t: [("face", "clip", f"{rig.prefix}_face_{names[t - 1]}", tr())],
+                   [(i + 1, m) for i, m in enumerate(names)])
     out.append(chooser)
     return out
 
@@ -183,14 +199,15 @@ class BodyRig:
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
-BODY_FRAMES = {"normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
+BODY_FRAMES = {"walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
                "happy": 30, "wave": 24}
 
 
 def body_pose(mood, t, rig_clap=40.0, wave_period=12):
     """Joint values for a mood on frame t: root dx, dy; torso sy; head rot, dy; arm out-angles
     (outward positive, 180 = straight up); forearm bends; shoulder lift."""
-    p = dict(dx=0.0, dy=0.0, sy=1.0, head=0.0, hdy=0.0, aL=8.0, aR=8.0, fL=0.0, fR=0.0, lift=0.0)
+    p = dict(dx=0.0, dy=0.0, sy=1.0, head=0.0, hdy=0.0, aL=8.0, aR=8.0, fL=0.0, fR=0.0, lift=0.0,
+             lyL=0.0, lyR=0.0, lrL=0.0, lrR=0.0, fsymR=None)
     if mood == "normal":
         p["sy"] = wave(t, 60, 1.0, 1.015)
         p["head"] = wave(t, 60, -1.5, 1.5)
@@ -240,6 +257,32 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["dy"] = tri(t, 15, 0, -5)
         p["head"] = tri(t, 30, -4, 4)
         p["fL"] = p["fR"] = 10
+    elif mood == "walk":
+        # stepping on the spot, front view; the level moves the clip
+        p["lyL"] = min(0.0, tri(t, 16, 6, -6))
+        p["lyR"] = min(0.0, tri(t, 16, -6, 6))
+        p["lrL"] = tri(t, 16, 5, -5)
+        p["lrR"] = tri(t, 16, 5, -5)
+        p["dy"] = tri(t, 8, 0, -3)
+        p["aL"] = tri(t, 16, -6, 22)
+        p["aR"] = tri(t, 16, 22, -6)
+        p["head"] = tri(t, 16, -2, 2)
+        p["fL"] = p["fR"] = -10
+    elif mood == "ok":
+        p["hdy"] = tri(t, 10, 0, 4)
+        p["head"] = tri(t, 10, 0, 3)
+        p["aL"] = p["aR"] = 10
+    elif mood == "talk":
+        p["aL"] = tri(t, 24, 8, 22)
+        p["fL"] = tri(t, 24, 0, -40)
+        p["head"] = tri(t, 12, -2, 2)
+    elif mood == "scold":
+        # one hand on the hip, the other wagging a finger
+        p["aR"], p["fR"] = 60, -105
+        p["aL"] = 40
+        p["fL"] = tri(t, 8, 125, 155)
+        p["fsymL"] = "forearm_point"
+        p["head"] = tri(t, 8, -3, 3)
     elif mood == "wave":
         w = wave_period
         p["aL"] = tri(t, w, 95, 135) if w == WAVE_PERIOD["Quoby"] else tri(t, w, 120, 160)
@@ -274,15 +317,20 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
                 f = p["fL"] if side < 0 else p["fR"]
                 frot = rot + (f if side < 0 else -f)
                 ex, ey = rotate(0, rig.elbow_len, rot)
-                res.append((f"forearm:{side}", "drawing", rig.forearm, tr(x + ex, y + ey, sx, 1, frot)))
+                sym = rig.forearm
+                if side < 0 and p.get("fsymL"):
+                    sym = sym.split("#")[0] + "#" + p["fsymL"]
+                res.append((f"forearm:{side}", "drawing", sym, tr(x + ex, y + ey, sx, 1, frot)))
             return res
 
         for layer in rig.layers:
             if layer == "legs":
                 hx, hy = rig.hips
                 for side in (-1, 1):
+                    ly = p["lyL"] if side < 0 else p["lyR"]
+                    lr = p["lrL"] if side < 0 else p["lrR"]
                     out.append((f"leg:{side}", "drawing", rig.leg,
-                                tr(side * hx + dx * 0.3, hy, 1 if side < 0 else -1, 1)))
+                                tr(side * hx + dx * 0.3, hy + ly, 1 if side < 0 else -1, 1, lr)))
             elif layer == "torso":
                 out.append(("torso", "drawing", rig.torso, tr(nx + dx, ny + dy + p["lift"] * 0.3, 1, p["sy"])))
             elif layer == "head":
@@ -303,9 +351,10 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
 
 def body_classes(rig, face_prefix):
     out = []
-    names = MOODS + ["wave"]
+    names = MOODS + ["wave", "walk", "ok", "talk"] + (["scold"] if rig.forearm else [])
+    faces = {"wave": "happy", "walk": "normal", "ok": "happy"}
     for mood in names:
-        face = f"{face_prefix}_face_{'happy' if mood == 'wave' else mood}"
+        face = f"{face_prefix}_face_{faces.get(mood, mood)}"
         frames = 2 * WAVE_PERIOD[rig.prefix] if mood == "wave" else BODY_FRAMES[mood]
         out.append(Clip(f"{rig.prefix}_{rig.pose}_{mood}", frames, body_sample(rig, mood, face),
                         [(1, mood)]))
@@ -435,6 +484,9 @@ def sheet_classes():
                           for r, who in enumerate(["Quoby", "Boy", "Girl", "Mom"]) for i, m in enumerate(MOODS)])
     sheet("Sheet_quoby", [(f"Quoby_standing_{m}", 45 + i * 88, 225, 0.95) for i, m in enumerate(moods)] +
           [(f"Quoby_seated_{m}", 60 + i * 135, 470, 0.8) for i, m in enumerate(MOODS[:6])])
-    for who, s_, y in (("Boy", 0.8, 450), ("Girl", 0.8, 450), ("Mom", 0.55, 460)):
-        sheet(f"Sheet_{who.lower()}", [(f"{who}_standing_{m}", 45 + i * 88, y, s_) for i, m in enumerate(moods)])
+    extra = ["walk", "ok", "talk"]
+    for who, s_ in (("Boy", 0.8), ("Girl", 0.8), ("Mom", 0.5)):
+        names = moods + extra + (["scold"] if who == "Mom" else [])
+        sheet(f"Sheet_{who.lower()}", [(f"{who}_standing_{m}", 60 + (i % 7) * 113, 235 + (i // 7) * 240, s_)
+                                       for i, m in enumerate(names)])
     return out

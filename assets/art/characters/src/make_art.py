@@ -270,6 +270,11 @@ def mom_svg():
            d.shape(RR(-8.5, -4, 17, 62, 8.5), sk, sks, off=(-3, 0)),
            d.shape(E(0, 64, 11, 12.5), sk, sks, off=(-2, -2)),
            line("M-7,60 Q-11,64 -7,69", width=1.8))
+    d.part("forearm_point",
+           d.shape(RR(-8.5, -4, 17, 60, 8.5), sk, sks, off=(-3, 0)),
+           d.shape(RR(-3.6, 60, 7.2, 24, 3.6), sk, sks, off=(-1, 0), width=2.2),
+           d.shape(E(0, 62, 10.5, 10), sk, sks, off=(-2, -2)),
+           line("M-5,58 Q-9,63 -4,68", width=1.8))
     shoe, shoes = MOM_SHOE
     d.part("leg",
            d.shape(RR(-9.5, 0, 19, 128, 9.5), sk, sks, off=(-3, 0)),
