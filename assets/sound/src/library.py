@@ -87,11 +87,15 @@ def clink(rng, base=2600, dur=0.35):
 
 
 def crunch(rng, dur=0.18, lo=800, hi=6000, density=900):
+    """Brittle things breaking: sparse cracks of very different sizes, loudest at the bite."""
     n = int(dur * SR)
-    clicks = (rng.random(n) < density / SR) * rng.standard_normal(n) * 3
-    x = dsp.bandpass(clicks + 0.15 * rng.standard_normal(n), lo, hi)
-    env = np.sin(np.linspace(0, np.pi, n)) ** 0.5
-    return x * env
+    hits = (rng.random(n) < density / SR) * np.sign(rng.standard_normal(n)) * (0.15 + rng.random(n) ** 2)
+    # Each crack rings very briefly in the crumb.
+    grain = np.exp(-np.arange(int(0.003 * SR)) / (0.0008 * SR))
+    x = dsp.bandpass(np.convolve(hits, grain)[:n], lo, hi)
+    x += 0.02 * dsp.bandpass(rng.standard_normal(n), lo, hi)
+    env = np.exp(-np.linspace(0, 3.0, n)) * (1 - np.exp(-np.linspace(0, 40, n)))
+    return x * env / max(np.abs(x).max(), 1e-9)
 
 
 def slurp(rng, dur=0.45, f_from=500, f_to=2500):
@@ -370,23 +374,28 @@ def water_drop(rng):
     return seq([(0.0, dsp.fade(y, 0.001, 0.02), 1.0), (0.12, dsp.fade(y[: n // 2], 0.001, 0.02) * 0.3, 1.0)])
 
 
-@recipe("DoorSound", "effect", "the door opening: latch click and a short wooden creak")
+@recipe("DoorSound", "effect", "the door opening: latch click and a wooden creak")
 def door(rng):
     latch = seq([(0.0, knock(rng, 900, 0.01, 0.8, 0.06, 6000), 1.0), (0.07, knock(rng, 1200, 0.008, 0.8, 0.05, 6000), 0.7)])
-    n = int(0.75 * SR)
-    # A creak is stick-slip friction: a pulse train whose rate wanders, through the door's wood.
-    rate = 40 + 60 * np.sin(np.linspace(0.2, 2.8, n)) + 10 * rng.standard_normal(n).cumsum() / np.sqrt(n)
-    ph = np.cumsum(rate) / SR
-    pulses = (np.diff(np.floor(ph), prepend=0) > 0).astype(float)
-    creak = dsp.resonator(pulses, 620, 120) + 0.6 * dsp.resonator(pulses, 1450, 200) + 0.3 * dsp.resonator(pulses, 2900, 300)
-    creak *= np.sin(np.linspace(0, np.pi, n)) ** 0.6
+    n = int(0.8 * SR)
+    u = np.linspace(0, 1, n)
+    # A creak is stick-slip friction: slow separate clicks speeding up into a squeak and
+    # back, with the jitter of a hinge that does not move evenly.
+    rate = 30 + 230 * np.sin(np.pi * u) ** 2 + 25 * np.sin(2 * np.pi * 3.3 * u)
+    rate *= 1 + 0.15 * dsp.lowpass(rng.standard_normal(n), 30) / 0.2
+    ph = np.cumsum(np.maximum(rate, 10)) / SR
+    pulses = (np.diff(np.floor(ph), prepend=0) > 0) * (0.6 + 0.4 * rng.random(n))
+    creak = (dsp.resonator(pulses, 700, 90) + 0.7 * dsp.resonator(pulses, 1650, 160)
+             + 0.35 * dsp.resonator(pulses, 3100, 260))
+    creak *= (np.sin(np.pi * u) ** 0.5) * (0.7 + 0.3 * np.abs(np.sin(2 * np.pi * 2.1 * u)))
     return seq([(0.0, latch, 1.0), (0.12, creak / np.abs(creak).max(), 0.55)])
 
 
 @recipe("DoorClose", "effect", "the door closing: a wooden thud and the latch")
 def door_close(rng):
-    thud = knock(rng, 85, 0.09, 0.8, 0.5, 1500)
-    body = knock(rng, 210, 0.04, 0.3, 0.3, 2500)
+    # Low enough to feel like a door, with enough wood in the mids for a phone speaker.
+    thud = knock(rng, 110, 0.08, 0.8, 0.5, 1500)
+    body = knock(rng, 260, 0.05, 0.5, 0.3, 3000) + 0.5 * knock(rng, 520, 0.03, 0.3, 0.3, 3000)
     latch = knock(rng, 1300, 0.008, 0.8, 0.05, 7000)
     return seq([(0.0, thud, 1.0), (0.0, body, 0.5), (0.06, latch, 0.5), (0.09, latch, 0.3)])
 
@@ -453,14 +462,14 @@ def mouth(rng):
 def cookie(rng):
     parts = []
     for i, at in enumerate((0.0, 0.35, 0.7)):
-        parts.append((at, crunch(rng, 0.16 + 0.03 * i, 700, 7000, 1300), 1.0 - 0.15 * i))
+        parts.append((at, crunch(rng, 0.2 + 0.03 * i, 600, 5500, 700), 1.0 - 0.15 * i))
         parts.append((at + 0.02, knock(rng, 140, 0.03, 0.2, 0.1, 1200), 0.4))
     return seq(parts)
 
 
 @recipe("LollySound", "effect", "a lollipop: the wrapper crinkles, then two happy licks")
 def lolly(rng):
-    crinkle = crunch(rng, 0.45, 2500, 9000, 400)
+    crinkle = crunch(rng, 0.45, 2500, 9000, 500)
     return seq([(0.0, crinkle, 0.6), (0.55, slurp(rng, 0.22, 900, 2200), 1.0), (0.85, slurp(rng, 0.25, 1000, 2400), 1.0),
                 (1.15, vocal(0.35, [(0, 420), (1, 480)], [(0, "m"), (1, "m")], rng=rng, breath=0.05), 0.35)])
 
@@ -470,8 +479,9 @@ def toy(rng):
     buf = circle(2.0)
     for at in (0.0, 0.25, 1.0, 1.25, 1.5):
         n = int(0.16 * SR)
-        beads = (rng.random(n) < 2500 / SR) * rng.standard_normal(n)
-        x = dsp.bandpass(beads, 2500, 8000) + 0.5 * dsp.resonator(beads, 1900, 300)
+        # Beads hitting the shell: separate ticks, a few loud, most soft, and the shell's ring.
+        beads = (rng.random(n) < 700 / SR) * rng.standard_normal(n) * rng.pareto(3.0, n)
+        x = dsp.bandpass(beads, 2500, 8000) + 0.8 * dsp.resonator(beads, 1900, 250)
         x *= np.sin(np.linspace(0, np.pi, n)) ** 0.5
         put(buf, x / max(np.abs(x).max(), 1e-9), at, 1.0)
     put(buf, bell_tone(1568, 0.5, 0.15, ((1, 1), (2.7, 0.3))), 0.55, 0.18)
