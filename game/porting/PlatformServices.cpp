@@ -24,7 +24,8 @@ int wholeNumber(double v) {
 }  // namespace
 
 long long dateNumber(int year, int month, int day) {
-    return std::stoll(std::to_string(year) + pad2(month) + pad2(day));
+    // The same number as the year, the two-digit month and the two-digit day written in a row.
+    return static_cast<long long>(year) * 10000 + month * 100 + day;
 }
 
 PlatformServices& PlatformServices::getIns() { return in(PortingRun::current()); }
@@ -129,7 +130,7 @@ void PlatformServices::show_ad_at(int year, int month, int date) {
     const eng::Platform* p = platform();
     eng::Date today = p->system ? p->system->localDate() : eng::Date{};
     long long now = dateNumber(today.year, today.month, today.day);
-    long long start = std::stoll(assign_year + assign_month + assign_date);
+    long long start = dateNumber(year, month, date);
     if (now < start) _delay_AD = true;
 }
 

@@ -108,7 +108,7 @@ private:
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-// Today as the eight-digit number yyyymmdd.
+// A date as the eight-digit number yyyymmdd.
 long long dateNumber(int year, int month, int day);
 
 }  // namespace game
