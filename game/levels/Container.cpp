@@ -1,0 +1,72 @@
+#include "game/levels/Container.h"
+
+#include <algorithm>
+
+#include "engine/runtime.h"
+#include "game/levels/Step.h"
+#include "game/levels/level1/Step1.h"
+#include "game/levels/level2/Step2.h"
+#include "game/levels/level3/Step3.h"
+#include "game/levels/level4/Step4.h"
+#include "game/shell/MainClass.h"
+
+namespace game {
+
+Container::Container(eng::Runtime& runtime) : eng::Clip(runtime, nullptr) {}
+
+void Container::init() {
+    int level = MainClass::currentLevel;
+    if (level < 1 || level > 4) {
+        runtime().log("no level " + std::to_string(level) + " to host");
+        return;
+    }
+    auto clip = runtime().makeClip("Step" + std::to_string(level));
+    step = std::dynamic_pointer_cast<Step>(clip);
+    if (!step) {
+        runtime().log("Step" + std::to_string(level) + " is not a level");
+        return;
+    }
+    step->name = "step";
+    addChild(step);
+    step->enterFirstFrame();
+    step->gotoAndStop(1);
+    step->init();
+    addListeners();
+}
+
+void Container::addListeners() {
+    using T = eng::EventType;
+    auto add = [this](T type, void (Step::*handler)(eng::Event&)) {
+        if (std::any_of(forwards_.begin(), forwards_.end(), [&](const Forward& f) { return f.type == type; })) return;
+        std::weak_ptr<Step> level = step;
+        eng::ListenerId id = addEventListener(type, [level, handler](eng::Event& e) {
+            if (auto s = level.lock()) ((*s).*handler)(e);
+        });
+        forwards_.push_back({type, id});
+    };
+    add(T::MouseDown, &Step::onDown);
+    add(T::Tick, &Step::onEnter);
+    add(T::MouseMove, &Step::onMove);
+    add(T::MouseOver, &Step::onRoll);
+    add(T::MouseOut, &Step::onOut);
+}
+
+void Container::removeListeners() {
+    for (const auto& f : forwards_) removeEventListener(f.id);
+    forwards_.clear();
+}
+
+void registerLevels(eng::Runtime& runtime) {
+    auto& reg = runtime.registry();
+    auto bind = [&reg](const char* cls, auto make) {
+        reg.setFactory(cls, [make](eng::Runtime& rt, const eng::ClipClass* c) -> std::shared_ptr<eng::Clip> {
+            return make(rt, c);
+        });
+    };
+    bind("Step1", [](eng::Runtime& rt, const eng::ClipClass* c) { return std::make_shared<Step1>(rt, c); });
+    bind("Step2", [](eng::Runtime& rt, const eng::ClipClass* c) { return std::make_shared<Step2>(rt, c); });
+    bind("Step3", [](eng::Runtime& rt, const eng::ClipClass* c) { return std::make_shared<Step3>(rt, c); });
+    bind("Step4", [](eng::Runtime& rt, const eng::ClipClass* c) { return std::make_shared<Step4>(rt, c); });
+}
+
+}  // namespace game

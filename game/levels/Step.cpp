@@ -1,0 +1,332 @@
+#include "game/levels/Step.h"
+
+#include <cstdio>
+#include <map>
+
+#include "engine/runtime.h"
+#include "game/levels/Container.h"
+#include "game/shell/MainClass.h"
+#include "game/shell/Settings.h"
+#include "game/shell/URLHandler.h"
+#include "game/sound/SoundController.h"
+
+namespace game {
+namespace {
+
+SoundController* sound() { return MainClass::soundController; }
+
+void stopAllEffects() {
+    if (sound()) sound()->stopAllSoundEffects();
+}
+
+void setInput(const eng::ObjectPtr& object, bool on, bool children) {
+    if (!object) return;
+    object->mouseEnabled = on;
+    if (children && object->isContainer()) static_cast<eng::DisplayContainer&>(*object).mouseChildren = on;
+}
+
+}  // namespace
+
+Step::Step(eng::Runtime& runtime, const eng::ClipClass* cls, LevelValues v) : eng::Clip(runtime, cls), values(v) {}
+
+eng::Clip* Step::placedClip(const std::string& instance) const {
+    auto o = placed(instance);
+    return o && o->kind() == std::string_view("MovieClip") ? static_cast<eng::Clip*>(o.get()) : nullptr;
+}
+
+void Step::setText(const std::string& instance, const std::string& text) const {
+    auto o = placed(instance);
+    if (o && o->kind() == std::string_view("TextField")) static_cast<eng::TextField&>(*o).text = text;
+}
+
+MainClass* Step::shell() const {
+    auto* host = dynamic_cast<Container*>(parent());
+    if (!host) return nullptr;
+    return dynamic_cast<MainClass*>(host->parent());
+}
+
+double& Step::storedTotal() const {
+    switch (values.number) {
+        case 2: return MainClass::totalScore2;
+        case 3: return MainClass::totalScore3;
+        case 4: return MainClass::totalScore4;
+        default: return MainClass::totalScore1;
+    }
+}
+
+// ---- set-up ----
+
+void Step::init() {
+    levelTime = values.levelTime;
+    getGameTime(levelTime);
+    setText("scoreText", std::to_string(gameScore));
+    MainClass::levelup = false;
+    MainClass::babyHappy = false;
+    setInitState();
+}
+
+std::string Step::formatTime(int seconds) {
+    int minutes = seconds / 60, rest = seconds % 60;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%s%d:%s%d", minutes < 10 ? "0" : "", minutes, rest < 10 ? "0" : "", rest);
+    return buf;
+}
+
+void Step::getGameTime(int seconds) { setText("txtTime", formatTime(seconds)); }
+
+// ---- the per-tick handler ----
+
+void Step::onEnter(eng::Event&) {
+    if (MainClass::levelup || MainClass::Paused) return;
+    if (auto* pause = placedClip("btnPause")) pause->gotoAndStop(1);
+    if (auto hand = placed("bighand")) hand->visible = true;
+    spoonStep();
+    setText("scoreText", std::to_string(gameScore));
+    orderCountdowns();
+    levelClock();
+    // A level that ended on its clock has left the screen; nothing more of this tick.
+    if (MainClass::levelup) return;
+    if (barFilling) countDown1();
+    barPacing();
+    goalCheck();
+    // Once the panel is up the pointer stays the system's.
+    if (MainClass::levelup) return;
+    handCursor();
+    idleReactions();
+    carryGating();
+    tailSteps();
+}
+
+void Step::levelClock() {
+    if (levelTime <= 0) return;
+    if (tempTime < kTicksPerSecond - 1) {
+        ++tempTime;
+        return;
+    }
+    tempTime = 0;
+    --levelTime;
+    getGameTime(levelTime);
+    if (levelTime > 0) return;
+    auto* goal = placedClip(values.goalClip);
+    if (goal && goal->currentLabel() == "happy") {
+        stopAllEffects();
+        runtime().setSystemPointerVisible(true);
+        ShowLevelUp();
+    } else {
+        stopAllEffects();
+        MainClass::levelup = true;
+        gameOver(1);
+    }
+}
+
+void Step::updateScoreBar() {
+    gameScore += 100;
+    MainClass::babyHappy = true;
+    barFilling = true;
+}
+
+void Step::countDown1() {
+    ++timeCounter1;
+    if (timeCounter1 == values.fillWindow) {
+        timeCounter1 = 0;
+        barFilling = false;
+        MainClass::babyHappy = false;
+    }
+}
+
+void Step::barPacing() {
+    if (!MainClass::babyHappy) return;
+    if (happyCount % values.barPacing == 0) {
+        happyCount = 1;
+        if (auto* bar = placedClip("gameBar")) bar->gotoAndStop(std::min(bar->currentFrame() + 1, bar->totalFrames()));
+    } else {
+        ++happyCount;
+    }
+}
+
+void Step::goalCheck() {
+    auto* goal = placedClip(values.goalClip);
+    if (!goal || goal->currentLabel() != "happy") return;
+    isClickable = true;
+    if (auto hint = placed("hint")) hint->visible = false;
+    if (values.goalClearsQuobyHint) quobyHintCalled = false;
+    if (auto* bar = placedClip("gameBar")) bar->gotoAndStop(std::min(100, bar->totalFrames()));
+    if (dragObject && targetObject) dropCarriedAtGoal();
+    countDown();
+}
+
+void Step::dropCarriedAtGoal() {
+    if (targetObject->kind() == std::string_view("MovieClip")) static_cast<eng::Clip&>(*targetObject).prevFrame();
+    dragObject->visible = false;
+    removeDragObject();
+}
+
+void Step::countDown() {
+    ++timeCounter1;
+    if (timeCounter1 < values.completionDelay) return;
+    if (auto hand = placed("bighand")) hand->visible = false;
+    runtime().setSystemPointerVisible(true);
+    ShowLevelUp();
+}
+
+void Step::handCursor() {
+    auto hand = placed("bighand");
+    if (runtime().systemPointerVisible()) runtime().setSystemPointerVisible(false);
+    if (!hand) return;
+    eng::Point p = globalToLocal(runtime().pointer());
+    hand->x = p.x;
+    hand->y = p.y;
+    setChildIndex(hand.get(), numChildren() - 1);
+    setInput(hand, false, true);
+}
+
+void Step::carryGating() {
+    auto toggles = {placed("soundBn"), placed("soundBnEffects")};
+    auto pause = placed("btnPause");
+    if (dragObject) {
+        if (auto hand = placed("bighand")) hand->visible = false;
+        for (const auto& t : toggles) setInput(t, false, true);
+        if (!isClickable && pause) pause->mouseEnabled = false;
+        if (dragObject->name == "Dbaby" && sound())
+            for (int id : {SoundController::SOUND_CRY, SoundController::SOUND_WATCH, SoundController::SOUND_SOB,
+                           SoundController::SOUND_TENSED, SoundController::SOUND_CLAP, SoundController::SOUND_LAUGH})
+                sound()->stopSound(id);
+    } else {
+        for (const auto& t : toggles) setInput(t, true, true);
+        if (pause) pause->mouseEnabled = true;
+    }
+}
+
+void Step::removeDragObject() {
+    if (!dragObject) return;
+    if (runtime().dragged() == dragObject) runtime().stopDrag();
+    dragObject->x = -700;
+    dragObject.reset();
+}
+
+// ---- level end ----
+
+void Step::ShowLevelUp() {
+    if (levelUpStarted_) return;
+    levelUpStarted_ = true;
+    if (auto hand = placed("bighand")) hand->visible = false;
+    MainClass::levelup = true;
+    stopAllEffects();
+    if (levelTime > 0) bonusScore = 5 * levelTime;
+    if (auto panel = placed("levelUp"); panel && panel->isContainer()) {
+        auto& box = static_cast<eng::DisplayContainer&>(*panel);
+        auto write = [&](const char* field, int value) {
+            auto t = box.findDescendant(field);
+            if (t && t->kind() == std::string_view("TextField")) static_cast<eng::TextField&>(*t).text = std::to_string(value);
+        };
+        write("levelScore", gameScore);
+        write("bonusScore", bonusScore);
+    }
+    calculateStar();
+    if (auto* panel = placedClip("levelUp")) panel->gotoAndPlay(2);
+    MainClass::isLevelUp = true;
+}
+
+void Step::calculateStar() {
+    int stars = levelTime > 30 ? 3 : levelTime >= 16 ? 2 : 1;
+    int face = 4 - stars;
+    if (auto* panel = placedClip("levelUp")) {
+        auto smiley = panel->findDescendant("mySmiley");
+        if (smiley && smiley->kind() == std::string_view("MovieClip")) static_cast<eng::Clip&>(*smiley).gotoAndStop(face);
+    }
+    MainClass::star = stars;
+    MainClass::starCount = static_cast<int>(MainClass::starCount + MainClass::star);
+    stopAllEffects();
+}
+
+void Step::showScore() { storedTotal() = gameScore + bonusScore; }
+
+void Step::gameOver(int kind) {
+    MainClass* doc = shell();
+    if (!doc) return;
+    showScore();
+    if (kind == 0) {
+        ++MainClass::currentLevel;
+        if (values.number < 4) doc->createTutorial();
+        else doc->startGame();
+    } else {
+        removeListeners();
+        stopAllEffects();
+        doc->createYouLose();
+    }
+}
+
+// ---- presses ----
+
+void Step::onDown(eng::Event& event) {
+    str = event.target ? event.target->name : std::string();
+    buttonStep(str);
+    afterButtons(event);
+}
+
+void Step::buttonStep(const std::string& pressed) {
+    if (pressed == "btnNext") {
+        auto* panel = placedClip("levelUp");
+        auto on = panel ? panel->currentFrameLabel() : std::nullopt;
+        if (!on || *on != "middle") return;
+        if (sound()) sound()->playSound(SoundController::SOUND_CLICK);
+        mouseEnabled = false;
+        gameOver(0);
+        MainClass::isLevelUp = false;
+        return;
+    }
+    if (!values.allButtons) return;
+    if (pressed == "btnPause") {
+        if (isClickable) return;
+        if (auto hand = placed("bighand")) hand->visible = false;
+        if (auto* pause = placedClip("btnPause")) pause->gotoAndStop(2);
+        if (!MainClass::Paused && MainClass::startPause)
+            if (MainClass* doc = shell()) doc->pauseGame();
+    } else if (pressed == "plumKinGames") {
+        if (MainClass* doc = shell()) doc->playMoreGames();
+    } else if (pressed == "btnLogo") {
+        URLHandler::open(runtime(), settings::kLevelLogoPage);
+    } else if (pressed == "button_FB") {
+        URLHandler::open(runtime(), settings::kLevelSocialPage);
+    }
+}
+
+// ---- sound cues ----
+
+void Step::playEffects(const std::string& cue) {
+    if (levelTime <= 0 || MainClass::levelup || !sound()) return;
+    static const std::map<std::string, int> common = {
+        {"cry", SoundController::SOUND_CRY},       {"watch", SoundController::SOUND_WATCH},
+        {"laugh", SoundController::SOUND_LAUGH},   {"tense", SoundController::SOUND_TENSED},
+        {"sobbing", SoundController::SOUND_SOB},   {"clap", SoundController::SOUND_CLAP},
+        {"drop", SoundController::SOUND_DROP},
+    };
+    auto it = common.find(cue);
+    if (it != common.end()) {
+        sound()->playSound(it->second);
+        return;
+    }
+    if (auto id = levelEffect(cue)) sound()->playSound(*id);
+}
+
+// ---- report ----
+
+void Step::describe(eng::Json& out) const {
+    auto nameOf = [](const eng::ObjectPtr& o) { return o ? eng::Json(o->name) : eng::Json(); };
+    out.set("levelNumber", values.number);
+    out.set("levelTime", levelTime);
+    out.set("tempTime", tempTime);
+    out.set("gameScore", gameScore);
+    out.set("bonusScore", bonusScore);
+    out.set("timeCounter1", timeCounter1);
+    out.set("barFilling", barFilling);
+    out.set("happyCount", happyCount);
+    out.set("isClickable", isClickable);
+    out.set("quobyHintCalled", quobyHintCalled);
+    out.set("responseTime", responseTime);
+    out.set("str", str);
+    out.set("dragObject", nameOf(dragObject));
+    out.set("targetObject", nameOf(targetObject));
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+// The base of the four levels: the machinery they share for the clock, the score, the happiness
+// bar, the goal, the level-up panel and the end of the level. A level adds its own rules through
+// the hooks below; the order of the per-tick steps is fixed here.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/display.h"
+#include "engine/json.h"
+
+namespace game {
+
+class MainClass;
+
+// What the four levels differ in.
+struct LevelValues {
+    int number = 1;
+    int levelTime = 180;        // seconds
+    int barPacing = 3;          // K: ticks per bar frame while the bar fills
+    int fillWindow = 20;        // N: ticks a success keeps the bar filling
+    int completionDelay = 15;   // D: ticks from the goal to the panel
+    const char* goalClip = "quoby";
+    bool goalClearsQuobyHint = true;
+    bool allButtons = true;     // pause and link buttons, beside the panel's next button
+};
+
+class Step : public eng::Clip {
+public:
+    static constexpr int kTicksPerSecond = 25;
+
+    Step(eng::Runtime& runtime, const eng::ClipClass* cls, LevelValues values);
+
+    const LevelValues values;
+
+    // The contract with the level host.
+    virtual void init();
+    virtual void onDown(eng::Event& event);
+    virtual void onUp(eng::Event&) {}
+    virtual void onMove(eng::Event&) {}
+    virtual void onOut(eng::Event&) {}
+    virtual void onRoll(eng::Event&) {}
+    virtual void onEnter(eng::Event& event);
+
+    void updateScoreBar();
+    void ShowLevelUp();
+    void calculateStar();
+    void showScore();
+    void gameOver(int kind);
+    virtual void removeListeners() {}
+    // Plays the effect of a cue word, unless the level is over; unknown words play nothing.
+    void playEffects(const std::string& cue);
+    // Ends a carry: the copy stops following the pointer and is parked off-stage.
+    void removeDragObject();
+
+    // The level's fields by their names, for the simulator's state report.
+    virtual void describe(eng::Json& out) const;
+
+    // Fields every level has.
+    int levelTime = 0;
+    int tempTime = 0;
+    int gameScore = 0;
+    int bonusScore = 0;
+    int timeCounter1 = 0;
+    bool barFilling = false;
+    int happyCount = 0;
+    bool isClickable = false;
+    bool quobyHintCalled = false;
+    int responseTime = 0;
+    std::string str;            // the name pressed last
+    eng::ObjectPtr dragObject;  // the copy being carried
+    eng::ObjectPtr targetObject;   // its home
+
+protected:
+    // Hooks for a level's own rules, in the order the per-tick handler runs them.
+    virtual void setInitState() {}       // the level's own set-up, at the end of init
+    virtual void spoonStep() {}          // step 3 (level 1)
+    virtual void orderCountdowns() {}    // step 5
+    virtual void handCursor();           // step 10
+    virtual void idleReactions() {}      // step 11
+    virtual void carryGating();          // step 12
+    virtual void tailSteps() {}          // step 13
+    // What a press does after the shell's buttons: drops, click actions, pick-ups.
+    virtual void afterButtons(eng::Event&) {}
+    // The goal was reached while a copy was carried: its home steps back and the copy goes.
+    virtual void dropCarriedAtGoal();
+    // The sound of a cue word beyond the common ones, if the level has one.
+    virtual std::optional<int> levelEffect(const std::string&) const { return std::nullopt; }
+
+    // The placed objects this machinery drives (null when the scene lacks one).
+    eng::ObjectPtr placed(const std::string& instance) const { return getChildByName(instance); }
+    eng::Clip* placedClip(const std::string& instance) const;
+    void setText(const std::string& instance, const std::string& text) const;
+    // The document, when this level runs inside a host inside the document.
+    MainClass* shell() const;
+
+    void getGameTime(int seconds);
+    static std::string formatTime(int seconds);
+
+private:
+    void levelClock();
+    void countDown1();
+    void countDown();
+    void barPacing();
+    void goalCheck();
+    void buttonStep(const std::string& pressed);
+    double& storedTotal() const;
+    bool levelUpStarted_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,393 @@
+#include "game/shell/MainClass.h"
+
+#include "engine/runtime.h"
+#include "game/levels/Container.h"
+#include "game/levels/Step.h"
+#include "game/porting/StartUp.h"
+#include "game/shell/PauseScreen.h"
+#include "game/shell/Screens.h"
+#include "game/shell/URLHandler.h"
+#include "game/sound/SoundController.h"
+
+namespace game {
+namespace {
+
+// Stands in for a platform without any sound output: every start is lost.
+class SilentAudio : public eng::AudioDevice {
+public:
+    eng::SoundHandle load(const std::string&) override { return -1; }
+    std::optional<eng::ChannelId> start(eng::SoundHandle, int, double) override { return std::nullopt; }
+    void stop(eng::ChannelId) override {}
+    void setVolume(eng::ChannelId, double) override {}
+    bool isPlaying(eng::ChannelId) const override { return false; }
+    void setGlobalVolume(double v) override { global_ = v; }
+    double globalVolume() const override { return global_; }
+
+private:
+    double global_ = 1;
+};
+
+}  // namespace
+
+SoundController* MainClass::soundController = nullptr;
+int MainClass::currentLevel = 1;
+double MainClass::star = 0;
+int MainClass::starCount = 0;
+double MainClass::totalScore1 = 0;
+double MainClass::totalScore2 = 0;
+double MainClass::totalScore3 = 0;
+double MainClass::totalScore4 = 0;
+int MainClass::finalScore = 0;
+bool MainClass::levelup = false;
+bool MainClass::isLevelUp = false;
+bool MainClass::Paused = false;
+bool MainClass::startPause = true;
+bool MainClass::babyHappy = false;
+bool MainClass::musicOff = false;
+bool MainClass::soundOff = false;
+
+void MainClass::resetGameState() {
+    soundController = nullptr;
+    currentLevel = 1;
+    star = 0;
+    starCount = 0;
+    totalScore1 = totalScore2 = totalScore3 = totalScore4 = 0;
+    finalScore = 0;
+    levelup = isLevelUp = Paused = babyHappy = false;
+    startPause = true;
+    musicOff = soundOff = false;
+}
+
+MainClass::MainClass(eng::Runtime& runtime, const eng::ClipClass* cls) : eng::Clip(runtime, cls) {
+    // One document per run: the record starts as at launch.
+    resetGameState();
+    startPorting(runtime, runtime.stage());
+}
+
+MainClass::~MainClass() {
+    if (soundController == ownedController_.get()) soundController = nullptr;
+}
+
+MainClass* MainClass::of(const eng::DisplayObject* object) {
+    for (const eng::DisplayObject* o = object; o; o = o->parent())
+        if (auto* doc = dynamic_cast<const MainClass*>(o)) return const_cast<MainClass*>(doc);
+    return nullptr;
+}
+
+// ---- start-up ----
+
+void MainClass::Main() {
+    eng::AudioDevice* audio = runtime().platform().audio;
+    if (!audio) {
+        silentAudio_ = std::make_unique<SilentAudio>();
+        audio = silentAudio_.get();
+    }
+    ownedController_ = std::make_unique<SoundController>(*audio);
+    soundController = ownedController_.get();
+    pauseScreen = std::dynamic_pointer_cast<PauseScreen>(runtime().createClip("PauseScreen"));
+    if (pauseScreen) pauseScreen->name = "pauseScreen";
+    // The stage is 800 x 480 already; the platform clips what the document draws to it.
+    initialise();
+    if (shownScreen_.empty() && initialiseListener_ < 0)
+        initialiseListener_ = addEventListener(eng::EventType::Tick, [this](eng::Event&) { initialise(); });
+}
+
+void MainClass::initialise() {
+    if (!onStage() || !shownScreen_.empty()) return;
+    runtime().setFocus(shared_from_this());
+    if (initialiseListener_ >= 0) {
+        removeEventListener(initialiseListener_);
+        initialiseListener_ = -1;
+    }
+    createWelcome();
+}
+
+// ---- display bookkeeping ----
+
+void MainClass::putUp(const eng::ObjectPtr& screen) {
+    if (!screen) return;
+    if (screen->parent() != this) addChild(screen);
+    setChildIndex(screen.get(), 0);
+}
+
+void MainClass::drop(eng::ObjectPtr screen) {
+    if (!screen) return;
+    // It may be the one whose handler is running now.
+    runtime().keepAlive(screen);
+    if (screen->parent()) screen->parent()->removeChild(screen.get());
+}
+
+void MainClass::dropWelcome() {
+    if (!welcome) return;
+    if (welcome->parent() && soundController) soundController->stopSound(SoundController::SOUND_LAUGH);
+    drop(welcome);
+    welcome.reset();
+}
+
+void MainClass::dropContainer() {
+    if (!container) return;
+    container->removeListeners();
+    drop(container);
+    container.reset();
+}
+
+eng::ObjectPtr MainClass::shownScreen() const {
+    if (shownScreen_ == "welcome") return welcome;
+    if (shownScreen_ == "instruction") return instruction;
+    if (shownScreen_ == "credits") return creditScreen;
+    if (shownScreen_ == "tutorial") return tutorial;
+    if (shownScreen_ == "youwin") return youWin;
+    if (shownScreen_ == "youlose") return youLose;
+    if (shownScreen_ == "level" && container) return container->step;
+    return nullptr;
+}
+
+bool MainClass::pauseShown() const { return pauseScreen && pauseScreen->parent() == this; }
+
+// ---- screen flow ----
+
+void MainClass::resetScore() {
+    finalScore = 0;
+    totalScore1 = totalScore2 = totalScore3 = totalScore4 = 0;
+    star = 0;
+    starCount = 0;
+}
+
+void MainClass::createWelcome() {
+    dropContainer();
+    if (!welcome) {
+        welcome = std::dynamic_pointer_cast<Welcome>(runtime().createClip("Welcome"));
+        if (welcome) welcome->name = "welcome";
+    }
+    if (welcome) welcome->init();
+    resetScore();
+    if (youWin || instruction || youLose || creditScreen) playTransition(1);
+    else {
+        putUp(welcome);
+        shownScreen_ = "welcome";
+    }
+    if (soundController) {
+        soundController->stopAllSoundEffects();
+        soundController->playMusic(SoundController::MUSIC_WELCOME);
+        soundController->playSound(SoundController::SOUND_LAUGH);
+    }
+}
+
+void MainClass::createInstruction() {
+    if (!instruction) {
+        instruction = std::dynamic_pointer_cast<Instruction>(runtime().createClip("Instruction"));
+        if (instruction) instruction->name = "instruction";
+    }
+    if (instruction) instruction->init();
+    playTransition(2);
+}
+
+void MainClass::createCreditScreen() {
+    if (!creditScreen) {
+        creditScreen = std::dynamic_pointer_cast<CreditScreen>(runtime().createClip("CreditScreen"));
+        if (creditScreen) creditScreen->name = "creditScreen";
+    }
+    if (creditScreen) creditScreen->init();
+    playTransition(3);
+}
+
+void MainClass::createTutorial() {
+    if (!tutorial) {
+        tutorial = std::dynamic_pointer_cast<Tutorial>(runtime().createClip("Tutorial"));
+        if (tutorial) tutorial->name = "tutorial";
+    }
+    if (tutorial) tutorial->init();
+    playTransition(4);
+    if (!soundController) return;
+    switch (currentLevel) {
+        case 1: soundController->playMusic(SoundController::MUSIC_INGAME1); break;
+        case 2: soundController->playMusic(SoundController::MUSIC_INGAME2); break;
+        case 3: soundController->playMusic(SoundController::MUSIC_INGAME3); break;
+        case 4: soundController->playMusic(SoundController::MUSIC_INGAME4); break;
+        default: break;
+    }
+}
+
+void MainClass::startGame() {
+    if (currentLevel <= 1) {
+        resetScore();
+        startLevel();
+    } else {
+        nextLevel();
+    }
+}
+
+void MainClass::nextLevel() {
+    if (currentLevel <= maxLevel) startLevel();
+    else createYouWin();
+}
+
+void MainClass::clearOneScreen() {
+    if (container) {
+        if (soundController) soundController->stopAllSoundEffects();
+        dropContainer();
+    } else if (welcome) {
+        dropWelcome();
+    } else if (youLose) {
+        drop(youLose);
+        youLose.reset();
+    } else if (youWin) {
+        drop(youWin);
+        youWin.reset();
+    }
+}
+
+void MainClass::startLevel() {
+    clearOneScreen();
+    container = std::make_shared<Container>(runtime());
+    container->name = "container";
+    container->init();
+    playTransition(5);
+}
+
+void MainClass::createYouWin() {
+    clearOneScreen();
+    if (!youWin) {
+        youWin = std::dynamic_pointer_cast<YouWin>(runtime().createClip("YouWin"));
+        if (youWin) youWin->name = "youWin";
+    }
+    if (youWin) youWin->init();
+    playTransition(6);
+    if (soundController) soundController->playMusic(SoundController::MUSIC_YOUWIN);
+}
+
+void MainClass::createYouLose() {
+    clearOneScreen();
+    if (!youLose) {
+        youLose = std::dynamic_pointer_cast<YouLose>(runtime().createClip("YouLose"));
+        if (youLose) youLose->name = "youLose";
+    }
+    if (youLose) youLose->init();
+    playTransition(7);
+    if (soundController) {
+        soundController->stopAllSoundEffects();
+        soundController->playMusic(SoundController::MUSIC_GAMEOVER);
+    }
+}
+
+void MainClass::playTransition(int kind) {
+    auto dropHeld = [this](auto& field) {
+        if (!field) return;
+        drop(field);
+        field.reset();
+    };
+    switch (kind) {
+        case 1:
+            dropHeld(instruction);
+            dropHeld(creditScreen);
+            dropHeld(youWin);
+            dropHeld(youLose);
+            break;
+        case 2:
+        case 3: dropWelcome(); break;
+        case 4:
+            dropWelcome();
+            dropContainer();
+            break;
+        case 5:
+            dropWelcome();
+            dropHeld(creditScreen);
+            dropHeld(tutorial);
+            break;
+        case 6:
+            dropHeld(tutorial);
+            dropContainer();
+            break;
+        case 7:
+            dropHeld(tutorial);
+            if (container) {
+                if (soundController) soundController->stopAllSoundEffects();
+                dropContainer();
+            }
+            break;
+        default: break;
+    }
+    removeTransition(kind);
+}
+
+void MainClass::removeTransition(int kind) {
+    switch (kind) {
+        case 1: putUp(welcome); shownScreen_ = "welcome"; break;
+        case 2: putUp(instruction); shownScreen_ = "instruction"; break;
+        case 3: putUp(creditScreen); shownScreen_ = "credits"; break;
+        case 4: putUp(tutorial); shownScreen_ = "tutorial"; break;
+        case 5: putUp(container); shownScreen_ = "level"; break;
+        case 6: putUp(youWin); shownScreen_ = "youwin"; break;
+        case 7:
+            putUp(youLose);
+            shownScreen_ = "youlose";
+            if (youLose) youLose->init();
+            break;
+        default: break;
+    }
+}
+
+// ---- pause ----
+
+void MainClass::pauseGame() {
+    if (goingToClose) return;
+    if (container && !isLevelUp && pauseScreen) {
+        addChild(pauseScreen);   // on top of everything
+        pauseScreen->init();
+        if (!pauseSnapshot) {
+            auto snapshot = std::make_shared<eng::DisplayContainer>(runtime());
+            snapshot->name = "snapshot";
+            auto white = std::make_shared<eng::Shape>(runtime(), runtime().library().findDrawing("shell/common#snapshot_white"));
+            white->scaleX = white->scaleY = 20;   // drawn 40 x 24
+            white->name = runtime().generateName();
+            snapshot->addChild(white);
+            snapshot->addChild(eng::takePicture(*container, {0, 0, eng::Runtime::kStageWidth, eng::Runtime::kStageHeight}));
+            pauseSnapshot = snapshot;
+        }
+        if (pauseSnapshot->parent() != pauseScreen.get()) pauseScreen->addChildAt(pauseSnapshot, 0);
+        Paused = true;
+    }
+    if (soundController) {
+        soundController->setMusicVolume(0);
+        soundController->setSoundVolume(0);
+    }
+}
+
+void MainClass::unpauseGame() {
+    if (pauseScreen && pauseScreen->parent()) {
+        runtime().keepAlive(pauseScreen);
+        pauseScreen->parent()->removeChild(pauseScreen.get());
+    }
+    if (pauseSnapshot) {
+        runtime().keepAlive(pauseSnapshot);
+        if (pauseSnapshot->parent()) pauseSnapshot->parent()->removeChild(pauseSnapshot.get());
+        pauseSnapshot.reset();
+    }
+    if (soundController) {
+        if (!musicOff) soundController->setMusicVolume(80);
+        if (!soundOff) soundController->setSoundVolume(80);
+    }
+}
+
+// ---- links and closing ----
+
+void MainClass::playMoreGames() { URLHandler::openPlayMoreGames(runtime()); }
+void MainClass::addMoreGames() { URLHandler::openAddMoreGames(runtime()); }
+void MainClass::siteURL() { URLHandler::openSiteURL(runtime()); }
+void MainClass::closeGame() {}
+
+// ---- binding ----
+
+void registerDocument(eng::Runtime& runtime) {
+    auto& reg = runtime.registry();
+    reg.setFactory("MainClass", [](eng::Runtime& rt, const eng::ClipClass* c) -> std::shared_ptr<eng::Clip> {
+        return std::make_shared<MainClass>(rt, c);
+    });
+    reg.onFrame("MainClass", 1, [](eng::Clip& c) { c.gotoAndStop(4); });
+    reg.onFrame("MainClass", 4, [](eng::Clip& c) {
+        c.stop();
+        if (auto* doc = dynamic_cast<MainClass*>(&c)) doc->Main();
+    });
+}
+
+}  // namespace game
