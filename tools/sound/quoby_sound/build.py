@@ -37,15 +37,16 @@ def quiet_wrap(x, rate, prefer_start=0.5):
     The loop is a circle, so this changes nothing of what repeats; the wrap (and the very first
     start) just fall between events instead of on an onset.
     """
+    from scipy.ndimage import maximum_filter1d
     mono = x if x.ndim == 1 else x.mean(axis=1)
     win, hop = int(0.02 * rate), int(0.005 * rate)
     ring = np.concatenate([mono, mono[:win]])
-    best, best_score = 0, None
-    for s in range(0, len(mono), hop):
-        level_db = 10 * np.log10(np.mean(ring[s:s + win] ** 2) + 1e-12)
-        score = level_db + prefer_start * s / rate
-        if best_score is None or score < best_score:
-            best, best_score = s, score
+    starts = np.arange(0, len(mono), hop)
+    levels = np.array([10 * np.log10(np.mean(ring[s:s + win] ** 2) + 1e-12) for s in starts])
+    # Quiet over a whole 100 ms neighbourhood, so the wrap sits inside a gap, well away from
+    # the sounds on either side (the encoder smears a sharp ending over a few milliseconds).
+    around = maximum_filter1d(levels, size=21, mode="wrap")
+    best = int(starts[np.argmin(around + prefer_start * starts / rate)])
     centre = (best + win // 2) % len(mono)
     return np.roll(x, -centre, axis=0)
 
