@@ -443,16 +443,8 @@ bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& e
     return true;
 }
 
-bool writeLibrary(const std::string& dir, const Library& library, std::string& error) {
-    for (size_t i = 0; i < library.atlases.size(); ++i) {
-        std::string path = dir + "/" + atlasFileName(static_cast<int>(i));
-        if (!writePng(path, library.atlases[i], error)) {
-            error = path + ": " + error;
-            return false;
-        }
-    }
+bool writeLibraryFile(const std::string& path, const Library& library, std::string& error) {
     std::vector<uint8_t> bytes = serializeLibrary(library);
-    std::string path = dir + "/" + kLibraryFile;
     std::string tmp = path + ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
@@ -467,6 +459,17 @@ bool writeLibrary(const std::string& dir, const Library& library, std::string& e
         return false;
     }
     return true;
+}
+
+bool writeLibrary(const std::string& dir, const Library& library, std::string& error) {
+    for (size_t i = 0; i < library.atlases.size(); ++i) {
+        std::string path = dir + "/" + atlasFileName(static_cast<int>(i));
+        if (!writePng(path, library.atlases[i], error)) {
+            error = path + ": " + error;
+            return false;
+        }
+    }
+    return writeLibraryFile(dir + "/" + kLibraryFile, library, error);
 }
 
 namespace {

@@ -79,6 +79,14 @@ int main(int argc, char** argv) {
     const std::string& sourceDir = positional[0];
     const fs::path outDir = positional[1];
     auto started = std::chrono::steady_clock::now();
+    auto lap = started;
+    std::string phases;
+    auto phase = [&](const char* name) {
+        auto now = std::chrono::steady_clock::now();
+        phases += std::string(phases.empty() ? "" : ", ") + name + " " +
+                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now - lap).count()) + " ms";
+        lap = now;
+    };
 
     bake::Project project;
     bake::readSources(sourceDir, project);
@@ -89,6 +97,7 @@ int main(int argc, char** argv) {
         return 1;
     };
     if (!project.errors.empty()) return fail(project.errors);
+    phase("sources");
 
     std::vector<const bake::DrawingRef*> refs;
     for (const auto& [name, ref] : project.drawings) refs.push_back(&ref);
@@ -104,6 +113,7 @@ int main(int argc, char** argv) {
         if (!fonts.back().error.empty()) errors.push_back(f.at.where() + "font " + f.name + ": " + fonts.back().error);
     }
     if (!errors.empty()) return fail(errors);
+    phase("rasterise");
 
     // Pack every picture: drawings first, then glyphs, each in name order.
     std::vector<const eng::Image*> pictures;
@@ -139,12 +149,27 @@ int main(int argc, char** argv) {
         lib.fonts[font.name] = std::move(font);
     }
     for (auto& [name, sc] : project.classes) lib.classes[name] = sc.cls;
+    phase("pack");
 
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) return fail({outDir.string() + ": cannot create (" + ec.message() + ")"});
-    if (!eng::writeLibrary(outDir.string(), lib, error)) return fail({error});
+    // PNG compression is the slow part of a bake: one thread per atlas.
+    {
+        std::vector<std::string> atlasErrors(lib.atlases.size());
+        std::vector<std::thread> writers;
+        for (size_t i = 0; i < lib.atlases.size(); ++i)
+            writers.emplace_back([&, i] {
+                std::string path = (outDir / eng::atlasFileName(static_cast<int>(i))).string();
+                if (!eng::writePng(path, lib.atlases[i], atlasErrors[i])) atlasErrors[i] = path + ": " + atlasErrors[i];
+            });
+        for (auto& w : writers) w.join();
+        for (const auto& e : atlasErrors)
+            if (!e.empty()) return fail({e});
+    }
+    if (!eng::writeLibraryFile((outDir / eng::kLibraryFile).string(), lib, error)) return fail({error});
     removeStaleAtlases(outDir, lib.atlases.size());
+    phase("write");
 
     if (!depfile.empty()) {
         std::ofstream d(depfile, std::ios::trunc);
@@ -159,6 +184,6 @@ int main(int argc, char** argv) {
               << lib.fonts.size() << " fonts, " << lib.atlases.size() << " atlases (";
     for (size_t i = 0; i < lib.atlases.size(); ++i)
         std::cout << (i ? ", " : "") << lib.atlases[i].width << "x" << lib.atlases[i].height;
-    std::cout << ") in " << ms << " ms\n";
+    std::cout << ") in " << ms << " ms (" << phases << ")\n";
     return 0;
 }

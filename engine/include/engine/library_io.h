@@ -23,6 +23,9 @@ std::vector<uint8_t> serializeLibrary(const Library& library);
 // Every count, index and rectangle is checked; on a fault returns false with a message.
 bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& error);
 
+// Writes `library`'s library.qlib (not its atlases) to `path`, replacing it whole.
+bool writeLibraryFile(const std::string& path, const Library& library, std::string& error);
+
 // Writes library.qlib and the atlas pictures into `dir` (which must exist).
 bool writeLibrary(const std::string& dir, const Library& library, std::string& error);
 
