@@ -148,6 +148,21 @@ TEST(BannerOrigin, SystemSevenPlacesTheBannerByRelativePositionTwo) {
     EXPECT_EQ(callsOf(d, "adMediation", "setRelativePosition").size(), 1u);
 }
 
+TEST(IosAds, EveryKindOfAdEventIsLogged) {
+    SimDriver d = startWith({"--system", "iPhone OS 8.1", "--date", "2015-01-01"});
+    d.cmd("network on");
+    auto handled = callsOf(d, "adMediation", "addEventHandler");
+    ASSERT_EQ(handled.size(), std::size(game::kAllAdEvents));
+    for (size_t i = 0; i < handled.size(); ++i) {
+        game::AdEvent e = game::kAllAdEvents[i];
+        EXPECT_EQ(handled[i][0], game::adEventName(e));
+        mediation().lastView()->emit(e);
+        EXPECT_EQ(d.cmd("log")["status"], std::string("ad event: ") + game::adEventName(e));
+    }
+    // Only the received ad moved the banner.
+    EXPECT_EQ(callsOf(d, "adMediation", "setOrigin").size(), 1u);
+}
+
 TEST(BannerOrigin, TableFillsWhatIsUnsetAndPortraitPhonesAlwaysGetXZero) {
     struct Case {
         bool tablet, iphone5, landscape;
