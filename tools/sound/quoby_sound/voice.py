@@ -59,7 +59,8 @@ def speak(speaker, text):
             _festival(s, text, raw, tmp)
         else:
             _espeak(s, text, raw)
-        fx = ["sox", raw, "-r", str(SR), "-b", "16", "-c", "1", out, "highpass", "90"]
+        # -R -D: repeatable and undithered, so a regeneration without changes gives the same bytes.
+        fx = ["sox", "-R", "-D", raw, "-r", str(SR), "-b", "16", "-c", "1", out, "highpass", "90"]
         if s["shift"]:
             fx += ["pitch", str(s["shift"])]
         if s["tempo"] != 1.0:
