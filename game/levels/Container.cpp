@@ -67,6 +67,11 @@ void registerLevels(eng::Runtime& runtime) {
     bind("Step2", [](eng::Runtime& rt, const eng::ClipClass* c) { return std::make_shared<Step2>(rt, c); });
     bind("Step3", [](eng::Runtime& rt, const eng::ClipClass* c) { return std::make_shared<Step3>(rt, c); });
     bind("Step4", [](eng::Runtime& rt, const eng::ClipClass* c) { return std::make_shared<Step4>(rt, c); });
+    // The bar moves only when the level moves it.
+    reg.onFrame("Hud_gameBar", 1, [](eng::Clip& c) { c.stop(); });
+    // A goal clip stands on its mood until the level's course sends it on.
+    for (const char* cls : {"Goal_quoby", "Goal_mom"})
+        for (int frame : {1, 2}) reg.onFrame(cls, frame, [](eng::Clip& c) { c.stop(); });
 }
 
 }  // namespace game

@@ -73,6 +73,9 @@ void registerShellClips(eng::Runtime& runtime) {
             openSecondPortal(c);
         });
 
+    // Faces stand still on the frame their screen or panel picks.
+    for (const char* cls : {"Smiley_result", "Smiley_stars"}) reg.onFrame(cls, 1, [](eng::Clip& c) { c.stop(); });
+
     reg.onFrame("Symbol10811_838", 1, [](eng::Clip& c) { c.buttonMode = true; });
 
     // A short burst that clears itself: every child is run to its end and taken away.

@@ -160,12 +160,21 @@ def icon_pause(s):
 
 
 def icon_replay(s):
-    return (path("M%g,%g A%g,%g 0 1 0 %g,%g" % (s * 0.45, -s * 0.05, s * 0.45, s * 0.45, s * 0.12, -s * 0.44),
-                 "none", OUT, 11) +
-            path("M%g,%g A%g,%g 0 1 0 %g,%g" % (s * 0.45, -s * 0.05, s * 0.45, s * 0.45, s * 0.12, -s * 0.44),
-                 "none", PAPER, 5) +
-            path("M%g,%g L%g,%g L%g,%g Z" % (-s * 0.08, -s * 0.66, s * 0.34, -s * 0.44, -s * 0.02, -s * 0.2),
-                 PAPER, OUT, 3))
+    """A round arrow, going clockwise, around (0,0)."""
+    r = s * 0.36
+    a0, a1 = math.radians(-60), math.radians(220)
+    p0 = (r * math.cos(a0), r * math.sin(a0))
+    p1 = (r * math.cos(a1), r * math.sin(a1))
+    arc = "M%.1f,%.1f A%g,%g 0 1 1 %.1f,%.1f" % (p0[0], p0[1], r, r, p1[0], p1[1])
+    # Arrowhead at the start, pointing back along the clockwise direction.
+    t = (-math.sin(a0), math.cos(a0))
+    n = (math.cos(a0), math.sin(a0))
+    h = s * 0.22
+    tip = (p0[0] + t[0] * h, p0[1] + t[1] * h)
+    b1 = (p0[0] + n[0] * h * 0.8, p0[1] + n[1] * h * 0.8)
+    b2 = (p0[0] - n[0] * h * 0.8, p0[1] - n[1] * h * 0.8)
+    head = "M%.1f,%.1f L%.1f,%.1f L%.1f,%.1f Z" % (tip[0], tip[1], b1[0], b1[1], b2[0], b2[1])
+    return (path(arc, "none", OUT, 13) + path(arc, "none", PAPER, 6) + path(head, PAPER, OUT, 3))
 
 
 def hand_drawing():
@@ -200,7 +209,7 @@ def face(kind, r=46):
     return s
 
 
-def stars_row(n, size=34, gap=78):
+def stars_row(n, size=44, gap=100):
     s = ""
     for i in range(3):
         x = (i - 1) * gap
@@ -536,7 +545,7 @@ def tutorial():
     block = rrect(-18, -18, 36, 36, 6, YELLOW[0]) + text(0, 9, "A", 22, OUT)
     chair = rrect(-40, -60, 80, 16, 6, FLOOR[0]) + rrect(-36, -44, 72, 60, 10, FLOOR[1]) + \
         path("M-30,16 L-36,70 M30,16 L36,70", "none", OUT, 8)
-    table = rrect(-120, -10, 240, 24, 10, FLOOR[0]) + path("M-100,14 V80 M100,14 V80", "none", OUT, 10)
+    table = rrect(-120, -10, 240, 24, 10, FLOOR[0]) + path("M-100,14 V62 M100,14 V62", "none", OUT, 10)
     cloth = path("M-126,-10 H126 L116,30 H-116 Z", "#ffffff") + path("M-110,30 L-100,-10 M-70,30 L-60,-10 M-30,30 "
                                                                       "L-20,-10 M10,30 L20,-10 M50,30 L60,-10 M90,30 L100,-10",
                                                                       "none", PINK[0], 4)
@@ -635,7 +644,7 @@ def results():
         c.place("scoreLabel", "clip", "Result_scoreLabel")
         c.text("finalScore", 290, 176, 220, 52, "0", size=40)
         c.place("mySmiley", "clip", "Smiley_result", x=400, y=298)
-        c.place("BtnPlayAgain", "clip", "Result_btnPlayAgain", x=400, y=414)
+        c.place("BtnPlayAgain", "clip", "Result_btnPlayAgain", x=400, y=420)
         c.place("BtnMoreGame", "clip", "Btn_more", x=620, y=414, scale=0.85)
         c.place("btnGame1", "clip", "Result_btnGame1", x=110, y=190)
         c.place("btnGame2", "clip", "Result_btnGame2", x=110, y=290)
@@ -695,7 +704,7 @@ def levelup():
     c.end()
     c.cls("Levelup_box")
     c.place(None, "drawing", "shell/levelup#panel")
-    c.place("mySmiley", "clip", "Smiley_stars", y=-70)
+    c.place("mySmiley", "clip", "Smiley_stars", y=-50)
     c.text("levelScore", 50, 44, 120, 32, "0", size=24)
     c.text("bonusScore", 50, 86, 120, 32, "0", size=24)
     c.place("btnNext", "clip", "Levelup_btnNext", x=150, y=150)
@@ -721,8 +730,8 @@ def hud():
         ("star", path(star_path(0, 0, 22), YELLOW[0])),
         ("heart", path("M0,14 C-28,-4 -20,-24 -8,-22 C-3,-21 0,-16 0,-12 C0,-16 3,-21 8,-22 C20,-24 28,-4 0,14 Z",
                        RED[0])),
-        ("bar_frame", rrect(0, -15, 230, 30, 15, "#f3e3cc")),
-        ("bar_fill", rrect(0, -11, 222, 22, 11, PINK[0], None) + rrect(6, -8, 210, 6, 3, "#ffffff", None,
+        ("bar_frame", rrect(0, -15, 200, 30, 15, "#f3e3cc")),
+        ("bar_fill", rrect(0, -11, 192, 22, 11, PINK[0], None) + rrect(6, -8, 180, 6, 3, "#ffffff", None,
                                                                          extra='fill-opacity="0.45"')),
         ("goal_ring", ellipse(0, 0, 80, 18, "#000000", None, extra='fill-opacity="0.12"')),
     ]
@@ -745,8 +754,8 @@ def hud():
     c.end()
     c.cls("Goal_mom", 2, [(1, "normal"), (2, "happy")])
     c.place(None, "drawing", "levels/hud#goal_ring", frames=(1, 2), y=6)
-    c.place("pose", "clip", "Mom_standing_normal", frames=(1, 1))
-    c.place("pose", "clip", "Mom_standing_happy", frames=(2, 2))
+    c.place("pose", "clip", "Mom_standing_normal", frames=(1, 1), scale=0.62)
+    c.place("pose", "clip", "Mom_standing_happy", frames=(2, 2), scale=0.62)
     c.end()
     c.write()
 
@@ -758,8 +767,8 @@ def hud_place(c):
     c.place(None, "clip", "Hud_star", x=190, y=40)
     c.text("scoreText", 214, 22, 110, 36, "0", size=28, align="left")
     c.place(None, "clip", "Hud_heart", x=350, y=40)
-    c.place("gameBar", "clip", "Hud_gameBar", x=378, y=40)
-    c.place("btnPause", "clip", "Mc_pausebuttoncopy_368", x=628, y=40)
+    c.place("gameBar", "clip", "Hud_gameBar", x=380, y=40)
+    c.place("btnPause", "clip", "Mc_pausebuttoncopy_368", x=614, y=40)
     toggles(c)
 
 
@@ -793,7 +802,7 @@ def levels():
         c.cls("Step%d" % n)
         c.place("bg", "clip", "Scene%d_bg" % n)
         goal = {1: ("quoby", "Goal_quoby", 280, 420), 2: ("quoby", "Goal_quoby", 300, 420),
-                3: ("horse", "Goal_quoby", 300, 420), 4: ("mom", "Goal_mom", 290, 330)}[n]
+                3: ("horse", "Goal_quoby", 300, 420), 4: ("mom", "Goal_mom", 290, 350)}[n]
         c.place(goal[0], "clip", goal[1], x=goal[2], y=goal[3])
         hud_place(c)
         if n == 3:
