@@ -15,6 +15,17 @@
 
 namespace fs = std::filesystem;
 
+// Fontconfig, Pango and GLib keep caches for the life of the process; in sanitizer builds they
+// would read as leaks and fail the bake.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:libgio\nleak:libharfbuzz\n"
+           "leak:librsvg\nleak:libcairo\n";
+}
+
+extern "C" const char* __lsan_default_options();
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace {
 
 int usage(const std::string& why) {
