@@ -1,0 +1,285 @@
+#!/usr/bin/env python3
+"""Finished drawings for the shell screens, written in place into assets/art/shell/*.svg.
+
+The screens' layout (ids, bounds, timelines) comes from shell/src/make_layout.py; this script
+only swaps the markup of chosen <g id="..."> parts for the finished art, keeping every id and
+roughly its bounds, so timelines and hit areas keep working. Run it after make_layout.py:
+
+    python3 assets/art/characters/src/shell_art.py
+"""
+import math
+import os
+import re
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import make_art  # noqa: E402
+import characters  # noqa: E402
+from palette import *  # noqa: E402,F401
+from svgkit import DOCS, Doc, E, C, RR, line, fill, fmt  # noqa: E402
+from timeline import preview  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SHELL = os.path.join(os.path.dirname(os.path.dirname(HERE)), "shell")
+MARK = "<!-- finished art: characters/src/shell_art.py -->"
+
+CREAM = ("#fff3dc", "#f6e2bd")
+WALL = ("#ffe3b8", "#f7d29c")
+CORAL = ("#ff9f7a", "#e9805c")
+GOLD = ("#ffcf3a", "#f0a81e")
+SKY = ("#bfe6f5", "#9fd2ea")
+
+_classes = None
+
+
+def classes():
+    global _classes
+    if _classes is None:
+        make_art.face_svg()
+        make_art.quoby_svg()
+        make_art.boy_svg()
+        make_art.girl_svg()
+        make_art.mom_svg()
+        _classes = {c.name: c for c in characters.all_classes()}
+    return _classes
+
+
+def rig(name, frame=1, x=0, y=0, s=1.0, sx=None):
+    """A frame of a character clip as plain SVG markup, placed at (x, y)."""
+    sx = s if sx is None else sx
+    return f'<g transform="translate({fmt(x)},{fmt(y)}) scale({fmt(sx, 3)},{fmt(s, 3)})">{preview(classes(), name, frame)}</g>'
+
+
+def g(inner, x=0, y=0, s=1.0, rot=0):
+    return f'<g transform="translate({fmt(x)},{fmt(y)}) rotate({fmt(rot)}) scale({fmt(s, 3)})">{inner}</g>'
+
+
+def star(cx, cy, r, inner=0.48, n=5, rot=-90):
+    pts = []
+    for i in range(2 * n):
+        a = math.radians(rot + i * 180 / n)
+        rr = r if i % 2 == 0 else r * inner
+        pts.append(f"{fmt(cx + rr * math.cos(a))},{fmt(cy + rr * math.sin(a))}")
+    return "M" + " L".join(pts) + " Z"
+
+
+# ---------------------------------------------------------------------------------------------
+def welcome_bg(d):
+    out = [fill(RR(-10, -10, 820, 320, 0), WALL[0])]
+    # wallpaper: soft stripes with little flowers
+    for x in range(-10, 820, 60):
+        out.append(fill(RR(x, -10, 26, 240, 0), "#ffdba8"))
+    for row, y in enumerate(range(20, 220, 48)):
+        for x in range(5 + (row % 2) * 30, 820, 60):
+            out.append(flower(x + 8, y, 5))
+    # wainscot with a wooden rail
+    out.append(d.shape(RR(-10, 222, 820, 86, 0), "#f7c98e", "#ecb677", off=(0, -4), line=False))
+    for x in range(20, 800, 130):
+        out.append(d.shape(RR(x, 238, 100, 52, 10), "#f3bd7c", None, width=2))
+    out.append(d.shape(RR(-10, 214, 820, 14, 5), WOOD[0], WOOD[1], off=(0, -3)))
+    # floor boards
+    out.append(d.shape(RR(-10, 300, 820, 200, 0), "#e3a660", "#d89a55", off=(0, -6), line=False))
+    for i, y in enumerate((330, 368, 412, 460)):
+        out.append(line(f"M-10,{y} H810", "#c5863f", 2.5, 0.6))
+        for x in range(40 + (i % 2) * 70, 820, 140):
+            out.append(line(f"M{x},{y - (38 if i else 30)} V{y}", "#c5863f", 2.5, 0.6))
+    out.append(d.shape(RR(-10, 296, 820, 12, 0), WOOD[1], "#a86c2e", off=(0, -3)))
+    out.append(window(d, 32, 122))
+    out.append(cuckoo_clock(d, 700, 118))
+    # the rug under the buttons
+    out.append(d.shape(E(400, 424, 334, 50), "#ec6c8f", "#d9557a", off=(0, -6)))
+    out.append(fill(E(400, 418, 300, 38), "#ff8fab"))
+    out.append(line(E(400, 418, 264, 30), "#fffaf2", 4))
+    for i in range(14):
+        a = 2 * math.pi * i / 14
+        out.append(fill(C(400 + 282 * math.cos(a), 418 + 34 * math.sin(a), 4), "#fffaf2"))
+    return "".join(out)
+
+
+def flower(x, y, r):
+    petals = "".join(fill(C(x + r * 0.7 * math.cos(a), y + r * 0.7 * math.sin(a), r * 0.55), "#ffffff", 0.7)
+                     for a in (0, math.pi / 2, math.pi, 3 * math.pi / 2))
+    return petals + fill(C(x, y, r * 0.4), "#ffc46b")
+
+
+def window(d, x, y):
+    w, h = 160, 132
+    out = [d.shape(RR(x - 8, y - 8, w + 16, h + 16, 14), WOOD[0], WOOD[1], off=(-3, -3))]
+    # the evening sky in flat bands, a moon and stars
+    sky = (fill(RR(x, y, w, h, 8), "#5d6fc2") + fill(RR(x, y + 62, w, 70, 0), "#8d7fd0") +
+           fill(RR(x, y + 96, w, 40, 0), "#f6a27a") + fill(C(x + 124, y + 40, 18), "#fff2b8") +
+           fill(C(x + 132, y + 34, 15), "#5d6fc2") +
+           "".join(fill(star(x + sx, y + sy, r, 0.45), "#fff2b8") for sx, sy, r in ((34, 30, 7), (70, 54, 5), (98, 20, 4), (150, 88, 4))) +
+           fill(f"M{x},{y + h} L{x},{y + h - 22} Q{x + 30},{y + h - 36} {x + 60},{y + h - 22} Q{x + 100},{y + h - 38} {x + 130},{y + h - 24} Q{x + 150},{y + h - 32} {x + w},{y + h - 26} L{x + w},{y + h} Z", "#6a9a5a"))
+    out.append(d.clipped(RR(x, y, w, h, 8), sky))
+    out.append(line(RR(x, y, w, h, 8), width=3))
+    out.append(line(f"M{x + w / 2},{y} V{y + h} M{x},{y + h / 2} H{x + w}", WOOD[1], 6))
+    out.append(line(f"M{x + w / 2},{y} V{y + h} M{x},{y + h / 2} H{x + w}", OUTLINE, 1.5, 0.5))
+    # curtains tied at the sides and a sill
+    cur, curs = ("#ff8fab", "#ec6c8f")
+    out.append(d.shape(f"M{x - 18},{y - 14} L{x + 34},{y - 14} Q{x + 28},{y + 52} {x + 10},{y + 80} "
+                       f"Q{x + 22},{y + 114} {x + 18},{y + 148} L{x - 18},{y + 148} Z", cur, curs, off=(-4, 0)))
+    out.append(d.shape(f"M{x + w + 18},{y - 14} L{x + w - 34},{y - 14} Q{x + w - 28},{y + 52} {x + w - 10},{y + 80} "
+                       f"Q{x + w - 22},{y + 114} {x + w - 18},{y + 148} L{x + w + 18},{y + 148} Z", cur, curs, off=(4, 0)))
+    out.append(d.shape(RR(x - 24, y - 22, w + 48, 14, 7), WOOD[0], WOOD[1], off=(0, -2)))
+    out.append(d.shape(RR(x - 16, y + h + 4, w + 32, 12, 5), WOOD_LIGHT[0], WOOD_LIGHT[1], off=(0, -3)))
+    return "".join(out)
+
+
+def cuckoo_clock(d, cx, top):
+    out = []
+    # roof, house, face, bird door, pendulum and weights
+    out.append(line(f"M{cx - 24},{top + 130} V{top + 158} M{cx + 24},{top + 130} V{top + 148}", OUTLINE, 2))
+    out.append(d.shape(E(cx - 24, top + 166, 6, 11), "#8a5a32", "#6c4424", off=(-2, -2), width=2))
+    out.append(d.shape(E(cx + 24, top + 156, 6, 11), "#8a5a32", "#6c4424", off=(-2, -2), width=2))
+    out.append(line(f"M{cx},{top + 120} L{cx + 5},{top + 154}", OUTLINE, 2.5))
+    out.append(d.shape(C(cx + 6, top + 160, 8), GOLD[0], GOLD[1], off=(-2, -2), width=2))
+    out.append(d.shape(f"M{cx - 50},{top + 44} L{cx + 50},{top + 44} L{cx + 46},{top + 132} L{cx - 46},{top + 132} Z",
+                       "#c57a45", "#a86233", off=(-5, -3)))
+    out.append(d.shape(f"M{cx - 66},{top + 52} L{cx},{top} L{cx + 66},{top + 52} L{cx + 56},{top + 58} "
+                       f"L{cx},{top + 16} L{cx - 56},{top + 58} Z", "#8a4a2a", "#70361c", off=(-3, -3)))
+    out.append(d.shape(RR(cx - 10, top + 20, 20, 20, 4), "#5a3a2e", None, width=2))
+    out.append(d.shape(C(cx, top + 30, 5), "#ffd84d", None, width=1.5))
+    out.append(d.shape(C(cx, top + 90, 30), "#fffaf2", "#efe4d4", off=(-3, -3)))
+    for i in range(12):
+        a = math.radians(i * 30)
+        out.append(fill(C(cx + 23 * math.sin(a), top + 90 - 23 * math.cos(a), 2.2 if i % 3 else 3.2), OUTLINE))
+    out.append(line(f"M{cx},{top + 90} L{cx},{top + 72} M{cx},{top + 90} L{cx + 13},{top + 96}", OUTLINE, 3.2))
+    for sx in (-1, 1):
+        out.append(d.shape(f"M{cx + sx * 46},{top + 60} q{sx * 14},6 {sx * 10},20 q{-sx * 8},-4 {-sx * 10},-8 Z",
+                           GIRL_BOBBLE[0], GIRL_BOBBLE[1], off=(0, -1), width=2))
+    return "".join(out)
+
+
+def welcome_title(d, original):
+    # a ribbon behind the name; the name itself stays the layout's text
+    out = []
+    rib, ribs = ("#fff7e6", "#f3dfbd")
+    tail, tails = CORAL
+    for sx in (-1, 1):
+        x0 = 400 + sx * 262
+        out.append(d.shape(f"M{x0},{50} L{x0 + sx * 44},{50} L{x0 + sx * 30},{76} L{x0 + sx * 46},{104} L{x0},{104} Z",
+                           tail, tails, off=(0, -4)))
+    out.append(d.shape("M130,26 Q400,8 670,26 L676,100 Q400,84 124,100 Z", rib, ribs, off=(0, -6)))
+    out.append(line("M146,38 Q400,22 654,38", "#ffd6a8", 2.5))
+    out.append(line("M142,90 Q400,74 658,90", "#ffd6a8", 2.5))
+    return "".join(out) + original
+
+
+# ---------------------------------------------------------------------------------------------
+def face_badge(d, mood, frame, tone, r=46):
+    """A result face: Quoby's head in a round badge about radius r around (0,0)."""
+    out = [d.shape(C(0, 0, r + 2), tone[0], tone[1], off=(-4, -4), width=3)]
+    out.append(line(C(0, 0, r - 5), "#ffffff", 2.5, 0.7))
+    # the head spans about 120 high from her neck; fit it into the badge
+    out.append(d.clipped(C(0, 0, r), rig(f"Quoby_face_{mood}", frame, 0, r * 0.95, r / 56.0)))
+    out.append(line(C(0, 0, r + 2), width=3))
+    return "".join(out)
+
+
+def results_faces(d):
+    return {
+        "face1": face_badge(d, "laugh", 1, GOLD),
+        "face2": face_badge(d, "happy", 1, ("#ffe08a", "#f0c65a")),
+        "face3": face_badge(d, "normal", 1, ("#c9ecb0", "#a8d88a")),
+        "face4": face_badge(d, "sobbing", 9, ("#b9d7f2", "#8fb8de")),
+    }
+
+
+# ---------------------------------------------------------------------------------------------
+def tutorial_pages(originals):
+    """The pages keep their words and objects; Quoby and mom join them."""
+    out = {}
+    add = {
+        "page1": rig("Quoby_standing_happy", 8, 400, 342, 0.62),
+        "page2": rig("Quoby_standing_watch", 8, 236, 340, 0.6),
+        "page3": rig("Quoby_standing_happy", 3, 262, 340, 0.6),
+        "page4": rig("Mom_standing_talk", 1, 640, 350, 0.42) + rig("Quoby_standing_clap", 4, 190, 346, 0.55),
+    }
+    for k, extra in add.items():
+        if k in originals:
+            out[k] = originals[k] + extra
+    return out
+
+
+def credits_bg(d, original):
+    extra = (rig("Boy_standing_wave", 11, 110, 480, 0.48, sx=-0.48) + rig("Girl_standing_wave", 5, 44, 484, 0.48))
+    return original + extra
+
+
+# ---------------------------------------------------------------------------------------------
+def groups_of(text):
+    return {m.group(1): m.group(2) for m in re.finditer(r'^<g id="([^"]+)">(.*)</g>$', text, re.M)}
+
+
+def rewrite(file, new_parts, doc):
+    path = os.path.join(SHELL, file)
+    with open(path) as f:
+        text = f.read()
+    text = re.sub(r"\n<defs id=\"finished_defs\">.*?</defs>", "", text, flags=re.S)
+    for pid, markup in new_parts.items():
+        pat = re.compile(r'^<g id="' + re.escape(pid) + r'">.*</g>$', re.M)
+        if not pat.search(text):
+            print(f"{file}: no part {pid}; left alone", file=sys.stderr)
+            continue
+        text = pat.sub(lambda _m: f'<g id="{pid}">{markup}</g>', text, count=1)
+    defs = "".join("".join(dd.defs) for dd in DOCS.values() if dd.prefix in doc_prefixes(text))
+    text = re.sub(r"(<svg [^>]*>)", lambda m: m.group(1) + f'\n<defs id="finished_defs">{defs}</defs>', text, count=1)
+    if MARK not in text:
+        text = text.replace("<svg ", MARK + "\n<svg ", 1)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def doc_prefixes(text):
+    return {p for p in DOCS if f"url(#{p}_clip" in text}
+
+
+ADDED = "<!--finished-->"
+
+
+def original(part):
+    """The layout's own markup of a part, without what an earlier run added around it."""
+    if ADDED in part:
+        pieces = part.split(ADDED)
+        return pieces[1]
+    return part
+
+
+def around(orig, before="", after=""):
+    return before + ADDED + orig + ADDED + after
+
+
+def main():
+    classes()
+    read = lambda f: groups_of(open(os.path.join(SHELL, f)).read())
+
+    w = read("welcome.svg")
+    d = Doc("shw")
+    parts = {"bg": welcome_bg(d)}
+    if "title" in w:
+        parts["title"] = around(original(w["title"]), before=welcome_title(d, ""))
+    rewrite("welcome.svg", parts, d)
+
+    d = Doc("shr")
+    rewrite("results.svg", results_faces(d), d)
+
+    d = Doc("shi")
+    rewrite("instruction.svg", {"baby": rig("Quoby_face_happy", 1, 0, 50, 0.86)}, d)
+
+    t = read("tutorial.svg")
+    origs = {k: original(v) for k, v in t.items()}
+    pages = {k: around(origs[k], after=v[len(origs[k]):]) for k, v in tutorial_pages(origs).items()}
+    d = Doc("sht")
+    rewrite("tutorial.svg", pages, d)
+
+    c = read("credits.svg")
+    d = Doc("shc")
+    if "bg" in c:
+        rewrite("credits.svg", {"bg": around(original(c["bg"]), after=credits_bg(d, ""))}, d)
+
+
+if __name__ == "__main__":
+    main()
