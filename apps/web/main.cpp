@@ -68,8 +68,9 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* quoby_error() { return lastError.c_str(); }
 
-// 0 when the game runs; otherwise quoby_error() says why it cannot.
-EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* assetDir) {
+// 0 when the game runs; otherwise quoby_error() says why it cannot. A non-empty `documentClass`
+// shows that clip class of the art on its own instead of the game (for looking at art).
+EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
     if (g) return 0;
     auto game = std::make_unique<Game>();
     game->renderer = std::make_unique<web::WebGLRenderer>("#stage");
@@ -89,7 +90,8 @@ EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* assetDir) {
     g = game.get();   // the game may ask the platform things while it starts
 
     app::LaunchOptions options;
-    options.assetDir = assetDir ? assetDir : "/assets";
+    options.assetDir = "/assets";
+    if (documentClass) options.documentClass = documentClass;
     std::string error;
     game->view = app::launch(*game->runtime, options, error);
     if (!game->view) {

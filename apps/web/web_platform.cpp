@@ -25,7 +25,12 @@ EM_JS(void, qb_open_url, (const char* url), { Module.quoby.openUrl(UTF8ToString(
 EM_JS(void, qb_confirm, (int token, const char* title, const char* message, int buttons), {
     Module.quoby.confirm(token, UTF8ToString(title), UTF8ToString(message), buttons);
 });
-EM_JS(char*, qb_user_agent, (), { return allocateUTF8(navigator.userAgent || ""); });
+// iPads since iPadOS 13 call themselves a Mac; a Mac with a touch screen is one of them.
+EM_JS(char*, qb_user_agent, (), {
+    let ua = navigator.userAgent || "";
+    if (/Macintosh/.test(ua) && !/iPad/.test(ua) && navigator.maxTouchPoints > 1) ua = "iPad; " + ua;
+    return allocateUTF8(ua);
+});
 EM_JS(char*, qb_language, (), { return allocateUTF8(navigator.language || "en"); });
 EM_JS(int, qb_screen_size, (int vertical), {
     const dpr = window.devicePixelRatio || 1;

@@ -18,8 +18,11 @@
   const hook = window.__quoby = {
     phase: 'loading',          // loading | running | exited | error
     error: '',
-    firstFrameMs: null,        // performance.now() when the first frame was drawn
+    // performance.now() at each step of the start-up: files fetched, wasm ready, game booted, first frame
+    filesMs: null,
+    moduleMs: null,
     bootMs: null,
+    firstFrameMs: null,
     log: [],
     read() {
       if (!mod) return { running: false, error: hook.error };
@@ -248,6 +251,7 @@
     audio = new QuobyAudio('assets/sound/', list.sounds);
     audio.onError = (msg) => { note(msg); console.warn(msg); };
     bridge.audio = audio;
+    hook.audio = audio;
 
     let files;
     try {
@@ -257,6 +261,7 @@
       return;
     }
 
+    hook.filesMs = performance.now();
     try {
       mod = await createQuoby({
         wasmBinary: files[0].buffer,
@@ -270,6 +275,7 @@
       return;
     }
 
+    hook.moduleMs = performance.now();
     for (let i = 1; i < wanted.length; ++i) {
       const path = '/' + wanted[i];
       mod.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
@@ -287,7 +293,12 @@
     };
 
     resize();
-    if (mod._quoby_boot(0) !== 0) {
+    // ?doc=ClassName shows one clip class of the art instead of the game.
+    const doc = new URLSearchParams(location.search).get('doc');
+    const docArg = doc ? mod.allocateUTF8(doc) : 0;
+    const booted = mod._quoby_boot(docArg);
+    if (docArg) mod._free(docArg);
+    if (booted !== 0) {
       fail(mod.UTF8ToString(mod._quoby_error()));
       return;
     }

@@ -36,6 +36,11 @@ const cases = [
     path: { isForAndroid: false, _devicetype: 'iPhone' } },
   { name: 'iPad', context: devices['iPad (gen 7) landscape'], touch: true,
     path: { isForAndroid: false, _devicetype: 'iPad' } },
+  // iPadOS Safari says it is a Mac; its touch screen gives it away.
+  { name: 'iPad with a desktop user agent', context: { ...devices['iPad (gen 7) landscape'],
+      userAgent: 'Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/605.1.15' },
+    init: () => Object.defineProperty(Navigator.prototype, 'maxTouchPoints', { get: () => 5 }),
+    touch: true, path: { isForAndroid: false, _devicetype: 'iPad' } },
   { name: 'Android phone', context: devices['Pixel 7 landscape'], touch: true, path: { isForAndroid: true } },
 ];
 
@@ -83,14 +88,14 @@ async function look(page, points) {
 
 const isBlack = ([r, g, b]) => r < 8 && g < 8 && b < 8;
 
-async function withPage(browser, contextOptions, fn) {
+async function withPage(browser, contextOptions, fn, { acceptDialogs = false } = {}) {
   const context = await browser.newContext({ ...contextOptions });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   const dialogs = [];
-  page.on('dialog', (d) => { dialogs.push(d.message()); d.dismiss().catch(() => {}); });
+  page.on('dialog', (d) => { dialogs.push(d.message()); (acceptDialogs ? d.accept() : d.dismiss()).catch(() => {}); });
   try {
     const result = await fn(page, { errors, dialogs, context });
     check(errors.length === 0, 'errors in the page: ' + errors.join(' | '));
@@ -119,9 +124,11 @@ async function test(name, fn) {
 
 async function deviceCase(browser, c) {
   await withPage(browser, c.context, async (page) => {
+    if (c.init) await page.addInitScript(c.init);
     await page.goto(base);
     await waitRunning(page);
-    const first = await page.evaluate(() => ({ first: window.__quoby.firstFrameMs }));
+    const first = await page.evaluate(() => ({ files: window.__quoby.filesMs, module: window.__quoby.moduleMs,
+                                               boot: window.__quoby.bootMs, first: window.__quoby.firstFrameMs }));
 
     // It runs: ticks go on at about 25 a second.
     const s0 = await status(page);
@@ -172,7 +179,8 @@ async function deviceCase(browser, c) {
 
     await page.waitForTimeout(1500);
     const late = await status(page);
-    figures.push({ device: c.name, firstFrameMs: Math.round(first.first), frameMsAvg: +late.frameMsAvg.toFixed(2),
+    figures.push({ device: c.name, filesMs: Math.round(first.files), wasmMs: Math.round(first.module),
+                   bootMs: Math.round(first.boot), firstFrameMs: Math.round(first.first), frameMsAvg: +late.frameMsAvg.toFixed(2),
                    frameMsMax: +late.frameMsMax.toFixed(2), quads: late.quads, batches: late.batches });
   });
 }
@@ -227,6 +235,73 @@ async function main() {
       check(after.running, 'the game stopped after Back (the dialog was cancelled)');
       check(page.url().startsWith(base), `left the page for ${page.url()}`);
       if (env.dialogs.length) check(/quit/i.test(env.dialogs[0]) || /退出/.test(env.dialogs[0]), `dialog "${env.dialogs[0]}"`);
+    }));
+
+    await test('Back on Android: the quit dialog, and OK ends the game on a page to play again', () => withPage(browser, devices['Pixel 7 landscape'], async (page, env) => {
+      await page.goto(base);
+      await waitRunning(page);
+      await page.touchscreen.tap(10, 10);
+      await page.goBack();
+      await page.waitForFunction(() => window.__quoby.phase !== 'running', null, { timeout: 5000 })
+        .catch(() => { throw new Error(`still running after Back and OK (dialogs: ${JSON.stringify(env.dialogs)})`); });
+      check(env.dialogs.length === 1 && /quit/i.test(env.dialogs[0]), `dialogs: ${JSON.stringify(env.dialogs)}`);
+      check(await page.evaluate(() => window.__quoby.phase) === 'exited', 'the game did not exit');
+      check(await page.isVisible('#message-button'), 'no button to play again');
+      await page.click('#message-button');
+      await waitRunning(page);
+    }, { acceptDialogs: true }));
+
+    await test('sound channels: a loop waits for its sound, a late one-shot is dropped, one-shots end, a bad file fails alone', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
+      // Two sounds arrive late, one is no Ogg Vorbis at all.
+      await page.route(/assets\/sound\/(DropSound|ClapSound)\.ogg$/, async (route) => {
+        await new Promise((r) => setTimeout(r, 800));
+        await route.continue();
+      });
+      await page.route(/assets\/sound\/CrySound\.ogg$/, (route) => route.fulfill({ status: 200, contentType: 'audio/ogg', body: Buffer.from('OggS, but not really') }));
+      await page.goto(base);
+      await waitRunning(page);
+      await page.mouse.click(3, 3);
+      await page.waitForFunction(() => window.__quoby.audio.unlocked(), null, { timeout: 5000 });
+      const r = await page.evaluate(async () => {
+        const a = window.__quoby.audio;
+        const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+        a.register(900, 'DropSound');
+        a.register(901, 'ClapSound');
+        a.register(902, 'CrySound');
+        const loop = a.start(900, 1000, 0.5);
+        const late = a.start(901, 1, 1);
+        const bad = a.start(902, 1000, 1);
+        const out = { loopWaits: a.isPlaying(loop), lateWaits: a.isPlaying(late) };
+        for (let i = 0; i < 50 && !(a.sounds[900].state === 'ready' && a.sounds[901].state === 'ready'); ++i) await sleep(100);
+        out.loopPlays = a.isPlaying(loop) && a.channels.get(loop).state === 'playing';
+        out.lateDropped = !a.isPlaying(late);
+        out.badFailed = !a.isPlaying(bad) && a.sounds[902].state === 'failed';
+        const once = a.start(901, 1, 1);
+        out.oncePlays = !!a.channels.get(once) && a.channels.get(once).state === 'playing';
+        await sleep(a.sounds[901].buffer.duration * 1000 + 700);
+        out.onceEnded = !a.isPlaying(once);
+        a.stop(loop);
+        out.loopStopped = !a.isPlaying(loop);
+        const c1 = a.start(901, 3, 0.2), c2 = a.start(901, 3, 0.4);
+        out.twoChannels = c1 !== c2 && a.isPlaying(c1) && a.isPlaying(c2);
+        a.setVolume(c1, 0.7);
+        out.gain = a.channels.get(c1).gain.gain.value;
+        a.setGlobalVolume(0);
+        out.master = a.master.gain.value;
+        a.setGlobalVolume(1);
+        a.stop(c1);
+        a.stop(c2);
+        out.none = !a.isPlaying(c1) && !a.isPlaying(c2);
+        return out;
+      });
+      const want = { loopWaits: true, lateWaits: true, loopPlays: true, lateDropped: true, badFailed: true, oncePlays: true,
+                     onceEnded: true, loopStopped: true, twoChannels: true, none: true };
+      for (const [k, v] of Object.entries(want)) check(r[k] === v, `${k}: ${r[k]} (${JSON.stringify(r)})`);
+      check(Math.abs(r.gain - 0.7) < 1e-6 && r.master === 0, `gains ${r.gain}, ${r.master}`);
+      check((await page.evaluate(() => window.__quoby.log)).some((l) => /CrySound/.test(l)), 'the bad sound file was not reported');
+      check((await status(page)).running, 'the game stopped');
+      // The bad file's warning is expected; nothing else may complain.
+      env.errors.splice(0, env.errors.length, ...env.errors.filter((e) => !/CrySound/.test(e)));
     }));
 
     await test('hidden page: the game is deactivated and stands still; shown again it goes on', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
@@ -291,7 +366,8 @@ async function main() {
     await browser.close();
   }
 
-  console.log('\nfigures (first frame: ms from navigation start; frame: ms of work per animation frame)');
+  console.log('\nfigures (start-up steps in ms from navigation start: files fetched, wasm ready, game booted, first frame;\n' +
+              'frame: ms of wasm work per animation frame, average and worst)');
   for (const f of figures) console.log('  ' + JSON.stringify(f));
   console.log(`\n${passed} passed, ${failed} failed` + (skipped ? `, ${skipped} skipped` : ''));
   process.exit(failed ? 1 : 0);
