@@ -263,7 +263,8 @@ eng::Json Simulator::cmdPointer(const std::vector<std::string>& w) {
     if (!parseNumber(w[1], x) || !parseNumber(w[2], y)) return error(w[0] + " takes two numbers, X Y");
     if (x < 0 || x > eng::Runtime::kStageWidth || y < 0 || y > eng::Runtime::kStageHeight)
         return error("point (" + w[1] + ", " + w[2] + ") is off the 800 x 480 stage");
-    eng::ObjectPtr target = runtime_->targetAt(x, y);
+    // Named before the press: the press may take its target off the display.
+    eng::Json answer = targetAnswer(runtime_->targetAt(x, y));
     if (w[0] == "down") runtime_->pointerDown(x, y);
     else if (w[0] == "up") runtime_->pointerUp(x, y);
     else if (w[0] == "move") runtime_->pointerMove(x, y);
@@ -271,7 +272,7 @@ eng::Json Simulator::cmdPointer(const std::vector<std::string>& w) {
         runtime_->pointerDown(x, y);
         runtime_->pointerUp(x, y);
     }
-    return targetAnswer(target);
+    return answer;
 }
 
 eng::Json Simulator::cmdCenter(const std::vector<std::string>& w) {
