@@ -30,14 +30,19 @@ protected:
         audio.reset();
         unsetenv("SDL_AUDIODRIVER");
     }
-    // Waits (bounded) until the channel has played out.
-    bool waitEnded(eng::ChannelId id, int ms = 10000) {
+    // Lets time pass as the runtime does (advance each tick) until `done` holds; bounded.
+    template <class F>
+    bool waitFor(F done, int ms = 10000) {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (audio->isPlaying(id)) {
+        while (!done()) {
             if (std::chrono::steady_clock::now() > until) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            audio->advance(10);
         }
         return true;
+    }
+    bool waitEnded(eng::ChannelId id) {
+        return waitFor([&] { return !audio->isPlaying(id); });
     }
     std::unique_ptr<MixerAudio> audio;
 };
@@ -74,6 +79,33 @@ TEST_F(MixerAudioTest, StartStopAndHandlesThatOutliveTheirChannel) {
     EXPECT_FALSE(audio->isPlaying(*b));
     audio->stop(*b);   // stopping a stale handle leaves the new sound alone
     EXPECT_TRUE(audio->isPlaying(*c));
+}
+
+TEST_F(MixerAudioTest, MusicStartsAtOnceAndSoundsWhenDecoded) {
+    // A long track is decoded only when first started; its start does not wait for that.
+    auto music = audio->load("WelcomeSound");
+    ASSERT_GE(music, 0);
+    auto id = audio->start(music, 1, 1.0);
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(audio->isPlaying(*id));
+    ASSERT_TRUE(waitFor([] { return Mix_Playing(0) != 0; })) << "the track reaches the mixer";
+    EXPECT_TRUE(audio->isPlaying(*id));
+    audio->stop(*id);
+    EXPECT_FALSE(audio->isPlaying(*id));
+    EXPECT_EQ(Mix_Playing(0), 0);
+
+    // Stopped before its sound was decoded: it never sounds, and its channel is free again.
+    auto other = audio->load("IngameSound1");
+    ASSERT_GE(other, 0);
+    auto early = audio->start(other, 1, 1.0);
+    ASSERT_TRUE(early);
+    audio->stop(*early);
+    EXPECT_FALSE(audio->isPlaying(*early));
+    for (int i = 0; i < 100; ++i) audio->advance(10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    audio->advance(10);
+    EXPECT_FALSE(audio->isPlaying(*early));
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(MixerAudioTest, ThirtyTwoChannelsThenNone) {
@@ -135,8 +167,18 @@ TEST(MixerAudioFiles, ABrokenSoundFileIsAnErrorNotACrash) {
         for (const char* name : {"Broken", "Empty"}) {
             auto h = audio->load(name);
             ASSERT_GE(h, 0) << name;
-            EXPECT_FALSE(audio->start(h, 1, 1.0)) << name;
+            // Either refused at once or, if its decoding had not failed yet, ended without a sound.
+            if (auto id = audio->start(h, 1, 1.0)) {
+                auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (audio->isPlaying(*id) && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    audio->advance(10);
+                }
+                EXPECT_FALSE(audio->isPlaying(*id)) << name;
+            }
+            EXPECT_FALSE(audio->start(h, 1, 1.0)) << name << ": known bad now";
         }
+        EXPECT_EQ(Mix_Playing(-1), 0);
         auto errors = audio->takeErrors();
         ASSERT_EQ(errors.size(), 2u);
         EXPECT_NE(errors[0].find("Broken"), std::string::npos) << errors[0];

@@ -173,7 +173,7 @@ protected:
     // The game under a virtual X screen of 1920 x 1080.
     Result underXvfb(std::vector<std::string> args, std::map<std::string, std::optional<std::string>> env = {}) {
         auto xvfb = onPath("xvfb-run");
-        std::vector<std::string> argv = {*xvfb, "-a", "-s", "-screen 0 1920x1080x24 -nolisten tcp", QUOBY_DESKTOP_EXE};
+        std::vector<std::string> argv = {*xvfb, "-a", "-s", "-screen 0 1920x1080x24", QUOBY_DESKTOP_EXE};
         argv.insert(argv.end(), args.begin(), args.end());
         env.emplace("SDL_AUDIODRIVER", "dummy");
         env.emplace("WAYLAND_DISPLAY", std::nullopt);

@@ -102,7 +102,7 @@ private:
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     bool firstFrameDrawn_ = false;
-    Clock::time_point firstFrameAt_;
+    long long firstFrameGameMs_ = 0;
     size_t nextClick_ = 0;
     Stats stats_;
     std::set<std::string> reported_;
@@ -201,7 +201,7 @@ int Game::start(const char* argv0) {
         std::string why;
         mixer_ = MixerAudio::open(opt_.assetDir, why);
         if (mixer_) {
-            verbose("audio: %s", mixer_->describe().c_str());
+            verbose("audio: %s, after %.0f ms", mixer_->describe().c_str(), msSince(started_));
             audio = mixer_.get();
         } else {
             std::fprintf(stderr, "quoby: %s; playing without sound\n", why.c_str());
@@ -231,6 +231,7 @@ int Game::start(const char* argv0) {
         std::fprintf(stderr, "quoby: %s\n", error.c_str());
         return 1;
     }
+    verbose("window and renderer ready after %.0f ms", msSince(started_));
     app_ = std::make_unique<SdlApp>();
     app_->setWindow(window_);
     dialogs_.setWindow(window_);
@@ -450,7 +451,7 @@ void Game::draw(bool screenshotDue) {
     dirty_ = false;
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
-        firstFrameAt_ = Clock::now();
+        firstFrameGameMs_ = runtime_->timeMs();
         verbose("first frame after %.0f ms (%s, %d x %d pixels)", msSince(started_), renderer_->kind(), drawW_,
                 drawH_);
     } else {
@@ -492,7 +493,8 @@ int Game::loop() {
 
         bool shotDue = false;
         if (firstFrameDrawn_) {
-            double sinceFirst = msSince(firstFrameAt_);
+            // Game time, not wall time: a loaded machine shifts both hooks with the game.
+            long long sinceFirst = runtime_->timeMs() - firstFrameGameMs_;
             while (nextClick_ < opt_.clicks.size() && sinceFirst >= opt_.clicks[nextClick_].atMs)
                 injectClick(opt_.clicks[nextClick_++]);
             shotDue = opt_.screenshotAfterMs >= 0 && sinceFirst >= opt_.screenshotAfterMs;

@@ -37,7 +37,7 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::string assetDir, std::string& 
 
 MixerAudio::MixerAudio(std::string assetDir, int freq, uint16_t format, int channels)
     : assetDir_(std::move(assetDir)), freq_(freq), format_(format), outChannels_(channels),
-      generation_(kChannels, 0) {
+      generation_(kChannels, 0), reserved_(kChannels, false) {
     thread_ = std::thread([this] { worker(); });
 }
 
@@ -83,8 +83,10 @@ eng::SoundHandle MixerAudio::load(const std::string& name) {
     auto handle = static_cast<eng::SoundHandle>(sounds_.size());
     sounds_.push_back(std::move(sound));
     byName_[name] = handle;
-    queue_.push_back(handle);
-    changed_.notify_all();
+    if (st.st_size <= kEagerBytes) {
+        queue_.push_back(handle);
+        changed_.notify_all();
+    }
     return handle;
 }
 
@@ -149,26 +151,26 @@ void MixerAudio::decode(Sound& sound) {
     }
 }
 
-bool MixerAudio::ensureReady(Sound& sound, std::unique_lock<std::mutex>& lock) {
-    if (sound.state == State::Pending) {
-        // Not reached by the worker yet: decode it here rather than wait behind the queue.
-        sound.state = State::Decoding;
-        lock.unlock();
-        decode(sound);
-        lock.lock();
-        changed_.notify_all();
-    }
-    changed_.wait(lock, [&] { return sound.state != State::Decoding; });
-    if (sound.state != State::Ready) return false;
-    if (!sound.chunk) {
-        sound.chunk = Mix_QuickLoad_RAW(sound.pcm.data(), static_cast<Uint32>(sound.pcm.size()));
-        if (!sound.chunk) {
-            sound.state = State::Failed;
-            errors_.push_back("sound " + sound.name + ": " + Mix_GetError());
-            return false;
-        }
-    }
-    return true;
+void MixerAudio::queueFirst(eng::SoundHandle handle) {
+    auto it = std::find(queue_.begin(), queue_.end(), handle);
+    if (it != queue_.end()) queue_.erase(it);
+    queue_.push_front(handle);
+    changed_.notify_all();
+}
+
+bool MixerAudio::makeChunk(Sound& sound) {
+    if (sound.chunk) return true;
+    sound.chunk = Mix_QuickLoad_RAW(sound.pcm.data(), static_cast<Uint32>(sound.pcm.size()));
+    if (sound.chunk) return true;
+    sound.state = State::Failed;
+    errors_.push_back("sound " + sound.name + ": " + Mix_GetError());
+    return false;
+}
+
+int MixerAudio::freeChannel() const {
+    for (int i = 0; i < kChannels; ++i)
+        if (!reserved_[i] && !Mix_Playing(i)) return i;
+    return -1;
 }
 
 int MixerAudio::mixVolume(double volume) const {
@@ -186,46 +188,62 @@ const MixerAudio::Playing* MixerAudio::live(eng::ChannelId channel) const {
 }
 
 std::optional<eng::ChannelId> MixerAudio::start(eng::SoundHandle handle, int repeats, double volume) {
-    Sound* sound = nullptr;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (handle < 0 || handle >= static_cast<int>(sounds_.size())) return std::nullopt;
-        sound = sounds_[handle].get();
-        if (!ensureReady(*sound, lock)) return std::nullopt;
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (handle < 0 || handle >= static_cast<int>(sounds_.size())) return std::nullopt;
+    Sound& sound = *sounds_[handle];
+    if (sound.state == State::Failed) return std::nullopt;
     // Forget handles whose channel has ended or moved on.
     for (auto it = playing_.begin(); it != playing_.end();) {
         const Playing& p = it->second;
-        if (generation_[p.channel] != p.generation || !Mix_Playing(p.channel)) it = playing_.erase(it);
+        bool ended = generation_[p.channel] != p.generation || (p.waitingFor < 0 && !Mix_Playing(p.channel));
+        if (ended) it = playing_.erase(it);
         else ++it;
     }
     // We pick the channel ourselves so its volume is set before the first sample plays.
-    int channel = -1;
-    for (int i = 0; i < kChannels; ++i)
-        if (!Mix_Playing(i)) {
-            channel = i;
-            break;
-        }
+    int channel = freeChannel();
     if (channel < 0) return std::nullopt;
     Mix_Volume(channel, mixVolume(volume));
     int loops = std::max(repeats, 1) - 1;
-    if (Mix_PlayChannel(channel, sound->chunk, loops) < 0) return std::nullopt;
-    uint64_t gen = ++generation_[channel];
+    Playing entry{channel, 0, volume, -1, loops};
+    if (sound.state == State::Ready) {
+        if (!makeChunk(sound) || Mix_PlayChannel(channel, sound.chunk, loops) < 0) return std::nullopt;
+    } else {
+        if (sound.state == State::Pending) queueFirst(handle);
+        entry.waitingFor = handle;
+        reserved_[channel] = true;
+    }
+    entry.generation = ++generation_[channel];
     eng::ChannelId id = next_++;
-    playing_[id] = {channel, gen, volume};
+    playing_[id] = entry;
     return id;
 }
 
+void MixerAudio::advance(int) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [id, p] : playing_) {
+        if (p.waitingFor < 0 || generation_[p.channel] != p.generation) continue;
+        Sound& sound = *sounds_[p.waitingFor];
+        if (sound.state == State::Pending || sound.state == State::Decoding) continue;
+        reserved_[p.channel] = false;
+        p.waitingFor = -1;
+        if (sound.state != State::Ready || !makeChunk(sound) || Mix_PlayChannel(p.channel, sound.chunk, p.loops) < 0)
+            ++generation_[p.channel];   // it never sounded; the handle ends here
+    }
+}
+
 void MixerAudio::stop(eng::ChannelId channel) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (const Playing* p = live(channel)) {
         int ch = p->channel;
         ++generation_[ch];   // the handle ends now, even before the mixer lets go of the channel
-        Mix_HaltChannel(ch);
+        if (p->waitingFor >= 0) reserved_[ch] = false;
+        else Mix_HaltChannel(ch);
     }
     playing_.erase(channel);
 }
 
 void MixerAudio::setVolume(eng::ChannelId channel, double volume) {
+    std::lock_guard<std::mutex> lock(mutex_);
     auto it = playing_.find(channel);
     if (it == playing_.end() || !live(channel)) return;
     it->second.volume = volume;
@@ -233,18 +251,23 @@ void MixerAudio::setVolume(eng::ChannelId channel, double volume) {
 }
 
 bool MixerAudio::isPlaying(eng::ChannelId channel) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     const Playing* p = live(channel);
-    return p && Mix_Playing(p->channel);
+    return p && (p->waitingFor >= 0 || Mix_Playing(p->channel));
 }
 
 void MixerAudio::setGlobalVolume(double volume) {
+    std::lock_guard<std::mutex> lock(mutex_);
     global_ = std::clamp(std::isnan(volume) ? 0.0 : volume, 0.0, 1.0);
     for (auto& [id, p] : playing_)
         if (live(id)) Mix_Volume(p.channel, mixVolume(p.volume));
 }
 
 void MixerAudio::setMuted(bool muted) {
-    muted_ = muted;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        muted_ = muted;
+    }
     setGlobalVolume(global_);
 }
 

@@ -27,9 +27,10 @@ public:
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
 
-    // Sounds are <assetDir>/sound/<name>.ogg. Loading only registers the file and queues it for
-    // decoding in the background, so start-up never waits for every sound; a start of a sound
-    // not decoded yet decodes it on the spot.
+    // Sounds are <assetDir>/sound/<name>.ogg, decoded on a worker thread so that nothing waits
+    // for them: short effects as soon as they are loaded, long music when first started. A start
+    // of a sound not decoded yet takes its channel at once (the channel counts as playing) and
+    // moves the sound to the head of the queue; it sounds from `advance` on once decoded.
     eng::SoundHandle load(const std::string& name) override;
     std::optional<eng::ChannelId> start(eng::SoundHandle sound, int repeats, double volume) override;
     void stop(eng::ChannelId channel) override;
@@ -37,6 +38,11 @@ public:
     bool isPlaying(eng::ChannelId channel) const override;
     void setGlobalVolume(double volume) override;
     double globalVolume() const override { return global_; }
+    // Starts the sounds whose decoding has finished; the runtime calls it every tick.
+    void advance(int ms) override;
+
+    // Files up to this size are decoded ahead of their first start.
+    static constexpr long kEagerBytes = 96 * 1024;
 
     // Silences everything without touching the game's own volumes.
     void setMuted(bool muted);
@@ -59,12 +65,16 @@ private:
         int channel;
         uint64_t generation;
         double volume;
+        eng::SoundHandle waitingFor = -1;   // not sounding yet: its sound is being decoded
+        int loops = 0;
     };
 
     void worker();
     // Decodes one sound outside the lock; the caller marked it Decoding.
     void decode(Sound& sound);
-    bool ensureReady(Sound& sound, std::unique_lock<std::mutex>& lock);
+    void queueFirst(eng::SoundHandle handle);
+    bool makeChunk(Sound& sound);
+    int freeChannel() const;
     int mixVolume(double volume) const;
     const Playing* live(eng::ChannelId channel) const;
 
@@ -86,6 +96,7 @@ private:
     // handle whose generation no longer matches has ended.
     std::map<eng::ChannelId, Playing> playing_;
     std::vector<uint64_t> generation_;
+    std::vector<bool> reserved_;   // held by a start that waits for its sound
     eng::ChannelId next_ = 1;
     double global_ = 1;
     bool muted_ = false;

@@ -7,7 +7,7 @@
 
 namespace desktop {
 
-// A click the front end replays by itself, at a stage point, some time after the first frame.
+// A click the front end replays by itself, at a stage point, some game time after the first frame.
 // Only for the window test: it drives the real event path without a person at the mouse.
 struct ScriptedClick {
     double x = 0, y = 0;
@@ -23,7 +23,7 @@ struct Options {
     std::string assetDir;           // empty: beside the executable
 
     // Test hooks (not in --help).
-    int screenshotAfterMs = -1;     // write the drawn frame this long after the first one, then quit
+    int screenshotAfterMs = -1;     // write the frame drawn this much game time after the first, then quit
     std::string screenshotFile;
     std::vector<ScriptedClick> clicks;
     std::string documentClass;      // a plain clip of the art instead of the game (fixture art)
