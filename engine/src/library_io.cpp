@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace eng {
 
 namespace {
@@ -475,6 +477,11 @@ bool writeLibrary(const std::string& dir, const Library& library, std::string& e
 namespace {
 
 bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = path + ": not a file";
+        return false;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = path + ": cannot open (" + std::strerror(errno) + ")";

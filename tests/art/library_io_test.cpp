@@ -179,6 +179,12 @@ TEST(LibraryFile, MissingOrBrokenFilesAreClearErrors) {
              putBytes(d / "library.qlib", b);
          },
          {"library.qlib", "stray bytes"}},
+        {"library is a folder",
+         [](const fs::path& d) {
+             fs::remove(d / "library.qlib");
+             fs::create_directory(d / "library.qlib");
+         },
+         {"library.qlib", "not a file"}},
         {"no atlas", [](const fs::path& d) { fs::remove(d / "atlas_0.png"); }, {"atlas_0.png", "cannot open"}},
         {"atlas not a PNG", [](const fs::path& d) { arttest::writeText(d / "atlas_0.png", "nope"); }, {"atlas_0.png", "PNG"}},
         {"atlas of another size",
