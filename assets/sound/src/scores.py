@@ -1,7 +1,8 @@
 """The seven music tracks of Quoby's Supper, written as scores.
 
 Melodies are scale degrees of the key ('1' the key note, '8' an octave up, '#4' raised) with a
-duration in beats after the colon (default 1); 'r' is a rest. Each bar carries one chord (roman
+duration in beats after the colon (default 1); 'r' is a rest. A section's `harmony`
+instrument sings along a diatonic third below the tune. Each bar carries one chord (roman
 numerals). Every piece is a loop: its last bar leads back into its first.
 GM programs: 0 piano, 8 celesta, 9 glockenspiel, 10 music box, 11 vibraphone, 12 marimba,
 13 xylophone, 24 nylon guitar, 32 acoustic bass, 33 finger bass, 45 pizzicato strings, 46 harp,
@@ -26,7 +27,7 @@ WELCOME = Piece(
     sections=[
         Section(_welcome_a_chords, _welcome_a, [9], accomp="arp", drums="shaker"),
         Section(_welcome_b_chords, _welcome_b, [73], accomp="pop", drums="shaker", pad=48),
-        Section(_welcome_a_chords, _welcome_a, [9, 73], accomp="arp", drums="light", octave_doubling=False),
+        Section(_welcome_a_chords, _welcome_a, [9, 73], accomp="arp", drums="light", harmony=71),
     ])
 
 # Level 1, the playroom: playful march, xylophone and music box, piano, bass.
@@ -43,7 +44,7 @@ INGAME1 = Piece(
     sections=[
         Section(_p1_a_chords, _p1_a, [13], accomp="march", drums="light"),
         Section(_p1_b_chords, _p1_b, [10], accomp="pop", drums="light"),
-        Section(_p1_a_chords, _p1_a, [13, 10], accomp="march", drums="light"),
+        Section(_p1_a_chords, _p1_a, [13, 10], accomp="march", drums="light", harmony=12),
     ])
 
 # Level 2, laying the table: a little waltz, flute and clarinet, pizzicato, tuba.
@@ -75,7 +76,7 @@ INGAME3 = Piece(
     sections=[
         Section(_p3_a_chords, _p3_a, [71], accomp="arp", drums="brush"),
         Section(_p3_b_chords, _p3_b, [68], accomp="arp", drums="brush", pad=48),
-        Section(_p3_a_chords, _p3_a, [73, 71], accomp="arp", drums="brush"),
+        Section(_p3_a_chords, _p3_a, [73], accomp="arp", drums="brush", harmony=71),
     ])
 
 # Level 4, clearing the table: easy swing of vibraphone and marimba, bassoon bass.
@@ -92,7 +93,7 @@ INGAME4 = Piece(
     sections=[
         Section(_p4_a_chords, _p4_a, [11], accomp="pop", drums="light"),
         Section(_p4_b_chords, _p4_b, [73], accomp="pop", drums="light"),
-        Section(_p4_a_chords, _p4_a, [11, 73], accomp="pop", drums="light"),
+        Section(_p4_a_chords, _p4_a, [11, 73], accomp="pop", drums="light", harmony=12),
     ])
 
 # Win screen: fanfare feel, trumpets and horns, timpani-like march drums.
@@ -108,7 +109,7 @@ WIN = Piece(
     description="win screen: trumpet fanfare, brass, tuba, march drums; then glockenspiel",
     sections=[
         Section(_win_a_chords, _win_a, [56, 60], accomp="march", drums="march"),
-        Section(_win_b_chords, _win_b, [56, 9], accomp="march", drums="march", octave_doubling=True),
+        Section(_win_b_chords, _win_b, [56, 9], accomp="march", drums="march", octave_doubling=True, harmony=60),
     ])
 
 # Lose screen: soft and comforting, celesta over gentle piano and strings.
@@ -121,7 +122,7 @@ LOSE = Piece(
     description="lose screen: celesta and flute, gentle piano, warm strings",
     sections=[
         Section(_lose_chords, _lose, [8], accomp="gentle", pad=49, melody_velocity=80),
-        Section(_lose_chords, _lose, [73], accomp="gentle", pad=49, melody_velocity=74),
+        Section(_lose_chords, _lose, [73], accomp="gentle", pad=49, melody_velocity=74, harmony=71),
     ])
 
 PIECES = [WELCOME, INGAME1, INGAME2, INGAME3, INGAME4, WIN, LOSE]

@@ -47,6 +47,18 @@ def parse_bar(text, root, scale, beats):
     return notes
 
 
+def third_below(text):
+    """The same bar a diatonic third lower: every degree minus two, accidentals kept."""
+    out = []
+    for tok in text.split():
+        deg, sep, dur = tok.partition(":")
+        if deg != "r":
+            acc = deg.rstrip("-0123456789")
+            deg = acc + str(int(deg[len(acc):]) - 2)
+        out.append(deg + sep + dur)
+    return " ".join(out)
+
+
 def chord_pitches(symbol, root, scale):
     """Roman numeral in the key -> pitch classes above `root` (root of chord first)."""
     seventh = symbol.endswith("7")
@@ -61,7 +73,7 @@ def chord_pitches(symbol, root, scale):
 
 class Section:
     def __init__(self, chords, melody, melody_programs, accomp="pop", drums=None, bass=True,
-                 pad=None, melody_velocity=92, octave_doubling=False):
+                 pad=None, melody_velocity=92, octave_doubling=False, harmony=None):
         if len(chords) != len(melody):
             raise ValueError("one chord per melody bar")
         self.chords, self.melody = chords, melody
@@ -69,6 +81,7 @@ class Section:
         self.accomp, self.drums, self.bass, self.pad = accomp, drums, bass, pad
         self.melody_velocity = melody_velocity
         self.octave_doubling = octave_doubling
+        self.harmony = harmony  # GM program that sings along a diatonic third below, or None
 
 
 class Piece:
@@ -169,7 +182,7 @@ def write_midi(piece, path, seed=1):
     # One MIDI channel per melody instrument so each keeps its own program.
     programs = []
     for s in piece.sections:
-        for p in s.melody_programs:
+        for p in s.melody_programs + ([s.harmony] if s.harmony is not None else []):
             if p not in programs:
                 programs.append(p)
     pads = [s.pad for s in piece.sections if s.pad is not None]
@@ -199,6 +212,10 @@ def write_midi(piece, path, seed=1):
                     v = s.melody_velocity + accent + rng.randint(-5, 5) - 10 * i
                     octave = 12 if (s.octave_doubling and i > 0) else 0
                     mel_tracks[prog].note(start + t, d * 0.92, p + octave, v)
+            if s.harmony is not None:
+                for t, d, p in parse_bar(third_below(text), mel_root, piece.scale, piece.beats):
+                    if p is not None:
+                        mel_tracks[s.harmony].note(start + t, d * 0.92, p, s.melody_velocity - 16 + rng.randint(-4, 4))
             _accompany(chord, bass if s.bass else smf.Track(15), pitches, s.accomp, start, piece.beats,
                        rng, key_root)
             if s.pad is not None:
