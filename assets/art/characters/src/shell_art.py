@@ -210,6 +210,63 @@ def credits_bg(d, original):
 
 
 # ---------------------------------------------------------------------------------------------
+def levelup_panel(d, orig):
+    """The panel: a framed card with a ribbon header, Quoby cheering in its corner. Keeps the
+    layout's words and score boxes as they are."""
+    texts = re.findall(r"<text .*?</text>", orig)
+    boxes = [r for r in re.findall(r"<rect [^>]*/>", orig) if 'width="120"' in r]
+    header = [t for t in texts if "-162" in t or "Level" in t][:1]
+    rest = [t for t in texts if t not in header]
+    orange = ("#f6a04d", "#e0853a")
+    out = [d.shape(RR(-216, -176, 432, 342, 40), orange[0], orange[1], off=(-5, -5), width=4),
+           d.shape(RR(-202, -162, 404, 314, 30), "#fffaf2", "#f6ead6", off=(-6, -8), width=3)]
+    for x, y in ((-186, -146), (186, -146), (-186, 136), (186, 136)):
+        out.append(fill(C(x, y, 4), "#ffd6a8"))
+    # ribbon header
+    for sx in (-1, 1):
+        x0 = sx * 150
+        out.append(d.shape(f"M{x0},-194 L{x0 + sx * 46},-194 L{x0 + sx * 32},-168 L{x0 + sx * 48},-140 L{x0},-140 Z",
+                           orange[1], "#c96f2c", off=(0, -3)))
+    out.append(d.shape("M-156,-208 Q0,-218 156,-208 L160,-146 Q0,-156 -160,-146 Z", orange[0], orange[1], off=(0, -6)))
+    out.append(line("M-140,-198 Q0,-207 140,-198", "#ffc58a", 2.5))
+    out.append("".join(header))
+    out.append("".join(boxes) + "".join(rest))
+    # Quoby cheering in the lower left corner
+    out.append(rig("Quoby_face_laugh", 1, -176, 166, 0.52))
+    for x, y, r in ((-138, 92, 8), (-200, 70, 6)):
+        out.append(d.shape(star(x, y, r, 0.4, 4), GOLD[0], None, width=1.6))
+    return "".join(out)
+
+
+def stars_drawing(d, n, size=44, gap=100):
+    out = []
+    for i in range(3):
+        x = (i - 1) * gap
+        y = -14 if i == 1 else 0
+        if i < n:
+            out.append(d.shape(star(x, y, size, 0.5), GOLD[0], GOLD[1], off=(-5, -5), width=3.5))
+            out.append(fill(E(x - size * 0.22, y - size * 0.28, size * 0.12, size * 0.2), "#ffffff", 0.7))
+            out.append(d.shape(star(x + size * 0.95, y - size * 0.8, size * 0.18, 0.35, 4), "#fffaf2", None, width=1.5))
+        else:
+            out.append(d.shape(star(x, y, size, 0.5), "#f1e2c8", "#e2cfae", off=(-5, -5), width=3.5))
+    return "".join(out)
+
+
+def pause_panel(d, orig):
+    texts = "".join(re.findall(r"<text .*?</text>", orig))
+    green = ("#7bc950", "#5ea83a")
+    out = [d.shape(RR(244, 104, 312, 272, 40), green[0], green[1], off=(-5, -5), width=4),
+           d.shape(RR(256, 116, 288, 248, 30), "#fffaf2", "#f6ead6", off=(-6, -8), width=3),
+           texts,
+           # Quoby resting in the corner, eyes shut
+           rig("Quoby_face_normal", 53, 300, 362, 0.52)]
+    for x, y, s_ in ((318, 300, 11), (332, 282, 8)):
+        out.append(f'<text x="{x}" y="{y}" font-size="{s_ * 2}" font-family="Comfortaa" font-weight="bold" '
+                   f'text-anchor="middle" fill="#8d7fd0" stroke="#5a3a2e" stroke-width="3" paint-order="stroke">z</text>')
+    return "".join(out)
+
+
+# ---------------------------------------------------------------------------------------------
 def groups_of(text):
     return {m.group(1): m.group(2) for m in re.finditer(r'^<g id="([^"]+)">(.*)</g>$', text, re.M)}
 
@@ -274,6 +331,21 @@ def main():
     pages = {k: around(origs[k], after=v[len(origs[k]):]) for k, v in tutorial_pages(origs).items()}
     d = Doc("sht")
     rewrite("tutorial.svg", pages, d)
+
+    lu = read("levelup.svg")
+    d = Doc("shl")
+    parts = {f"stars{n}": stars_drawing(d, n) for n in (1, 2, 3)}
+    if "panel" in lu:
+        parts["panel"] = around(original(lu["panel"]), before=levelup_panel(d, original(lu["panel"])) + "<g display=\"none\">")
+        parts["panel"] = parts["panel"].replace(ADDED + original(lu["panel"]) + ADDED, ADDED + original(lu["panel"]) + ADDED + "</g>")
+    rewrite("levelup.svg", parts, d)
+
+    p = read("pause.svg")
+    d = Doc("shp")
+    if "panel" in p:
+        parts = {"panel": around(original(p["panel"]), before=pause_panel(d, original(p["panel"])) + "<g display=\"none\">")}
+        parts["panel"] = parts["panel"].replace(ADDED + original(p["panel"]) + ADDED, ADDED + original(p["panel"]) + ADDED + "</g>")
+        rewrite("pause.svg", parts, d)
 
     c = read("credits.svg")
     d = Doc("shc")
