@@ -76,8 +76,9 @@ def welcome_bg(d):
             out.append(flower(x + 8, y, 5))
     # wainscot with a wooden rail
     out.append(d.shape(RR(-10, 222, 820, 86, 0), "#f7c98e", "#ecb677", off=(0, -4), line=False))
-    for x in range(20, 800, 130):
-        out.append(d.shape(RR(x, 238, 100, 52, 10), "#f3bd7c", None, width=2))
+    for x in range(12, 800, 133):
+        out.append(fill(RR(x, 240, 110, 50, 10), "#f3bd7c"))
+        out.append(line(RR(x, 240, 110, 50, 10), "#e3a660", 2))
     out.append(d.shape(RR(-10, 214, 820, 14, 5), WOOD[0], WOOD[1], off=(0, -3)))
     # floor boards
     out.append(d.shape(RR(-10, 300, 820, 200, 0), "#e3a660", "#d89a55", off=(0, -6), line=False))
@@ -87,7 +88,7 @@ def welcome_bg(d):
             out.append(line(f"M{x},{y - (38 if i else 30)} V{y}", "#c5863f", 2.5, 0.6))
     out.append(d.shape(RR(-10, 296, 820, 12, 0), WOOD[1], "#a86c2e", off=(0, -3)))
     out.append(window(d, 32, 122))
-    out.append(cuckoo_clock(d, 700, 118))
+    out.append(cuckoo_clock(d, 694, 100))
     # the rug under the buttons
     out.append(d.shape(E(400, 424, 334, 50), "#ec6c8f", "#d9557a", off=(0, -6)))
     out.append(fill(E(400, 418, 300, 38), "#ff8fab"))
