@@ -95,6 +95,14 @@ TEST_F(GoodBake, DrawingsAreCroppedToTheirInkAroundTheirOrigin) {
     EXPECT_EQ(atlas.at(s.px + s.pw / 2, s.py + s.ph / 2)[3], 255);
     EXPECT_EQ(atlas.at(s.px, s.py)[3], 0);
 
+    // An element keeps the transforms of the groups around it.
+    const eng::Drawing* shifted = lib_->findDrawing("props/hits#shifted");
+    ASSERT_NE(shifted, nullptr);
+    EXPECT_NEAR(shifted->bounds.x, 10, 0.01);
+    EXPECT_NEAR(shifted->bounds.y, 5, 0.01);
+    EXPECT_TRUE(shifted->mask.test({14, 8}));
+    EXPECT_FALSE(shifted->mask.test({4, 3}));
+
     // A whole file is a drawing too, and keeps the file's own coordinates.
     const eng::Drawing* plate = lib_->findDrawing("props/plate");
     ASSERT_NE(plate, nullptr);
