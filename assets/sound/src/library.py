@@ -119,7 +119,8 @@ def cry(rng):
                    vibrato=(7, 0.03), amp=[(0, 0), (0.1, 1), (0.8, 0.85), (1, 0)]), 0.02)
     put(buf, breath(0.24, rng, 900, 5000), 1.30, 0.22)
     put(buf, vocal(0.12, [(0, 760), (1, 820)], [(0, "i"), (1, "i")], rng=rng, breath=0.4), 1.36, 0.18)
-    put(buf, vocal(1.05, [(0, 470), (0.2, 610), (0.6, 630), (1, 470)],
+    # The second wail cracks up into a squeal for a moment, as an upset baby's voice does.
+    put(buf, vocal(1.05, [(0, 470), (0.2, 610), (0.38, 640), (0.42, 900), (0.52, 880), (0.56, 640), (1, 470)],
                    [(0, "u"), (0.2, "ae"), (1, "uh")], rng=rng, rough=0.45, vibrato=(8, 0.035)), 1.62)
     put(buf, vocal(0.55, [(0, 520), (0.3, 580), (1, 420)], [(0, "u"), (0.3, "a"), (1, "uh")], rng=rng,
                    rough=0.3), 2.78, 0.85)
@@ -149,11 +150,11 @@ def laugh(rng):
     parts = []
     at = 0.0
     for i in range(7):
-        f = 600 - 18 * i
+        f = 600 - 18 * i + rng.uniform(-20, 20)
         parts.append((at, breath(0.05, rng, 1200, 6000, inhale=False), 0.25))
         parts.append((at + 0.03, vocal(0.1, [(0, f + 40), (1, f - 30)], [(0, "ae"), (1, "a")], rng=rng,
                                        breath=0.2, amp=[(0, 0), (0.2, 1), (0.7, 0.7), (1, 0)]), 1.0 - 0.06 * i))
-        at += 0.15 + 0.01 * i
+        at += 0.15 + 0.01 * i + rng.uniform(-0.015, 0.015)
     parts.append((at + 0.05, vocal(0.3, [(0, 560), (0.4, 600), (1, 470)], [(0, "a"), (1, "uh")], rng=rng,
                                    breath=0.25), 0.7))
     parts.append((at + 0.45, breath(0.22, rng, 1000, 5000), 0.18))

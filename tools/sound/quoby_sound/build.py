@@ -32,7 +32,7 @@ def read_catalogue(root):
 
 
 def quiet_wrap(x, rate, prefer_start=0.5):
-    """Turns a loop so that its wrap falls at its quietest moment, preferring early ones.
+    """Turns a loop so that its wrap falls in its quietest stretch, just before a sound begins.
 
     The loop is a circle, so this changes nothing of what repeats; the wrap (and the very first
     start) just fall between events instead of on an onset.
@@ -48,6 +48,11 @@ def quiet_wrap(x, rate, prefer_start=0.5):
     around = maximum_filter1d(levels, size=21, mode="wrap")
     best = int(starts[np.argmin(around + prefer_start * starts / rate)])
     centre = (best + win // 2) % len(mono)
+    # Then late in that quiet stretch, 40 ms before the next sound, so that a start is heard
+    # at once; the margin keeps the encoder's pre-echo of that sound off the wrap.
+    after = np.roll(np.abs(mono), -centre)
+    onset = int(np.argmax(after > 0.01 * after.max()))
+    centre = (centre + max(0, onset - int(0.04 * rate))) % len(mono)
     return np.roll(x, -centre, axis=0)
 
 

@@ -146,7 +146,9 @@ def vocal(dur, f0, vowels, amp=None, rng=None, breath=0.08, vibrato=(5.5, 0.015)
             b += dsp.bandpass(nz, max(150, formants[k].mean() * 0.8), formants[k].mean() * 1.25)
         y += breath * b * np.abs(y).max() / max(np.abs(b).max(), 1e-9)
     env = _interp(amp or [(0, 0), (0.08, 1), (0.85, 0.9), (1, 0)], n)
-    y *= env
+    # Shimmer: the loudness of a real voice flickers a little from cycle to cycle.
+    shimmer = 1 + 0.1 * dsp.lowpass(rng.standard_normal(n), 40) / 0.15
+    y *= env * np.clip(shimmer, 0.6, 1.4)
     return y / max(np.abs(y).max(), 1e-9)
 
 
