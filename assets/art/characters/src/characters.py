@@ -184,7 +184,7 @@ class BodyRig:
     """Joint positions of one pose (standing or seated) in the character's own coordinates."""
 
     def __init__(self, prefix, pose, layers, neck, shoulders, arm, hips=None, leg=None, arm_len=35,
-                 forearm=None, elbow_len=0, torso="torso"):
+                 forearm=None, elbow_len=0, torso="torso", extras=(), torso_sy=1.0):
         self.prefix, self.pose = prefix, pose
         self.layers = layers      # display order: names of slots
         self.neck = neck
@@ -196,10 +196,12 @@ class BodyRig:
         self.forearm = forearm
         self.elbow_len = elbow_len
         self.torso = torso
+        self.extras = list(extras)
+        self.torso_sy = torso_sy
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
-BODY_FRAMES = {"walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
+BODY_FRAMES = {"beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
                "happy": 30, "wave": 24}
 
 
@@ -283,6 +285,20 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["fL"] = tri(t, 8, 125, 155)
         p["fsymL"] = "forearm_point"
         p["head"] = tri(t, 8, -3, 3)
+    elif mood == "beat":
+        # banging the tray, the spoon in one fist
+        p["aL"] = tri(t, 8, 12, 100)
+        p["aR"] = tri(t, 8, 95, 14)
+        p["propL"] = "characters/quoby#spoon"
+        p["propRot"] = tri(t, 8, -10, 40)
+        p["dy"] = tri(t, 4, 0, -1.5)
+        p["head"] = tri(t, 8, -3, 3)
+    elif mood == "eat":
+        # a hand at the mouth (the arm turned towards us), chewing
+        p["aL"] = tri(t, 8, 212, 220)
+        p["asyL"] = tri(t, 8, 0.5, 0.58)
+        p["aR"] = 8
+        p["head"] = tri(t, 8, -2, 2)
     elif mood == "wave":
         w = wave_period
         p["aL"] = tri(t, w, 95, 135) if w == WAVE_PERIOD["Quoby"] else tri(t, w, 120, 160)
@@ -312,7 +328,13 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
             sx = 1 if side < 0 else -1
             x = nx + dx + side * sdx
             y = ny + dy + sdy + p["lift"]
-            res = [(f"arm:{side}", "drawing", rig.arm, tr(x, y, sx, 1, rot))]
+            asy = p.get("asyL" if side < 0 else "asyR", 1.0)
+            res = []
+            prop = p.get("propL") if side < 0 else None
+            if prop:
+                hx_, hy_ = rotate(0, rig.arm_len * asy, rot)
+                res.append(("handprop", "drawing", prop, tr(x + hx_, y + hy_, 1, 1, p.get("propRot", 0.0))))
+            res.append((f"arm:{side}", "drawing", rig.arm, tr(x, y, sx, asy, rot)))
             if rig.forearm:
                 f = p["fL"] if side < 0 else p["fR"]
                 frot = rot + (f if side < 0 else -f)
@@ -332,7 +354,7 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
                     out.append((f"leg:{side}", "drawing", rig.leg,
                                 tr(side * hx + dx * 0.3, hy + ly, 1 if side < 0 else -1, 1, lr)))
             elif layer == "torso":
-                out.append(("torso", "drawing", rig.torso, tr(nx + dx, ny + dy + p["lift"] * 0.3, 1, p["sy"])))
+                out.append(("torso", "drawing", rig.torso, tr(nx + dx, ny + dy + p["lift"] * 0.3, 1, p["sy"] * rig.torso_sy)))
             elif layer == "head":
                 out.append(("face", "clip", face_class, tr(nx + dx, ny + dy + p["hdy"] + p["lift"] * 0.5, 1, 1, p["head"])))
             elif layer == "arm_back":
@@ -351,8 +373,8 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
 
 def body_classes(rig, face_prefix):
     out = []
-    names = MOODS + ["wave", "walk", "ok", "talk"] + (["scold"] if rig.forearm else [])
-    faces = {"wave": "happy", "walk": "normal", "ok": "happy"}
+    names = MOODS + ["wave", "walk", "ok", "talk"] + rig.extras
+    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk"}
     for mood in names:
         face = f"{face_prefix}_face_{faces.get(mood, mood)}"
         frames = 2 * WAVE_PERIOD[rig.prefix] if mood == "wave" else BODY_FRAMES[mood]
@@ -376,7 +398,8 @@ QUOBY_STANDING = BodyRig("Quoby", "standing", ["legs", "torso", "head", "arms"],
                          neck=(0, -98), shoulders=(23, 8), arm=Q + "arm", hips=(12, -44), leg=Q + "leg", torso=Q + "torso")
 QUOBY_SEATED = BodyRig("Quoby", "seated",
                        [(Q + "chair_back", 0, 0), "legs", "torso", "head", (Q + "chair_tray", 0, 0), "arms"],
-                       neck=(0, -180), shoulders=(23, 8), arm=Q + "arm", hips=(13, -126), leg=Q + "leg_seated", torso=Q + "torso")
+                       neck=(0, -180), shoulders=(23, 8), arm=Q + "arm", hips=(13, -126), leg=Q + "leg_seated", torso=Q + "torso",
+                       extras=["beat"])
 
 
 B = "characters/boy#"
@@ -384,7 +407,8 @@ BOY_FACE = FaceRig("Boy", "boy", back=[], head=B + "head", front=[("hair", B + "
                    eye=(18, -48), eye_scale=1.0, brow_y=-66, mouth=(0, -24), mouth_scale=0.95,
                    cheek=(30, -30), cheek_scale=0.9, rest_mouth="mouth_smile")
 BOY_STANDING = BodyRig("Boy", "standing", ["legs", "torso", "head", "arms"], neck=(0, -170), shoulders=(27, 8),
-                       arm=B + "arm", arm_len=60, hips=(14, -82), leg=B + "leg", torso=B + "torso")
+                       arm=B + "arm", arm_len=60, hips=(14, -82), leg=B + "leg", torso=B + "torso",
+                       extras=["eat"])
 
 G = "characters/girl#"
 GIRL_FACE = FaceRig("Girl", "girl", back=[("hair_back", G + "hair_back", 0, 0)], head=G + "head",
@@ -392,7 +416,11 @@ GIRL_FACE = FaceRig("Girl", "girl", back=[("hair_back", G + "hair_back", 0, 0)],
                     eye=(18, -47), eye_scale=1.0, brow_y=-64, mouth=(0, -23), mouth_scale=0.9,
                     cheek=(30, -30), cheek_scale=0.9, lashes=True, freckles=(22, -33, 1.0))
 GIRL_STANDING = BodyRig("Girl", "standing", ["legs", "torso", "head", "arms"], neck=(0, -166), shoulders=(25, 8),
-                        arm=G + "arm", arm_len=59, hips=(13, -80), leg=G + "leg", torso=G + "torso")
+                        arm=G + "arm", arm_len=59, hips=(13, -80), leg=G + "leg", torso=G + "torso",
+                        extras=["eat"])
+GIRL_SEATED = BodyRig("Girl", "seated", [(G + "chair", 0, 0), "legs", "torso", "head", "arms"], neck=(0, -146),
+                      shoulders=(25, 8), arm=G + "arm", arm_len=59, hips=(13, -60), leg=G + "leg_seated",
+                      torso=G + "torso", extras=["eat"], torso_sy=0.86)
 
 M = "characters/mom#"
 MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], head=M + "head",
@@ -401,7 +429,7 @@ MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], he
                    cheek=(24, -27), cheek_scale=0.75, lashes=True)
 MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], neck=(0, -322), shoulders=(36, 12),
                        arm=M + "upperarm", forearm=M + "forearm", elbow_len=62, hips=(17, -140), leg=M + "leg",
-                       torso=M + "torso")
+                       torso=M + "torso", extras=["scold"])
 
 
 def title_family():
@@ -426,6 +454,7 @@ def all_classes():
                                (MOM_FACE, MOM_STANDING, "Mom")):
         classes += face_classes(face)
         classes += body_classes(body, prefix)
+    classes += body_classes(GIRL_SEATED, "Girl")
     return classes
 
 
@@ -483,7 +512,9 @@ def sheet_classes():
     sheet("Sheet_faces", [(f"{who}_face_{m}", 50 + i * 100, 110 + r * 120, 0.9 if who != "Mom" else 1.1)
                           for r, who in enumerate(["Quoby", "Boy", "Girl", "Mom"]) for i, m in enumerate(MOODS)])
     sheet("Sheet_quoby", [(f"Quoby_standing_{m}", 45 + i * 88, 225, 0.95) for i, m in enumerate(moods)] +
-          [(f"Quoby_seated_{m}", 60 + i * 135, 470, 0.8) for i, m in enumerate(MOODS[:6])])
+          [(f"Quoby_seated_{m}", 60 + i * 135, 470, 0.8) for i, m in enumerate(["normal", "watch", "sobbing", "cry", "happy", "beat"])])
+    sheet("Sheet_seated", [(f"Girl_seated_{m}", 60 + (i % 7) * 113, 230 + (i // 7) * 240, 0.8)
+                           for i, m in enumerate(moods + ["walk", "ok", "talk", "eat"])])
     extra = ["walk", "ok", "talk"]
     for who, s_ in (("Boy", 0.8), ("Girl", 0.8), ("Mom", 0.5)):
         names = moods + extra + (["scold"] if who == "Mom" else [])

@@ -149,6 +149,11 @@ def quoby_svg():
            d.shape("M86,-136 L68,-118 L58,-118 L74,-136 Z", w, ws, off=(-1, 0)),
            d.shape(RR(-100, -156, 200, 28, 13), wl, wls, off=(0, -6)),
            line("M-86,-149 Q0,-153 86,-149", "#fbe3b5", 3.2))
+    # her spoon, held at the grip, bowl up
+    d.part("spoon",
+           d.shape(RR(-4.5, -38, 9, 46, 4.5), "#d9dde6", "#b4bac8", off=(-1, 0), width=2.2),
+           d.shape(E(0, -48, 11, 14), "#e9edf3", "#bfc6d3", off=(-2, -2), width=2.5),
+           fill(E(-3, -52, 3, 5), "#ffffff", 0.9))
     d.write(os.path.join(OUT_DIR, "quoby.svg"), "Quoby, the baby, and her high chair")
 
 
@@ -233,6 +238,20 @@ def girl_svg():
            d.shape(RR(-8.5, 44, 17, 16, 4), SOCK[0], SOCK[1], off=(-2, -1)),
            d.shape(E(-2, 66, 13, 7.5), shoe, shoes, off=(-2, -2)),
            line("M-7,62 L5,62", WHITE, 2.2))
+    d.part("leg_seated",
+           d.shape(RR(-7.5, 2, 15, 46, 7.5), sk, sks, off=(-3, 0)),
+           d.shape(RR(-8.5, 34, 17, 14, 4), SOCK[0], SOCK[1], off=(-2, -1)),
+           d.shape(E(-2, 52, 13, 7.5), shoe, shoes, off=(-2, -2)),
+           d.shape(E(0, 2, 10, 8), sk, sks, off=(-2, -2)))
+    w, ws = WOOD
+    d.part("chair",
+           d.shape("M-40,-58 L-32,-58 L-34,-4 L-42,-4 Z", ws, None),
+           d.shape("M32,-58 L40,-58 L42,-4 L34,-4 Z", ws, None),
+           d.shape(RR(-54, -160, 108, 100, 22), w, ws, off=(-5, -4)),
+           d.shape(RR(-42, -148, 84, 70, 14), WOOD_LIGHT[0], WOOD_LIGHT[1], off=(-3, -3)),
+           d.shape("M-54,-58 L-44,-58 L-48,0 L-58,0 Z", w, ws, off=(2, 0)),
+           d.shape("M44,-58 L54,-58 L58,0 L48,0 Z", w, ws, off=(-2, 0)),
+           d.shape(RR(-60, -68, 120, 14, 6), w, ws, off=(0, -3)))
     d.write(os.path.join(OUT_DIR, "girl.svg"), "The girl, Quoby's friend")
 
 
