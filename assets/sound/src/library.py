@@ -401,11 +401,12 @@ def door_close(rng):
     return seq([(0.0, thud, 1.0), (0.0, body, 0.5), (0.06, latch, 0.5), (0.09, latch, 0.3)])
 
 
-@recipe("BellSound", "effect", "the door bell: 'ding-dong' (loop 2.8 s)")
+@recipe("BellSound", "effect", "the door bell: 'ding-dong', again and again (loop 3.4 s)")
 def door_bell(rng):
-    buf = circle(2.8)
-    put(buf, bell_tone(659.3, 2.6, 0.9), 0.0, 1.0)
-    put(buf, bell_tone(523.3, 2.6, 1.0), 0.55, 0.95)
+    # The dong has died away before the next ding: someone pressing the button again.
+    buf = circle(3.4)
+    put(buf, bell_tone(659.3, 2.2, 0.8), 0.0, 1.0)
+    put(buf, bell_tone(523.3, 2.2, 0.9), 0.55, 0.95)
     return buf
 
 
