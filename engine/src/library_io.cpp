@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -519,23 +521,49 @@ std::unique_ptr<Library> loadLibrary(const std::string& dir, std::string& error)
         error = path + ": " + why;
         return nullptr;
     }
-    for (size_t i = 0; i < lib->atlases.size(); ++i) {
+    // Decoding the atlases is most of the load time: one worker per atlas where threads exist.
+    const size_t n = lib->atlases.size();
+    std::vector<std::string> errors(n);
+    auto loadAtlas = [&](size_t i) {
         std::string apath = dir + "/" + atlasFileName(static_cast<int>(i));
         std::vector<uint8_t> png;
-        if (!readFile(apath, png, error)) return nullptr;
+        std::string e;
+        if (!readFile(apath, png, e)) {
+            errors[i] = e;
+            return;
+        }
         Image img;
-        if (!decodePng(png.data(), png.size(), img, why)) {
-            error = apath + ": " + why;
-            return nullptr;
+        if (!decodePng(png.data(), png.size(), img, e)) {
+            errors[i] = apath + ": " + e;
+            return;
         }
         Image& want = lib->atlases[i];
         if (img.width != want.width || img.height != want.height) {
-            error = apath + ": is " + std::to_string(img.width) + "x" + std::to_string(img.height) + ", " +
-                    kLibraryFile + " expects " + std::to_string(want.width) + "x" + std::to_string(want.height);
-            return nullptr;
+            errors[i] = apath + ": is " + std::to_string(img.width) + "x" + std::to_string(img.height) + ", " +
+                        kLibraryFile + " expects " + std::to_string(want.width) + "x" + std::to_string(want.height);
+            return;
         }
         want = std::move(img);
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    for (size_t i = 0; i < n; ++i) loadAtlas(i);
+#else
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < n; ++i) {
+        try {
+            workers.emplace_back(loadAtlas, i);
+        } catch (const std::system_error&) {
+            loadAtlas(i);   // no thread to be had: do it here
+        }
     }
+    if (n > 0) loadAtlas(0);
+    for (auto& w : workers) w.join();
+#endif
+    for (const auto& e : errors)
+        if (!e.empty()) {
+            error = e;
+            return nullptr;
+        }
     return lib;
 }
 
