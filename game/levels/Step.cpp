@@ -84,8 +84,8 @@ void Step::onEnter(eng::Event&) {
     setText("scoreText", std::to_string(gameScore));
     orderCountdowns();
     levelClock();
-    // A level that ended on its clock has left the screen; nothing more of this tick.
-    if (MainClass::levelup) return;
+    // A level lost on its clock has left the screen; nothing more of this tick.
+    if (lost_) return;
     if (barFilling) countDown1();
     barPacing();
     goalCheck();
@@ -115,6 +115,7 @@ void Step::levelClock() {
     } else {
         stopAllEffects();
         MainClass::levelup = true;
+        lost_ = true;
         gameOver(1);
     }
 }
@@ -275,14 +276,17 @@ void Step::buttonStep(const std::string& pressed) {
         MainClass::isLevelUp = false;
         return;
     }
-    if (!values.allButtons) return;
+    // Every level's pause button pauses, level 3's included: it shows the same button.
     if (pressed == "btnPause") {
         if (isClickable) return;
         if (auto hand = placed("bighand")) hand->visible = false;
         if (auto* pause = placedClip("btnPause")) pause->gotoAndStop(2);
         if (!MainClass::Paused && MainClass::startPause)
             if (MainClass* doc = shell()) doc->pauseGame();
-    } else if (pressed == "plumKinGames") {
+        return;
+    }
+    if (!values.linkButtons) return;
+    if (pressed == "plumKinGames") {
         if (MainClass* doc = shell()) doc->playMoreGames();
     } else if (pressed == "btnLogo") {
         URLHandler::open(runtime(), settings::kLevelLogoPage);

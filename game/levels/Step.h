@@ -22,7 +22,7 @@ struct LevelValues {
     int completionDelay = 15;   // D: ticks from the goal to the panel
     const char* goalClip = "quoby";
     bool goalClearsQuobyHint = true;
-    bool allButtons = true;     // pause and link buttons, beside the panel's next button
+    bool linkButtons = true;    // the studio's link buttons placed in the scene
 };
 
 class Step : public eng::Clip {
@@ -106,6 +106,7 @@ private:
     void buttonStep(const std::string& pressed);
     double& storedTotal() const;
     bool levelUpStarted_ = false;
+    bool lost_ = false;
 };
 
 }  // namespace game

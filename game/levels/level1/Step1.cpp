@@ -16,7 +16,7 @@ LevelValues values1() {
     v.completionDelay = 15;
     v.goalClip = "quoby";
     v.goalClearsQuobyHint = true;
-    v.allButtons = true;
+    v.linkButtons = true;
     return v;
 }
 

@@ -16,7 +16,7 @@ LevelValues values2() {
     v.completionDelay = 20;
     v.goalClip = "quoby";
     v.goalClearsQuobyHint = true;
-    v.allButtons = true;
+    v.linkButtons = true;
     return v;
 }
 

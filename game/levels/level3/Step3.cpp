@@ -16,7 +16,7 @@ LevelValues values3() {
     v.completionDelay = 15;
     v.goalClip = "horse";
     v.goalClearsQuobyHint = false;
-    v.allButtons = false;
+    v.linkButtons = false;
     return v;
 }
 

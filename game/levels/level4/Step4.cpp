@@ -16,7 +16,7 @@ LevelValues values4() {
     v.completionDelay = 15;
     v.goalClip = "mom";
     v.goalClearsQuobyHint = true;
-    v.allButtons = true;
+    v.linkButtons = true;
     return v;
 }
 
