@@ -21,8 +21,9 @@ void CustomSound::setLoop(bool loop) { isLooping = loop; }
 void CustomSound::playSound(double masterVolume) {
     const double volume = masterVolume * customVolumeMax;
     if (_channel) {
-        // A running loop carries on untouched; a one-shot starts over from the beginning.
-        if (isLooping) return;
+        // A running loop carries on untouched; a one-shot starts over from the beginning. A loop
+        // whose channel the device has dropped is not running any more: it starts again.
+        if (isLooping && device_->isPlaying(*_channel)) return;
         device_->stop(*_channel);
         _channel.reset();
     }

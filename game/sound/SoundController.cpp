@@ -91,7 +91,7 @@ void SoundController::playMusic(int id) {
         auto current = musics.find(currentMusicIndex);
         if (current != musics.end()) current->second.stopSound();
     }
-    if (wanted != musics.end() && !(currentMusicIndex == id && wanted->second._channel))
+    if (wanted != musics.end() && !(currentMusicIndex == id && wanted->second.isPlaying()))
         wanted->second.playSound(musicMaster);
     // An unknown identifier still becomes current, so the next request stops nothing twice.
     currentMusicIndex = id;

@@ -258,6 +258,21 @@ TEST_F(SoundControllerTest, NoChannelMeansTheStartIsLostSilently) {
     EXPECT_EQ(audio.startsOf("WelcomeSound"), 1);
 }
 
+// A device may drop a channel by itself (a reset output, a loop that has run out of repeats):
+// the next request must bring the sound back rather than trust the dead channel.
+TEST_F(SoundControllerTest, LoopsAndMusicWhoseChannelWasDroppedStartAgain) {
+    SoundController sc(audio);
+    sc.playSound(SoundController::SOUND_CLOCK);
+    sc.playMusic(SoundController::MUSIC_INGAME1);
+    audio.finish(*sc.sounds.at(SoundController::SOUND_CLOCK)._channel);
+    audio.finish(*sc.musics.at(SoundController::MUSIC_INGAME1)._channel);
+    sc.playSound(SoundController::SOUND_CLOCK);
+    sc.playMusic(SoundController::MUSIC_INGAME1);
+    EXPECT_EQ(audio.startsOf("ClockSound"), 2);
+    EXPECT_EQ(audio.startsOf("IngameSound1"), 2);
+    EXPECT_EQ(sc.playingChannels(audio).size(), 2u);
+}
+
 TEST_F(SoundControllerTest, MissingAssetsAndEmptyIdentifiersDoNothing) {
     audio.missing = {"CrySound", "IngameSound1"};
     SoundController sc(audio);
