@@ -322,6 +322,9 @@ void Game::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED: setActive(true); break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
+            updateMapping();   // the next press already lands by the new size
+            dirty_ = true;
+            break;
         case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
         default: break;
         }

@@ -164,7 +164,8 @@ public:
         int tw = static_cast<int>(std::clamp(std::lround(std::max(px.w, px.h * 5 / 3)), 10L, 1600L));
         tw -= tw % 5;
         int th = tw / 5 * 3;
-        if (!soft_ || tw != texW_) {
+        // Remade only for a clearly different size: every remake copies the atlases.
+        if (!soft_ || tw > texW_ || tw < texW_ * 2 / 3) {
             soft_ = std::make_unique<eng::SoftwareRenderer>(tw, th);
             soft_->setAtlases(atlases_);
             if (tex_) SDL_DestroyTexture(tex_);
