@@ -390,17 +390,10 @@ def welcome():
                  ("Welcome_btnInstruction", "btn_instruction"), ("Welcome_btnCredit", "btn_credit"),
                  ("Welcome_banana", "banana")]:
         button_class(c, n, "shell/welcome#" + d)
-    # Until the family group pose is drawn: the four of them waving, Quoby in front.
-    c.cls("Title_family_stand")
-    c.place("mom", "clip", "Mom_standing_wave", x=0, y=-10, scale=0.5)
-    c.place("girl", "clip", "Girl_standing_wave", x=-160, y=8, scale=0.55)
-    c.place("boy", "clip", "Boy_standing_wave", x=160, y=8, scale=0.55)
-    c.place("quoby", "clip", "Quoby_standing_wave", x=0, y=26, scale=0.55)
-    c.end()
     c.cls("Welcome")
     c.place("bg", "clip", "Welcome_bg")
     c.place("rightBanana2", "clip", "Welcome_banana", x=726, y=300)
-    c.place("family", "clip", "Title_family_stand", x=400, y=300)
+    c.place("family", "clip", "Title_family", x=400, y=318, scale=0.68)
     c.place("titleText", "clip", "Welcome_title")
     c.place("BtnInstruction", "clip", "Welcome_btnInstruction", x=110, y=400)
     c.place("BtnPlay", "clip", "Welcome_btnPlay", x=400, y=392)
