@@ -190,18 +190,92 @@ def results_faces(d):
 
 
 # ---------------------------------------------------------------------------------------------
-def tutorial_pages(originals):
-    """The pages keep their words and objects; Quoby and mom join them."""
+def plate(d, x, y, s=1.0):
+    return g(d.shape(E(0, 0, 42, 15), "#ffffff", "#e6ddd2", off=(-3, -4), width=3) +
+             line(E(0, -1, 28, 9), "#e0d5c6", 2.5), x, y, s)
+
+
+def tutorial_objects(d, i):
+    """The picture of page i (0-3): what the child does in that level."""
+    dash = 'stroke-dasharray="8 10"'
+    arc = lambda dd: f'<path d="{dd}" fill="none" stroke="{OUTLINE}" stroke-width="4" stroke-linecap="round" {dash}/>'
+    out = []
+    if i == 0:
+        # a toy box with toys peeking out, a ball and a block on their way in
+        out.append(g(d.shape(RR(-58, -18, 116, 62, 10), "#6fb7e8", "#4f9bd0", off=(-5, -4), width=3) +
+                     d.shape(RR(-12, -2, 24, 14, 5), "#ffd84d", "#f0b43c", off=(-1, -1), width=2), 520, 278))
+        out.append(g(d.shape(C(-42, -56, 7), "#c58a5a", None, width=2) + d.shape(C(-18, -56, 7), "#c58a5a", None, width=2) +
+                     d.shape(C(-30, -42, 16), "#c58a5a", "#a96f43", off=(-2, -2), width=2.5) +
+                     fill(C(-36, -46, 2.2), OUTLINE) + fill(C(-24, -46, 2.2), OUTLINE) +
+                     d.shape(E(-30, -38, 6, 4.5), "#e9c09a", None, width=1.8) +
+                     d.shape(RR(12, -58, 28, 28, 5), "#7fd15a", "#5eb03c", off=(-2, -2), width=2.5) +
+                     d.shape(star(26, -44, 8), "#fffaf2", None, width=1.5), 520, 278))
+        out.append(g(d.shape(RR(-64, -30, 128, 16, 7), "#4f9bd0", "#3a85ba", off=(0, -2), width=3), 520, 278))
+        out.append(g(d.shape(C(0, 0, 20), "#f26b5b", "#d24f40", off=(-4, -4), width=3) +
+                     d.clipped(C(0, 0, 20), fill("M-20,-6 Q0,-14 20,-6 L20,4 Q0,-4 -20,4 Z", "#fffaf2")) +
+                     line(C(0, 0, 20), width=3) + fill(E(-7, -9, 4, 2.5), "#ffffff", 0.8), 296, 262))
+        out.append(g(d.shape(RR(-17, -17, 34, 34, 6), "#ffcf3a", "#f0a81e", off=(-3, -3), width=3) +
+                     '<text x="0" y="9" font-size="22" font-family="Comfortaa" font-weight="bold" text-anchor="middle" '
+                     f'fill="{OUTLINE}">A</text>', 360, 292))
+        out.append(arc("M318,236 C370,196 440,200 484,240"))
+        out.append(rig("Quoby_standing_happy", 8, 200, 342, 0.62))
+    elif i == 1:
+        # the table with a clean cloth, the plate and spoon going to Quoby's place
+        out.append(table(d, 420, 268, cloth=True))
+        out.append(plate(d, 370, 252))
+        out.append(g(spoon_flat(d), 470, 252))
+        out.append(g(d.shape("M-14,-22 L14,-22 L11,8 Q0,12 -11,8 Z", "#8fd6ff", "#6fc0ea", off=(-2, -2), width=3) +
+                     line("M14,-14 q10,0 10,8 q0,8 -11,8", width=3), 530, 244))
+        out.append(rig("Quoby_standing_watch", 8, 200, 342, 0.6))
+    elif i == 2:
+        # soup with its spoon on the table, Quoby in her high chair
+        out.append(table(d, 420, 268))
+        out.append(g(d.shape("M-44,-6 Q0,-2 44,-6 Q40,22 0,24 Q-40,22 -44,-6 Z", "#6fb7e8", "#4f9bd0", off=(-3, -3), width=3) +
+                     d.shape(E(0, -6, 44, 10), "#ffb347", "#f09a2a", off=(0, -3), width=3) +
+                     line("M-12,-24 q-6,-8 0,-16 q6,-8 0,-16 M10,-22 q-6,-8 0,-16", "#ffffff", 3, 0.9), 410, 248))
+        out.append(g(spoon_flat(d), 486, 240, 1.0, -35))
+        out.append(rig("Quoby_seated_happy", 3, 196, 350, 0.55))
+    else:
+        # a plate handed over to the trolley, mom waiting
+        tl, tls = ("#3fb6a8", "#2c978b")
+        out.append(g(line("M-58,-26 V26 M58,-26 V26", OUTLINE, 7) + line("M-58,-26 V26 M58,-26 V26", "#bfc6d3", 3.5) +
+                     d.shape(RR(-70, -40, 140, 16, 7), tl, tls, off=(0, -3), width=3) +
+                     d.shape(RR(-70, 12, 140, 16, 7), tl, tls, off=(0, -3), width=3) +
+                     plate(d, -24, -46, 0.6) + plate(d, -24, -52, 0.6) +
+                     d.shape(C(-50, 42, 11), "#8a8f9a", "#6b707b", off=(-2, -2), width=3) +
+                     d.shape(C(50, 42, 11), "#8a8f9a", "#6b707b", off=(-2, -2), width=3), 520, 276))
+        out.append(plate(d, 300, 250))
+        out.append(arc("M342,236 C382,198 440,204 478,226"))
+        out.append(rig("Mom_standing_talk", 1, 652, 350, 0.42))
+        out.append(rig("Quoby_standing_clap", 4, 200, 346, 0.55))
+    return "".join(out)
+
+
+def table(d, x, y, cloth=False):
+    w, ws = WOOD
+    s = (line("M-98,10 V80 M98,10 V80", OUTLINE, 12) + line("M-98,10 V80 M98,10 V80", ws, 7) +
+         d.shape(RR(-122, -10, 244, 24, 10), w, ws, off=(0, -5), width=3))
+    if cloth:
+        stripes = "".join(fill(RR(x0, -14, 12, 50, 0), "#ff8fab", 0.8) for x0 in range(-120, 130, 30))
+        s += d.shape("M-128,-12 H128 L120,34 H-120 Z", "#fffaf2", "#efe4d4", off=(0, -4), width=3, extra=stripes)
+    return g(s, x, y)
+
+
+def spoon_flat(d):
+    return (d.shape(RR(-30, -3.5, 40, 7, 3.5), "#d9dde6", "#b4bac8", off=(0, -1), width=2.5) +
+            d.shape(E(20, 0, 13, 9), "#e9edf3", "#bfc6d3", off=(-2, -2), width=2.5))
+
+
+def tutorial_pages(d, originals):
+    """The pages keep their words; the pictures are redrawn with Quoby and her family."""
     out = {}
-    add = {
-        "page1": rig("Quoby_standing_happy", 8, 400, 342, 0.62),
-        "page2": rig("Quoby_standing_watch", 8, 236, 340, 0.6),
-        "page3": rig("Quoby_standing_happy", 3, 262, 340, 0.6),
-        "page4": rig("Mom_standing_talk", 1, 640, 350, 0.42) + rig("Quoby_standing_clap", 4, 190, 346, 0.55),
-    }
-    for k, extra in add.items():
+    for i in range(4):
+        k = f"page{i + 1}"
         if k in originals:
-            out[k] = originals[k] + extra
+            # the page's own lines of text (a letter on a toy block is part of the old picture)
+            words = "".join(t for t in re.findall(r"<text .*?</text>", originals[k])
+                            if len(re.sub(r"<[^>]*>", "", t).strip()) > 2)
+            out[k] = words + tutorial_objects(d, i)
     return out
 
 
@@ -329,8 +403,9 @@ def main():
 
     t = read("tutorial.svg")
     origs = {k: original(v) for k, v in t.items()}
-    pages = {k: around(origs[k], after=v[len(origs[k]):]) for k, v in tutorial_pages(origs).items()}
     d = Doc("sht")
+    pages = {k: around(origs[k], before=v + '<g display="none">') .replace(ADDED + origs[k] + ADDED, ADDED + origs[k] + ADDED + "</g>")
+             for k, v in tutorial_pages(d, origs).items()}
     rewrite("tutorial.svg", pages, d)
 
     lu = read("levelup.svg")
