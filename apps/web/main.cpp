@@ -39,7 +39,7 @@ struct Game {
     // What the page's test hook reads.
     long long frames = 0, pointerDowns = 0, backKeys = 0;
     std::string lastTarget;
-    double frameMsTotal = 0, frameMsMax = 0;
+    double frameMsTotal = 0, frameMsMax = 0, frameMsMaxWithDecoding = 0;
 };
 
 Game* g = nullptr;
@@ -49,6 +49,8 @@ std::string statusText;
 // Ticks due are run at once, but never more than this many in one animation frame: after a long
 // stall (a dialog, a hidden page) the game goes on where it was instead of racing to catch up.
 constexpr int kMaxTicksPerFrame = 5;
+// Sounds are decoded in the time after each frame, this much of it.
+constexpr double kDecodeMsPerFrame = 4;
 
 web::StageFit cssFit() { return web::StageFit::compute(g->app.scaleMode, g->cssWidth, g->cssHeight); }
 
@@ -135,6 +137,9 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
     g->runtime->present();
     ++g->frames;
     const double spent = emscripten_get_now() - began;
+    g->audio.work(kDecodeMsPerFrame);
+    const double withDecoding = emscripten_get_now() - began;
+    if (withDecoding > g->frameMsMaxWithDecoding) g->frameMsMaxWithDecoding = withDecoding;
     g->frameMsTotal += spent;
     if (spent > g->frameMsMax) g->frameMsMax = spent;
     if (!g->firstFrameDrawn) {
@@ -188,11 +193,13 @@ EMSCRIPTEN_KEEPALIVE void quoby_context_restored() {
     if (g) g->renderer->restore();
 }
 
-// The page fetched a sound file. 1 when it decoded; 0 with quoby_error() saying why not.
-EMSCRIPTEN_KEEPALIVE int quoby_sound_data(int handle, const uint8_t* data, int size) {
+// The page fetched a sound file (need: 0 later, 1 a loop waits, 2 a one-shot waits). 1 when it
+// is taken; 0 with quoby_error() saying why not.
+EMSCRIPTEN_KEEPALIVE int quoby_sound_data(int handle, const uint8_t* data, int size, int need) {
     if (!g) return 0;
     std::string error;
-    if (size <= 0 || !g->audio.deliver(handle, data, static_cast<size_t>(size), error)) {
+    if (size <= 0 || !g->audio.deliver(handle, data, static_cast<size_t>(size),
+                                       static_cast<web::WebAudio::Need>(std::clamp(need, 0, 2)), error)) {
         lastError = error.empty() ? "empty sound file" : error;
         return 0;
     }
@@ -235,6 +242,11 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_find(const char* name) {
     return statusText.c_str();
 }
 
+// A start waits for a sound that is still being decoded.
+EMSCRIPTEN_KEEPALIVE void quoby_sound_hurry(int handle, int need) {
+    if (g) g->audio.hurry(handle, static_cast<web::WebAudio::Need>(std::clamp(need, 0, 2)));
+}
+
 // A JSON snapshot for the page's test hook (window.__quoby).
 EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
     eng::Json s = eng::Json::object();
@@ -257,6 +269,7 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
         s.set("scaleMode", scaleModeName(g->app.scaleMode));
         s.set("frameMsAvg", g->frames ? g->frameMsTotal / g->frames : 0.0);
         s.set("frameMsMax", g->frameMsMax);
+        s.set("frameMsMaxWithDecoding", g->frameMsMaxWithDecoding);
         s.set("screen", g->view->screenName());
         eng::Json state = eng::Json::object();
         g->view->describeState(state);

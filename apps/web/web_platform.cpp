@@ -21,6 +21,13 @@ EM_JS(void, qb_audio_samples, (int handle, const int16_t* samples, int frames, i
     Module.quoby.audio.samples(handle, HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), frames,
                                channels, rate);
 });
+EM_JS(void, qb_audio_planes, (int handle, const float* left, const float* right, int frames, int channels, int rate), {
+    const planes = [HEAPF32.subarray(left >> 2, (left >> 2) + frames)];
+    if (channels > 1) planes.push(HEAPF32.subarray(right >> 2, (right >> 2) + frames));
+    Module.quoby.audio.planes(handle, planes, frames, rate);
+});
+EM_JS(void, qb_audio_failed, (int handle, const char* error),
+      { Module.quoby.audio.fail(handle, UTF8ToString(error)); });
 EM_JS(void, qb_open_url, (const char* url), { Module.quoby.openUrl(UTF8ToString(url)); });
 EM_JS(void, qb_confirm, (int token, const char* title, const char* message, int buttons), {
     Module.quoby.confirm(token, UTF8ToString(title), UTF8ToString(message), buttons);
@@ -83,13 +90,18 @@ void WebAudio::setGlobalVolume(double volume) {
     qb_audio_set_global(global_);
 }
 
-bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) {
+WebAudio::WebAudio()
+    : decoder_(
+          [](int handle, const std::vector<float>* planes, int channels, int frames, int rate) {
+              qb_audio_planes(handle, planes[0].data(), channels > 1 ? planes[1].data() : nullptr, frames, channels,
+                              rate);
+          },
+          [](int handle, const std::string& error) { qb_audio_failed(handle, error.c_str()); }) {}
+
+bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error) {
+    if (need != Need::Now) return decoder_.add(sound, data, size, need == Need::Loop, error);
     std::optional<eng::SoundData> decoded = eng::decodeSound(data, size, error);
     if (!decoded) return false;
-    if (decoded->channels < 1 || decoded->sampleRate <= 0) {
-        error = "sound has no channels";
-        return false;
-    }
     qb_audio_samples(sound, decoded->samples.data(), decoded->frames(), decoded->channels, decoded->sampleRate);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "slice_decoder.h"
 
 namespace web {
 
@@ -15,6 +16,7 @@ namespace web {
 // decoder as every other build) and hands the page plain samples.
 class WebAudio : public eng::AudioDevice {
 public:
+    WebAudio();
     eng::SoundHandle load(const std::string& name) override;
     std::optional<eng::ChannelId> start(eng::SoundHandle sound, int repeats, double volume) override;
     void stop(eng::ChannelId channel) override;
@@ -23,11 +25,18 @@ public:
     void setGlobalVolume(double volume) override;
     double globalVolume() const override { return global_; }
 
+    // How soon the page wants a fetched sound: a one-shot waits for it (decoded at once), a loop
+    // waits for it (decoded first, a slice per frame), or nothing waits yet.
+    enum class Need { Later = 0, Loop = 1, Now = 2 };
     // The page fetched a sound file: decode it and give the page its samples. False when the file
-    // is no Ogg Vorbis (the page then drops what waited for it).
-    bool deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error);
+    // is no playable Ogg Vorbis (the page then drops what waited for it).
+    bool deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error);
+    void hurry(eng::SoundHandle sound, Need need) { decoder_.hurry(sound, need == Need::Now); }
+    // Decodes for about `budgetMs`; called after each drawn frame.
+    void work(double budgetMs) { decoder_.work(budgetMs); }
 
 private:
+    SliceDecoder decoder_;
     std::map<std::string, eng::SoundHandle> handles_;
     double global_ = 1.0;
 };

@@ -7,12 +7,15 @@ class QuobyAudio {
   constructor(baseUrl, soundNames) {
     this.baseUrl = baseUrl;
     this.available = new Set(soundNames || []);
-    this.sounds = [];             // by handle: {name, state: idle|queued|fetching|ready|failed, buffer, waiting}
+    this.sounds = [];             // by handle: {name, state: idle|queued|fetching|decoding|ready|failed, buffer, waiting}
     this.channels = new Map();    // id -> {handle, repeats, volume, state: pending|playing, requested, source, gain}
     this.nextChannel = 1;
     this.queue = [];
     this.fetching = 0;
-    this.deliver = null;          // (handle, Uint8Array) -> true when decoded; set by the bridge
+    // Set by the bridge: deliver(handle, Uint8Array, need) -> '' when taken, else the reason;
+    // hurry(handle, need). need: 0 nothing waits, 1 a loop waits, 2 a one-shot waits.
+    this.deliver = null;
+    this.hurry = null;
     this.onError = (msg) => console.warn(msg);
     const Context = window.AudioContext || window.webkitAudioContext;
     this.ctx = null;
@@ -26,6 +29,9 @@ class QuobyAudio {
       this.master.connect(this.ctx.destination);
     }
     this.hiddenSuspend = false;
+    this.decodeMsTotal = 0;
+    this.decodeMsMax = 0;
+    this.slowest = '';
   }
 
   static get MAX_CHANNELS() { return 32; }
@@ -74,7 +80,9 @@ class QuobyAudio {
     if (sound.buffer) this.play(id, ch, sound.buffer);
     else {
       sound.waiting.push(id);
-      this.need(handle, true);
+      if (sound.state === 'decoding') {
+        if (this.hurry) this.hurry(handle, ch.repeats === 1 ? 2 : 1);
+      } else this.need(handle, true);
     }
     return id;
   }
@@ -130,21 +138,40 @@ class QuobyAudio {
 
   setGlobalVolume(volume) { if (this.master) this.master.gain.value = volume; }
 
-  // The wasm side decoded a sound: interleaved 16-bit samples.
+  makeBuffer(handle, channels, frames, rate) {
+    try {
+      return this.ctx.createBuffer(channels, Math.max(1, frames), rate);
+    } catch (e) {
+      this.fail(handle, 'cannot hold it (' + channels + ' channels, ' + rate + ' Hz): ' + e.message);
+      return null;
+    }
+  }
+
+  // The wasm side decoded a sound: interleaved 16-bit samples (short sounds, decoded at once).
   samples(handle, int16, frames, channels, rate) {
     const sound = this.sounds[handle];
     if (!sound || !this.ctx) return;
-    let buffer;
-    try {
-      buffer = this.ctx.createBuffer(channels, Math.max(1, frames), rate);
-    } catch (e) {
-      this.fail(handle, 'cannot hold ' + sound.name + ' (' + rate + ' Hz): ' + e.message);
-      return;
-    }
+    const buffer = this.makeBuffer(handle, channels, frames, rate);
+    if (!buffer) return;
     for (let c = 0; c < channels; ++c) {
       const out = buffer.getChannelData(c);
       for (let i = 0, j = c; i < frames; ++i, j += channels) out[i] = int16[j] / 32768;
     }
+    this.ready(handle, buffer);
+  }
+
+  // The same as float planes, one per channel (long sounds, decoded a slice at a time).
+  planes(handle, planes, frames, rate) {
+    const sound = this.sounds[handle];
+    if (!sound || !this.ctx) return;
+    const buffer = this.makeBuffer(handle, planes.length, frames, rate);
+    if (!buffer) return;
+    planes.forEach((p, c) => buffer.copyToChannel(p, c));
+    this.ready(handle, buffer);
+  }
+
+  ready(handle, buffer) {
+    const sound = this.sounds[handle];
     sound.buffer = buffer;
     sound.state = 'ready';
     const now = performance.now();
@@ -181,6 +208,15 @@ class QuobyAudio {
     this.pump();
   }
 
+  needOf(sound) {
+    let need = 0;
+    for (const id of sound.waiting) {
+      const ch = this.channels.get(id);
+      if (ch) need = Math.max(need, ch.repeats === 1 ? 2 : 1);
+    }
+    return need;
+  }
+
   // Fetches every sound the game registered, one after another, behind whatever is wanted now.
   prefetchAll() {
     this.sounds.forEach((s, h) => { if (s) this.need(h, false); });
@@ -198,7 +234,12 @@ class QuobyAudio {
           return r.arrayBuffer();
         })
         .then((bytes) => {
-          const error = this.deliver ? this.deliver(handle, new Uint8Array(bytes)) : 'no decoder';
+          const began = performance.now();
+          const error = this.deliver ? this.deliver(handle, new Uint8Array(bytes), this.needOf(sound)) : 'no decoder';
+          if (!error && sound.state === 'fetching') sound.state = 'decoding';
+          const spent = performance.now() - began;
+          this.decodeMsTotal += spent;
+          if (spent > this.decodeMsMax) { this.decodeMsMax = spent; this.slowest = sound.name; }
           if (error) this.fail(handle, error);
         })
         .catch((e) => this.fail(handle, e.message))
@@ -210,6 +251,7 @@ class QuobyAudio {
   describe() {
     const count = (st) => this.sounds.filter((s) => s && s.state === st).length;
     return { context: this.ctx ? this.ctx.state : 'none', channels: this.channels.size,
-             ready: count('ready'), failed: count('failed'), registered: this.sounds.filter(Boolean).length };
+             ready: count('ready'), failed: count('failed'), registered: this.sounds.filter(Boolean).length,
+             decodeMsTotal: Math.round(this.decodeMsTotal), decodeMsMax: Math.round(this.decodeMsMax), slowest: this.slowest };
   }
 }

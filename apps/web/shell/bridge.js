@@ -283,14 +283,15 @@
     }
     files = null;
 
-    audio.deliver = (handle, bytes) => {
+    audio.deliver = (handle, bytes, need) => {
       const ptr = mod._malloc(bytes.length);
       if (!ptr) return 'out of memory';
       mod.HEAPU8.set(bytes, ptr);
-      const ok = mod._quoby_sound_data(handle, ptr, bytes.length);
+      const ok = mod._quoby_sound_data(handle, ptr, bytes.length, need);
       mod._free(ptr);
       return ok ? '' : mod.UTF8ToString(mod._quoby_error());
     };
+    audio.hurry = (handle, need) => mod._quoby_sound_hurry(handle, need);
 
     resize();
     // ?doc=ClassName shows one clip class of the art instead of the game.
