@@ -509,9 +509,77 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& e
     return true;
 }
 
-}  // namespace
+// The size a PNG's header gives, without decoding it: the signature, then IHDR first.
+bool pngSize(const std::vector<uint8_t>& b, int& w, int& h) {
+    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 24 || std::memcmp(b.data(), sig, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
+    auto be = [&](size_t at) {
+        return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+               static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+    };
+    uint32_t uw = be(16), uh = be(20);
+    if (uw > 1u << 20 || uh > 1u << 20) return false;
+    w = static_cast<int>(uw);
+    h = static_cast<int>(uh);
+    return true;
+}
 
-std::unique_ptr<Library> loadLibrary(const std::string& dir, std::string& error) {
+// Reads (and unless `headerOnly`, decodes) the atlases; one worker per atlas where threads exist,
+// since decoding is most of the load time.
+bool loadAtlases(Library& lib, const std::string& dir, bool headerOnly, std::string& error) {
+    const size_t n = lib.atlases.size();
+    std::vector<std::string> errors(n);
+    auto loadAtlas = [&](size_t i) {
+        Image& want = lib.atlases[i];
+        if (!want.pixels.empty()) return;
+        std::string apath = dir + "/" + atlasFileName(static_cast<int>(i));
+        std::vector<uint8_t> png;
+        std::string e;
+        if (!readFile(apath, png, e)) {
+            errors[i] = e;
+            return;
+        }
+        Image img;
+        if (headerOnly) {
+            if (!pngSize(png, img.width, img.height)) {
+                errors[i] = apath + ": not a PNG";
+                return;
+            }
+        } else if (!decodePng(png.data(), png.size(), img, e)) {
+            errors[i] = apath + ": " + e;
+            return;
+        }
+        if (img.width != want.width || img.height != want.height) {
+            errors[i] = apath + ": is " + std::to_string(img.width) + "x" + std::to_string(img.height) + ", " +
+                        kLibraryFile + " expects " + std::to_string(want.width) + "x" + std::to_string(want.height);
+            return;
+        }
+        if (!headerOnly) want = std::move(img);
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    for (size_t i = 0; i < n; ++i) loadAtlas(i);
+#else
+    std::vector<std::thread> workers;
+    for (size_t i = 1; i < n && !headerOnly; ++i) {
+        try {
+            workers.emplace_back(loadAtlas, i);
+        } catch (const std::system_error&) {
+            loadAtlas(i);   // no thread to be had: do it here
+        }
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (i == 0 || headerOnly) loadAtlas(i);
+    for (auto& w : workers) w.join();
+#endif
+    for (const auto& e : errors)
+        if (!e.empty()) {
+            error = e;
+            return false;
+        }
+    return true;
+}
+
+std::unique_ptr<Library> load(const std::string& dir, bool decode, std::string& error) {
     std::string path = dir + "/" + kLibraryFile;
     std::vector<uint8_t> bytes;
     if (!readFile(path, bytes, error)) return nullptr;
@@ -521,50 +589,20 @@ std::unique_ptr<Library> loadLibrary(const std::string& dir, std::string& error)
         error = path + ": " + why;
         return nullptr;
     }
-    // Decoding the atlases is most of the load time: one worker per atlas where threads exist.
-    const size_t n = lib->atlases.size();
-    std::vector<std::string> errors(n);
-    auto loadAtlas = [&](size_t i) {
-        std::string apath = dir + "/" + atlasFileName(static_cast<int>(i));
-        std::vector<uint8_t> png;
-        std::string e;
-        if (!readFile(apath, png, e)) {
-            errors[i] = e;
-            return;
-        }
-        Image img;
-        if (!decodePng(png.data(), png.size(), img, e)) {
-            errors[i] = apath + ": " + e;
-            return;
-        }
-        Image& want = lib->atlases[i];
-        if (img.width != want.width || img.height != want.height) {
-            errors[i] = apath + ": is " + std::to_string(img.width) + "x" + std::to_string(img.height) + ", " +
-                        kLibraryFile + " expects " + std::to_string(want.width) + "x" + std::to_string(want.height);
-            return;
-        }
-        want = std::move(img);
-    };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    for (size_t i = 0; i < n; ++i) loadAtlas(i);
-#else
-    std::vector<std::thread> workers;
-    for (size_t i = 1; i < n; ++i) {
-        try {
-            workers.emplace_back(loadAtlas, i);
-        } catch (const std::system_error&) {
-            loadAtlas(i);   // no thread to be had: do it here
-        }
-    }
-    if (n > 0) loadAtlas(0);
-    for (auto& w : workers) w.join();
-#endif
-    for (const auto& e : errors)
-        if (!e.empty()) {
-            error = e;
-            return nullptr;
-        }
+    if (!loadAtlases(*lib, dir, !decode, error)) return nullptr;
     return lib;
+}
+
+}  // namespace
+
+std::unique_ptr<Library> loadLibrary(const std::string& dir, std::string& error) { return load(dir, true, error); }
+
+std::unique_ptr<Library> loadLibraryDeferred(const std::string& dir, std::string& error) {
+    return load(dir, false, error);
+}
+
+bool decodeAtlases(Library& library, const std::string& dir, std::string& error) {
+    return loadAtlases(library, dir, false, error);
 }
 
 }  // namespace eng

@@ -132,6 +132,33 @@ TEST(LibraryFile, BakedFixtureReadsBackTheSame) {
     fs::remove_all(dir);
 }
 
+TEST(LibraryFile, DeferredLoadDecodesTheAtlasesWhenAsked) {
+    auto dir = arttest::scratchDir("deferred");
+    eng::Library lib = smallLibrary();
+    lib.atlases.push_back(eng::Image(3, 2));
+    lib.atlases[1].at(2, 1)[3] = 200;
+    std::string error;
+    ASSERT_TRUE(eng::writeLibrary(dir.string(), lib, error)) << error;
+    auto got = eng::loadLibraryDeferred(dir.string(), error);
+    ASSERT_NE(got, nullptr) << error;
+    ASSERT_EQ(got->atlases.size(), 2u);
+    EXPECT_EQ(got->atlases[1].width, 3);
+    EXPECT_EQ(got->atlases[1].height, 2);
+    EXPECT_TRUE(got->atlases[1].pixels.empty());
+    ASSERT_TRUE(eng::decodeAtlases(*got, dir.string(), error)) << error;
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(got->atlases[i].pixels, lib.atlases[i].pixels) << i;
+
+    // A damaged picture behind an intact header shows when it is decoded.
+    auto other = eng::loadLibraryDeferred(dir.string(), error);
+    ASSERT_NE(other, nullptr) << error;
+    auto png = fileBytes(dir / "atlas_1.png");
+    png.resize(png.size() - 20);
+    putBytes(dir / "atlas_1.png", png);
+    EXPECT_FALSE(eng::decodeAtlases(*other, dir.string(), error));
+    EXPECT_NE(error.find("atlas_1.png"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
 TEST(LibraryFile, MissingOrBrokenFilesAreClearErrors) {
     eng::Library lib = smallLibrary();
     struct Case {
@@ -194,15 +221,18 @@ TEST(LibraryFile, MissingOrBrokenFilesAreClearErrors) {
          },
          {"atlas_0.png", "is 5x5", "expects 8x4"}},
     };
-    for (const auto& c : cases) {
-        auto dir = arttest::scratchDir("broken");
-        std::string error;
-        ASSERT_TRUE(eng::writeLibrary(dir.string(), lib, error)) << error;
-        c.spoil(dir);
-        auto got = eng::loadLibrary(dir.string(), error);
-        EXPECT_EQ(got, nullptr) << c.what;
-        for (const auto& e : c.expect) EXPECT_NE(error.find(e), std::string::npos) << c.what << ": " << error;
-        fs::remove_all(dir);
+    // Putting off the decoding of the atlases must not put off any of these errors.
+    for (auto loader : {&eng::loadLibrary, &eng::loadLibraryDeferred}) {
+        for (const auto& c : cases) {
+            auto dir = arttest::scratchDir("broken");
+            std::string error;
+            ASSERT_TRUE(eng::writeLibrary(dir.string(), lib, error)) << error;
+            c.spoil(dir);
+            auto got = loader(dir.string(), error);
+            EXPECT_EQ(got, nullptr) << c.what;
+            for (const auto& e : c.expect) EXPECT_NE(error.find(e), std::string::npos) << c.what << ": " << error;
+            fs::remove_all(dir);
+        }
     }
 }
 

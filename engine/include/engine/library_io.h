@@ -23,6 +23,13 @@ std::vector<uint8_t> serializeLibrary(const Library& library);
 // Every count, index and rectangle is checked; on a fault returns false with a message.
 bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& error);
 
+// Like loadLibrary, but leaves the atlases undecoded (their size set, no pixels) after checking
+// that each atlas file is there and is a PNG of the recorded size. For runs that may never draw;
+// call decodeAtlases before rendering.
+std::unique_ptr<Library> loadLibraryDeferred(const std::string& dir, std::string& error);
+// Decodes every atlas that has no pixels yet from `dir`.
+bool decodeAtlases(Library& library, const std::string& dir, std::string& error);
+
 // Writes `library`'s library.qlib (not its atlases) to `path`, replacing it whole.
 bool writeLibraryFile(const std::string& path, const Library& library, std::string& error);
 
