@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Chooser{"Girl_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_seated", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold"}}),
-    [](const ::testing::TestParamInfo<Chooser>& info) { return info.param.cls; });
+    [](const ::testing::TestParamInfo<Chooser>& param) { return param.param.cls; });
 
 // A body in a mood wears the face of that mood, as the head instance "face", on every frame.
 TEST(Rigs, BodyMoodsWearTheMatchingFace) {
