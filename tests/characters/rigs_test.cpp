@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Chooser{"Boy_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_seated", "pose", {"wave", "walk", "ok", "talk", "eat"}},
-                      Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold"}}),
+                      Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold", "clean"}}),
     [](const ::testing::TestParamInfo<Chooser>& param) { return param.param.cls; });
 
 // A body in a mood wears the face of that mood, as the head instance "face", on every frame.

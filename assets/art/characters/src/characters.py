@@ -201,7 +201,7 @@ class BodyRig:
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
-BODY_FRAMES = {"beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
+BODY_FRAMES = {"clean": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
                "happy": 30, "wave": 24}
 
 
@@ -293,6 +293,16 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["propRot"] = tri(t, 8, -10, 40)
         p["dy"] = tri(t, 4, 0, -1.5)
         p["head"] = tri(t, 8, -3, 3)
+    elif mood == "clean":
+        # both hands together in front, rubbing with a cloth (wiping Quoby's hands)
+        p["aL"] = tri(t, 8, -2, -8)
+        p["aR"] = tri(t, 8, -8, -2)
+        p["fL"] = tri(t, 8, -30, -40)
+        p["fR"] = tri(t, 8, -40, -30)
+        p["propL"] = "characters/mom#cloth"
+        p["propRot"] = tri(t, 8, -12, 12)
+        p["head"] = 5
+        p["hdy"] = 3
     elif mood == "eat":
         # a hand at the mouth (the arm turned towards us), chewing
         p["aL"] = tri(t, 8, 212, 220)
@@ -331,7 +341,7 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
             asy = p.get("asyL" if side < 0 else "asyR", 1.0)
             res = []
             prop = p.get("propL") if side < 0 else None
-            if prop:
+            if prop and not rig.forearm:
                 hx_, hy_ = rotate(0, rig.arm_len * asy, rot)
                 res.append(("handprop", "drawing", prop, tr(x + hx_, y + hy_, 1, 1, p.get("propRot", 0.0))))
             res.append((f"arm:{side}", "drawing", rig.arm, tr(x, y, sx, asy, rot)))
@@ -343,6 +353,10 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
                 if side < 0 and p.get("fsymL"):
                     sym = sym.split("#")[0] + "#" + p["fsymL"]
                 res.append((f"forearm:{side}", "drawing", sym, tr(x + ex, y + ey, sx, 1, frot)))
+                if prop:
+                    hx_, hy_ = rotate(0, 64, frot)
+                    res.append(("handprop", "drawing", prop,
+                                tr(x + ex + hx_, y + ey + hy_, 1, 1, p.get("propRot", 0.0))))
             return res
 
         for layer in rig.layers:
@@ -374,7 +388,7 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
 def body_classes(rig, face_prefix):
     out = []
     names = MOODS + ["wave", "walk", "ok", "talk"] + rig.extras
-    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk"}
+    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy"}
     for mood in names:
         face = f"{face_prefix}_face_{faces.get(mood, mood)}"
         frames = 2 * WAVE_PERIOD[rig.prefix] if mood == "wave" else BODY_FRAMES[mood]
@@ -429,7 +443,7 @@ MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], he
                    cheek=(24, -27), cheek_scale=0.75, lashes=True)
 MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], neck=(0, -322), shoulders=(36, 12),
                        arm=M + "upperarm", forearm=M + "forearm", elbow_len=62, hips=(17, -140), leg=M + "leg",
-                       torso=M + "torso", extras=["scold"])
+                       torso=M + "torso", extras=["scold", "clean"])
 
 
 def title_family():
@@ -517,7 +531,7 @@ def sheet_classes():
                            for i, m in enumerate(moods + ["walk", "ok", "talk", "eat"])])
     extra = ["walk", "ok", "talk"]
     for who, s_ in (("Boy", 0.8), ("Girl", 0.8), ("Mom", 0.5)):
-        names = moods + extra + (["scold"] if who == "Mom" else [])
+        names = moods + extra + (["scold", "clean"] if who == "Mom" else ["eat"])
         sheet(f"Sheet_{who.lower()}", [(f"{who}_standing_{m}", 60 + (i % 7) * 113, 235 + (i // 7) * 240, s_)
                                        for i, m in enumerate(names)])
     return out

@@ -294,6 +294,11 @@ def mom_svg():
            d.shape(RR(-3.6, 60, 7.2, 24, 3.6), sk, sks, off=(-1, 0), width=2.2),
            d.shape(E(0, 62, 10.5, 10), sk, sks, off=(-2, -2)),
            line("M-5,58 Q-9,63 -4,68", width=1.8))
+    # a cloth held in the hand, for wiping
+    d.part("cloth",
+           d.shape("M-16,-10 C-6,-16 8,-14 18,-8 C22,2 20,12 14,18 C2,22 -10,20 -18,14 C-22,4 -20,-4 -16,-10 Z",
+                   "#ffffff", "#dfe9f2", off=(-3, -3), width=2.5),
+           line("M-10,-2 Q0,2 12,-2 M-8,8 Q2,12 12,8", "#9fc6e6", 2.5))
     shoe, shoes = MOM_SHOE
     d.part("leg",
            d.shape(RR(-9.5, 0, 19, 128, 9.5), sk, sks, off=(-3, 0)),
