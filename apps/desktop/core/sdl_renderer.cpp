@@ -167,7 +167,7 @@ public:
         // Remade only for a clearly different size: every remake copies the atlases.
         if (!soft_ || tw > texW_ || tw < texW_ * 2 / 3) {
             soft_ = std::make_unique<eng::SoftwareRenderer>(tw, th);
-            soft_->setAtlases(atlases_);
+            if (atlases_) soft_->setAtlases(*atlases_);
             if (tex_) SDL_DestroyTexture(tex_);
             tex_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tw, th);
             if (!tex_) errors_.push_back(std::string("no texture for the stage: ") + SDL_GetError());
@@ -176,9 +176,11 @@ public:
         }
     }
 
+    // The atlases are the runtime's library's, which outlives every frame we draw and tells us
+    // again when it changes; the software renderer keeps the one copy it needs.
     void setAtlases(const std::vector<eng::Image>& atlases) override {
-        atlases_ = atlases;
-        if (soft_) soft_->setAtlases(atlases_);
+        atlases_ = &atlases;
+        if (soft_) soft_->setAtlases(atlases);
     }
 
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
@@ -197,7 +199,7 @@ private:
     SDL_Renderer* r_;
     StageMapping map_;
     int drawW_ = 800, drawH_ = 480;
-    std::vector<eng::Image> atlases_;
+    const std::vector<eng::Image>* atlases_ = nullptr;
     std::unique_ptr<eng::SoftwareRenderer> soft_;
     SDL_Texture* tex_ = nullptr;
     int texW_ = 0;
