@@ -449,11 +449,10 @@ MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], nec
 def title_family():
     # Quoby large in front, mom behind her, the friends at the sides; all waving (the girl and
     # mom with their other hand, mirrored)
-    items = [("mom", "Mom_standing_wave", 40, -20, -0.8),
-             ("boy", "Boy_standing_wave", -160, -4, 0.86),
-             ("girl", "Girl_standing_wave", 165, -4, -0.86),
-             ("quoby", "Quoby_standing_wave", 0, 0, 1.25)]
-
+    items = [("mom", "Mom_standing_wave", 46, -16, -0.66),
+             ("boy", "Boy_standing_wave", -150, -6, 0.78),
+             ("girl", "Girl_standing_wave", 156, -6, -0.78),
+             ("quoby", "Quoby_standing_wave", 0, 14, 1.1)]
     def sample(t):
         return [(n, "clip", c, tr(x, y, s, abs(s))) for n, c, x, y, s in items]
     return Clip("Title_family", 1, sample)
