@@ -38,10 +38,13 @@ TEST(LevelClock, LostExactlyWhenTheTimeRunsOut) {
         p.tick(kLevelTicks[n - 1] - 1);
         EXPECT_EQ(p.screen(), "level");
         EXPECT_EQ(p.get("@level.txtTime")["text"], "00:01");
+        step->playEffects("cry");   // a loop running when the time runs out
         p.forgetSounds();
         p.tick();
         json s = p.state();
         ASSERT_EQ(s["screen"], "youlose");
+        json after = p.sounds();
+        for (const auto& ch : after["channels"]) EXPECT_EQ(ch["kind"], "music") << "effects stopped";
         EXPECT_TRUE(s["container"].is_null());
         EXPECT_EQ(s["totalScore" + std::to_string(n)], 200) << "the score reached, without a bonus";
         double earlier = 0;
@@ -106,6 +109,27 @@ TEST(LevelUp, BonusAndStarsByTheTimeLeft) {
         EXPECT_EQ(s["currentLevel"], 2);
         EXPECT_FALSE(s["isLevelUp"]);
     }
+}
+
+// Once the panel is up the level's effects stop, and cues from its clips play nothing.
+TEST(LevelUp, NoEffectsAfterTheLevelUpSequence) {
+    auto effects = [](const json& snd) {
+        std::vector<int> ids;
+        for (const auto& ch : snd["channels"])
+            if (ch["kind"] == "effect") ids.push_back(ch["id"].get<int>());
+        return ids;
+    };
+    Player p;
+    p.toLevel1();
+    auto step = levelObject(p);
+    step->playEffects("clap");
+    step->playEffects("nosuchcue");
+    auto running = effects(p.sounds());
+    EXPECT_NE(std::find(running.begin(), running.end(), 6), running.end()) << "the clap loop runs";
+    p.reachGoal(1);
+    EXPECT_TRUE(effects(p.sounds()).empty()) << "the level-up stopped every effect";
+    step->playEffects("laugh");
+    EXPECT_TRUE(p.sounds()["events"].empty());
 }
 
 // The clock running out during the completion delay still wins, at the minimum.
