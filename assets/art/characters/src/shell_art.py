@@ -423,6 +423,20 @@ def main():
         parts["panel"] = parts["panel"].replace(ADDED + original(p["panel"]) + ADDED, ADDED + original(p["panel"]) + ADDED + "</g>")
         rewrite("pause.svg", parts, d)
 
+    cm = read("common.svg")
+    d = Doc("shm")
+    parts = {}
+    if "family_logo" in cm:
+        parts["family_logo"] = around(original(cm["family_logo"]), before=face_badge(d, "happy", 1, ("#ff8fab", "#ec6c8f"), r=32) + '<g display="none">', after="</g>")
+    if "maker_logo" in cm:
+        teal = ("#3fb6a8", "#2c978b")
+        words = re.sub(r'x="0"', 'x="17"', "".join(re.findall(r"<text .*?</text>", original(cm["maker_logo"]))))
+        words = words.replace('font-size="17"', 'font-size="14.5"')
+        logo = (d.shape(RR(-72, -26, 144, 52, 18), teal[0], teal[1], off=(-3, -4), width=3) +
+                g(face_badge(d, "laugh", 1, GOLD, r=18), -48, 0) + words)
+        parts["maker_logo"] = around(original(cm["maker_logo"]), before=logo + '<g display="none">', after="</g>")
+    rewrite("common.svg", parts, d)
+
     c = read("credits.svg")
     d = Doc("shc")
     if "bg" in c:
