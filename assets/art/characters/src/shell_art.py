@@ -396,7 +396,15 @@ def main():
     rewrite("welcome.svg", parts, d)
 
     d = Doc("shr")
-    rewrite("results.svg", results_faces(d), d)
+    r = read("results.svg")
+    parts = results_faces(d)
+    if "bg_win" in r:
+        parts["bg_win"] = around(original(r["bg_win"]), after=(
+            rig("Quoby_standing_happy", 8, 724, 372, 0.85) + rig("Boy_standing_clap", 4, 62, 474, 0.52) +
+            rig("Girl_standing_clap", 8, 150, 476, 0.52, sx=-0.52)))
+    if "bg_lose" in r:
+        parts["bg_lose"] = around(original(r["bg_lose"]), after=rig("Quoby_standing_sobbing", 4, 724, 372, 0.85))
+    rewrite("results.svg", parts, d)
 
     d = Doc("shi")
     rewrite("instruction.svg", {"baby": rig("Quoby_face_happy", 1, 0, 50, 0.86)}, d)
