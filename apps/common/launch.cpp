@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "engine/library.h"
+#include "engine/library_io.h"
 
 namespace app {
 namespace {
@@ -35,7 +36,9 @@ bool isDir(const std::string& path) {
 
 std::unique_ptr<game::GameView> launch(eng::Runtime& runtime, const LaunchOptions& options, std::string& error) {
     if (options.documentClass.empty()) game::registerGame(runtime);
-    std::shared_ptr<eng::Library> library = eng::loadLibrary(options.assetDir + "/art", error);
+    std::string artDir = options.assetDir + "/art";
+    std::shared_ptr<eng::Library> library =
+        options.deferAtlases ? eng::loadLibraryDeferred(artDir, error) : eng::loadLibrary(artDir, error);
     if (!library) return nullptr;
     if (!runtime.setLibrary(library, error)) return nullptr;
     if (!options.documentClass.empty()) {

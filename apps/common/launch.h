@@ -12,6 +12,7 @@ namespace app {
 struct LaunchOptions {
     std::string assetDir;        // holds art/ and sound/
     std::string documentClass;   // a plain clip of this class stands in for the game (fixtures)
+    bool deferAtlases = false;   // leave the atlas pictures undecoded until something draws
 };
 
 // On failure returns null with a one-line reason in `error`.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/library_io.h"
 #include "engine/software_renderer.h"
 #include "game/sound/SoundController.h"
 #include "launch.h"
@@ -171,6 +172,7 @@ bool Simulator::start(std::string& err) {
     app::LaunchOptions lo;
     lo.assetDir = options_.assetDir;
     lo.documentClass = options_.documentClass;
+    lo.deferAtlases = true;   // most runs never draw; the first screenshot decodes them
     view_ = app::launch(*runtime_, lo, err);
     return view_ != nullptr;
 }
@@ -392,6 +394,13 @@ eng::Json Simulator::cmdSounds() {
 
 eng::Json Simulator::cmdScreenshot(const std::vector<std::string>& w) {
     if (w.size() != 2) return error("screenshot takes a file name");
+    if (!atlasesDecoded_) {
+        std::string err;
+        auto lib = runtime_->libraryPtr();
+        if (!eng::decodeAtlases(*lib, options_.assetDir + "/art", err)) return error(err);
+        renderer_->setAtlases(lib->atlases);
+        atlasesDecoded_ = true;
+    }
     runtime_->present(0xffffffff);
     std::string err;
     if (!eng::writePng(w[1], renderer_->target(), err)) return error(err);

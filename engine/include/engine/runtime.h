@@ -78,6 +78,7 @@ public:
     ClassRegistry& registry() { return registry_; }
     bool setLibrary(std::shared_ptr<Library> library, std::string& error);
     const Library& library() const { return *library_; }
+    std::shared_ptr<Library> libraryPtr() const { return library_; }
     bool hasLibrary() const { return library_ != nullptr; }
 
     // Makes an instance of a clip class (through its factory if one is bound), frame 1 built and
