@@ -455,8 +455,8 @@ void Game::draw(bool screenshotDue) {
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
         firstFrameGameMs_ = runtime_->timeMs();
-        verbose("first frame after %.0f ms (%s, %d x %d pixels)", msSince(started_), renderer_->kind(), drawW_,
-                drawH_);
+        verbose("first frame after %.0f ms (%s, %d x %d pixels; %.0f ms of it making textures)", msSince(started_),
+                renderer_->kind(), drawW_, drawH_, renderer_->uploadMs());
     } else {
         stats_.add(drawMs, presentMs);
     }

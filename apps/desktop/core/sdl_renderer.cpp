@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace desktop {
@@ -44,35 +45,14 @@ public:
         drawH_ = h;
     }
 
+    // Each atlas becomes a texture when a frame first draws from it, so start-up pays only for
+    // the atlases of the first screen. The pictures are the runtime's library's, which outlives
+    // every frame and tells us again when it changes.
     void setAtlases(const std::vector<eng::Image>& atlases) override {
         dropTextures();
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(r_, &info);
-        for (size_t i = 0; i < atlases.size(); ++i) {
-            const eng::Image& img = atlases[i];
-            Atlas a;
-            a.w = img.width;
-            a.h = img.height;
-            if (img.width > 0 && img.height > 0 &&
-                img.pixels.size() >= static_cast<size_t>(img.width) * img.height * 4) {
-                if ((info.max_texture_width && img.width > info.max_texture_width) ||
-                    (info.max_texture_height && img.height > info.max_texture_height)) {
-                    errors_.push_back("atlas " + std::to_string(i) + " (" + std::to_string(img.width) + " x " +
-                                      std::to_string(img.height) + ") is larger than the graphics card takes");
-                } else {
-                    a.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
-                                              img.height);
-                    if (a.tex) {
-                        SDL_UpdateTexture(a.tex, nullptr, img.pixels.data(), img.width * 4);
-                        SDL_SetTextureBlendMode(a.tex, premultipliedBlend());
-                        SDL_SetTextureScaleMode(a.tex, SDL_ScaleModeLinear);
-                    } else {
-                        errors_.push_back("atlas " + std::to_string(i) + ": " + SDL_GetError());
-                    }
-                }
-            }
-            atlases_.push_back(a);
-        }
+        source_ = &atlases;
+        atlases_.resize(atlases.size());
+        uploadMs_ = 0;
     }
 
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
@@ -87,7 +67,7 @@ public:
         int batchAtlas = -1;
         for (const auto& c : commands) {
             if (c.atlas < 0 || c.atlas >= static_cast<int>(atlases_.size()) || c.pw <= 0 || c.ph <= 0) continue;
-            const Atlas& a = atlases_[c.atlas];
+            const Atlas& a = texture(c.atlas);
             if (!a.tex) continue;
             float alpha = std::clamp(c.alpha, 0.0f, 1.0f) * static_cast<float>(c.tint >> 24) / 255.0f;
             if (alpha <= 0) continue;
@@ -121,7 +101,37 @@ private:
     struct Atlas {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
+        bool tried = false;
     };
+
+    const Atlas& texture(int index) {
+        Atlas& a = atlases_[index];
+        if (a.tried || !source_) return a;
+        a.tried = true;
+        auto started = std::chrono::steady_clock::now();
+        const eng::Image& img = (*source_)[index];
+        a.w = img.width;
+        a.h = img.height;
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(r_, &info);
+        std::string name = "atlas " + std::to_string(index);
+        if (img.width <= 0 || img.height <= 0 || img.pixels.size() < static_cast<size_t>(img.width) * img.height * 4) {
+            errors_.push_back(name + " has no pixels");
+        } else if ((info.max_texture_width && img.width > info.max_texture_width) ||
+                   (info.max_texture_height && img.height > info.max_texture_height)) {
+            errors_.push_back(name + " (" + std::to_string(img.width) + " x " + std::to_string(img.height) +
+                              ") is larger than the graphics card takes");
+        } else if (!(a.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
+                                                img.height))) {
+            errors_.push_back(name + ": " + SDL_GetError());
+        } else {
+            SDL_UpdateTexture(a.tex, nullptr, img.pixels.data(), img.width * 4);
+            SDL_SetTextureBlendMode(a.tex, premultipliedBlend());
+            SDL_SetTextureScaleMode(a.tex, SDL_ScaleModeLinear);
+        }
+        uploadMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        return a;
+    }
 
     void flush(int atlas) {
         if (atlas >= 0 && !verts_.empty())
@@ -135,11 +145,13 @@ private:
         for (auto& a : atlases_)
             if (a.tex) SDL_DestroyTexture(a.tex);
         atlases_.clear();
+        source_ = nullptr;
     }
 
     SDL_Renderer* r_;
     StageMapping map_;
     int drawW_ = 800, drawH_ = 480;
+    const std::vector<eng::Image>* source_ = nullptr;
     std::vector<Atlas> atlases_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;

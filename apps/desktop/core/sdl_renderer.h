@@ -23,9 +23,12 @@ public:
     virtual const char* kind() const = 0;
     // Problems met while drawing (an atlas too large for the card...), once each.
     std::vector<std::string> takeErrors() { return std::exchange(errors_, {}); }
+    // How long the last setAtlases took (start-up figures).
+    double uploadMs() const { return uploadMs_; }
 
 protected:
     std::vector<std::string> errors_;
+    double uploadMs_ = 0;
 };
 
 // Atlases as textures, every sprite two triangles with its opacity and tint in the vertex colours,
