@@ -285,6 +285,44 @@ def credits_bg(d, original):
 
 
 # ---------------------------------------------------------------------------------------------
+METAL = ("#dfe3ea", "#b4bac8")
+
+
+def table_items(d):
+    """The things on the instructions' shelf, around (0,0) like the layout's own."""
+    handle = d.shape(RR(-6, 0, 12, 56, 6), METAL[0], METAL[1], off=(-3, 0), width=2.5) + \
+        line("M-2,8 V46", "#ffffff", 2, 0.8)
+    knife = lambda L: (d.shape(f"M-6,0 V-{L - 8} C-6,-{L} 10,-{L} 8,-{L - 12} L6,0 Z", "#eef1f5", METAL[1], off=(-3, 0),
+                               width=2.5) + handle)
+    b = ("#c98d62", "#aa7049")
+    return {
+        "tbowl": (d.shape("M-40,-8 H40 C38,22 22,34 0,34 C-22,34 -38,22 -40,-8 Z", "#6fb7e8", "#4f9bd0", off=(-6, -3),
+                          width=3) +
+                  d.shape(E(0, -8, 40, 9), "#fff1d8", "#f0dcc0", off=(0, 3), width=3) +
+                  line("M-30,10 Q0,18 30,10", "#ffffff", 3.5, 0.8) +
+                  fill(E(-22, 2, 4, 7), "#ffffff", 0.5)),
+        "tdesfork": (d.shape("M-12,-44 V-14 C-12,-4 12,-4 12,-14 V-44 L7,-44 V-18 H2 V-44 H-2 V-18 H-7 V-44 Z",
+                             METAL[0], METAL[1], off=(-2, 0), width=2.5) +
+                     d.shape(RR(-5, -10, 10, 14, 4), METAL[0], METAL[1], width=2.5) + handle),
+        "ttbspoon": (d.shape(E(0, -26, 15, 22), METAL[0], METAL[1], off=(-3, -3), width=2.5) +
+                     fill(E(-4, -31, 5, 9), "#ffffff", 0.9) + handle),
+        "tdesknife": knife(40),
+        "tdinknife": knife(52),
+        "teddy": (d.shape(C(-22, -38, 12), b[0], b[1], off=(-2, -2), width=3) +
+                  d.shape(C(22, -38, 12), b[0], b[1], off=(-2, -2), width=3) +
+                  fill(C(-22, -38, 6), "#f0c9a0") + fill(C(22, -38, 6), "#f0c9a0") +
+                  d.shape(E(0, 14, 32, 30), b[0], b[1], off=(-5, -4), width=3) +
+                  d.shape(E(0, 16, 16, 14), "#f0c9a0", "#e2b48a", off=(-2, -2), line=False) +
+                  d.shape(C(0, -20, 26), b[0], b[1], off=(-5, -4), width=3) +
+                  d.shape(E(0, -12, 11, 8), "#f0c9a0", None, width=2) +
+                  fill(C(-9, -25, 3.5), OUTLINE) + fill(C(9, -25, 3.5), OUTLINE) +
+                  fill(C(-10, -26.5, 1.2), "#ffffff") + fill(C(8, -26.5, 1.2), "#ffffff") +
+                  fill(E(0, -15, 4, 3), OUTLINE) + line("M-4,-9 Q0,-6 4,-9", width=2) +
+                  d.shape("M0,6 L-12,-2 L-12,14 Z M0,6 L12,-2 L12,14 Z", "#f26b5b", None, width=2) +
+                  d.shape(C(0, 6, 4), "#d24f40", None, width=2)),
+    }
+
+
 def levelup_panel(d, orig):
     """The panel: a framed card with a ribbon header, Quoby cheering in its corner. Keeps the
     layout's words and score boxes as they are."""
@@ -407,7 +445,9 @@ def main():
     rewrite("results.svg", parts, d)
 
     d = Doc("shi")
-    rewrite("instruction.svg", {"baby": rig("Quoby_face_happy", 1, 0, 50, 0.86)}, d)
+    parts = {"baby": rig("Quoby_face_happy", 1, 0, 50, 0.86)}
+    parts.update(table_items(d))
+    rewrite("instruction.svg", parts, d)
 
     t = read("tutorial.svg")
     origs = {k: original(v) for k, v in t.items()}
