@@ -242,6 +242,11 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_find(const char* name) {
     return statusText.c_str();
 }
 
+// For the tests: opens an address the way the game's links do. 1 when the browser was asked.
+EMSCRIPTEN_KEEPALIVE int quoby_open_url(const char* address) {
+    return g && address && g->browser.openUrl(address) ? 1 : 0;
+}
+
 // A start waits for a sound that is still being decoded.
 EMSCRIPTEN_KEEPALIVE void quoby_sound_hurry(int handle, int need) {
     if (g) g->audio.hurry(handle, static_cast<web::WebAudio::Need>(std::clamp(need, 0, 2)));

@@ -41,6 +41,14 @@
       const at = JSON.parse(p);
       return { x: r.left + at.x, y: r.top + at.y };
     },
+    // Opens an address as the game's links do; true when the browser was asked to.
+    openUrl(url) {
+      if (!mod) return false;
+      const arg = mod.allocateUTF8(String(url));
+      const ok = mod._quoby_open_url(arg) === 1;
+      mod._free(arg);
+      return ok;
+    },
     get ticks() { return hook.read().ticks || 0; },
     get lastTarget() { return hook.read().lastTarget || ''; },
   };

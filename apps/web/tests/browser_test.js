@@ -90,14 +90,21 @@ const isBlack = ([r, g, b]) => r < 8 && g < 8 && b < 8;
 
 async function withPage(browser, contextOptions, fn, { acceptDialogs = false } = {}) {
   const context = await browser.newContext({ ...contextOptions });
+  // Nothing leaves this machine: any address but the served build is refused (and noted).
+  const origin = new URL(base).origin;
+  const refused = [];
+  await context.route((url) => url.origin !== origin && !/^(data|blob):/.test(url.protocol), (route) => {
+    refused.push(route.request().url());
+    route.abort('blockedbyclient');
+  });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('console', (m) => { if (m.type() === 'error' && !/ERR_BLOCKED_BY_CLIENT/.test(m.text())) errors.push(m.text()); });
   const dialogs = [];
   page.on('dialog', (d) => { dialogs.push(d.message()); (acceptDialogs ? d.accept() : d.dismiss()).catch(() => {}); });
   try {
-    const result = await fn(page, { errors, dialogs, context });
+    const result = await fn(page, { errors, dialogs, context, refused });
     check(errors.length === 0, 'errors in the page: ' + errors.join(' | '));
     return result;
   } finally {
@@ -303,6 +310,65 @@ async function main() {
       // The bad file's warning is expected; nothing else may complain.
       env.errors.splice(0, env.errors.length, ...env.errors.filter((e) => !/CrySound/.test(e)));
     }));
+
+    await test('links: web and mail addresses open in a new browsing context, nothing else opens', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
+      await page.goto(base);
+      await waitRunning(page);
+      for (const [url, opens] of [
+        ['https://games.example.org/more?from=quoby', true],
+        ['HTTP://games.example.org/', true],
+        ['mailto:hello@example.org', true],
+        ['javascript:alert(1)', false],
+        ['  javascript:alert(1)', false],
+        ['data:text/html,<b>hi</b>', false],
+        ['file:///etc/passwd', false],
+        ['https://example.org/\nLocation: x', false],
+        ['', false],
+      ]) {
+        const pages = env.context.pages().length;
+        const popup = opens ? env.context.waitForEvent('page', { timeout: 5000 }).catch(() => null) : null;
+        const asked = await page.evaluate((u) => window.__quoby.openUrl(u.replace('\\n', '\n')), url);
+        check(asked === opens, `${JSON.stringify(url)}: ${asked ? 'opened' : 'refused'}`);
+        if (opens) {
+          const p = await popup;
+          check(p, `${url}: no new page`);
+          if (/^https?:/i.test(url)) {
+            // (the browser may upgrade http to https on its own)
+            const want = new URL(url);
+            const seen = () => env.refused.some((u) => new URL(u).host === want.host && new URL(u).pathname === want.pathname);
+            for (let i = 0; i < 50 && !seen(); ++i) await page.waitForTimeout(60);
+            check(seen(), `${url}: never asked for (${JSON.stringify(env.refused)})`);
+            env.refused.length = 0;
+          }
+          const opener = await p.evaluate(() => window.opener).catch(() => null);
+          check(opener === null, `${url}: the new page can reach the game's page`);
+          await p.close();
+        } else {
+          await page.waitForTimeout(100);
+          check(env.context.pages().length === pages, `${JSON.stringify(url)}: a page opened`);
+        }
+      }
+      check(await page.evaluate(() => window.__quoby.phase) === 'running', 'the game stopped');
+    }));
+
+    // A build with a broken file says so on the page instead of breaking.
+    for (const fault of [
+      { name: 'the art library is missing', file: /assets\/art\/library\.qlib$/, reply: { status: 404, body: 'gone' }, says: /library\.qlib|HTTP 404/ },
+      { name: 'the art library is corrupt', file: /assets\/art\/library\.qlib$/, reply: { status: 200, body: 'QLIB?no' }, says: /library\.qlib/ },
+      { name: 'an atlas is no PNG', file: /assets\/art\/atlas_0\.png$/, reply: { status: 200, body: 'not a picture' }, says: /atlas_0\.png/ },
+      { name: 'the wasm is missing', file: /quoby\.wasm$/, reply: { status: 404, body: 'gone' }, says: /quoby\.wasm|HTTP 404/ },
+    ]) {
+      await test(`${fault.name}: a clear message, no crash`, () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
+        await page.route(fault.file, (route) => route.fulfill(fault.reply));
+        await page.goto(base);
+        await page.waitForFunction(() => window.__quoby.phase !== 'loading', null, { timeout: START_TIMEOUT_MS });
+        const hook = await page.evaluate(() => ({ phase: window.__quoby.phase, error: window.__quoby.error }));
+        check(hook.phase === 'error', `phase ${hook.phase}`);
+        check(fault.says.test(hook.error), `the message does not name the fault: "${hook.error}"`);
+        check(await page.isVisible('#message-text'), 'the message is not shown');
+        env.errors.length = 0;   // the page reports the fault on the console too, as it should
+      }));
+    }
 
     await test('hidden page: the game is deactivated and stands still; shown again it goes on', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
       await page.goto(base);
