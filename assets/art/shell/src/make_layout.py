@@ -393,7 +393,7 @@ def welcome():
     c.cls("Welcome")
     c.place("bg", "clip", "Welcome_bg")
     c.place("rightBanana2", "clip", "Welcome_banana", x=726, y=300)
-    c.place("family", "clip", "Title_family", x=400, y=318, scale=0.68)
+    c.place("family", "clip", "Title_family", x=400, y=324, scale=0.78)
     c.place("titleText", "clip", "Welcome_title")
     c.place("BtnInstruction", "clip", "Welcome_btnInstruction", x=110, y=400)
     c.place("BtnPlay", "clip", "Welcome_btnPlay", x=400, y=392)
