@@ -488,10 +488,14 @@ int Game::loop() {
             dirty_ = true;
         }
         if (dialogs_.pending()) {
+            verbose("showing a dialog");
             dialogs_.runPending();
             dirty_ = true;
         }
-        if (app_->exitRequested()) break;
+        if (app_->exitRequested()) {
+            verbose("the game asked to exit");
+            break;
+        }
         reportErrors();
 
         bool shotDue = false;
