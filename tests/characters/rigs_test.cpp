@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Chooser{"Boy_face", "face", {"talk", "scold", "eat"}},
                       Chooser{"Girl_face", "face", {"talk", "scold", "eat"}},
                       Chooser{"Mom_face", "face", {"talk", "scold", "eat"}},
-                      Chooser{"Quoby_standing", "pose", {"wave", "walk", "ok", "talk"}},
+                      Chooser{"Quoby_standing", "pose", {"wave", "walk", "ok", "talk", "carry"}},
                       Chooser{"Quoby_seated", "pose", {"wave", "walk", "ok", "talk", "beat"}},
                       Chooser{"Boy_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},

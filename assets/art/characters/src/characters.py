@@ -201,7 +201,7 @@ class BodyRig:
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
-BODY_FRAMES = {"clean": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
+BODY_FRAMES = {"carry": 16, "clean": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
                "happy": 30, "wave": 24}
 
 
@@ -303,6 +303,14 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["propRot"] = tri(t, 8, -12, 12)
         p["head"] = 5
         p["hdy"] = 3
+    elif mood == "carry":
+        # both hands together in front of the tummy, holding something, stepping along
+        c = rig_clap
+        p["aL"] = p["aR"] = -c + 2
+        p["lyL"] = min(0.0, tri(t, 16, 4, -4))
+        p["lyR"] = min(0.0, tri(t, 16, -4, 4))
+        p["dy"] = tri(t, 8, 0, -2)
+        p["head"] = tri(t, 16, -2, 2)
     elif mood == "eat":
         # a hand at the mouth (the arm turned towards us), chewing
         p["aL"] = tri(t, 8, 212, 220)
@@ -388,7 +396,7 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
 def body_classes(rig, face_prefix):
     out = []
     names = MOODS + ["wave", "walk", "ok", "talk"] + rig.extras
-    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy"}
+    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "carry": "happy"}
     for mood in names:
         face = f"{face_prefix}_face_{faces.get(mood, mood)}"
         frames = 2 * WAVE_PERIOD[rig.prefix] if mood == "wave" else BODY_FRAMES[mood]
@@ -409,7 +417,8 @@ QUOBY_FACE = FaceRig("Quoby", "quoby", back=[], head=Q + "head",
                      cheek=(34, -27), cheek_scale=1.1)
 
 QUOBY_STANDING = BodyRig("Quoby", "standing", ["legs", "torso", "head", "arms"],
-                         neck=(0, -98), shoulders=(23, 8), arm=Q + "arm", hips=(12, -44), leg=Q + "leg", torso=Q + "torso")
+                         neck=(0, -98), shoulders=(23, 8), arm=Q + "arm", hips=(12, -44), leg=Q + "leg", torso=Q + "torso",
+                         extras=["carry"])
 QUOBY_SEATED = BodyRig("Quoby", "seated",
                        [(Q + "chair_back", 0, 0), "legs", "torso", "head", (Q + "chair_tray", 0, 0), "arms"],
                        neck=(0, -180), shoulders=(23, 8), arm=Q + "arm", hips=(13, -126), leg=Q + "leg_seated", torso=Q + "torso",
@@ -524,7 +533,7 @@ def sheet_classes():
     sheet("Sheet_title", [("Title_family", 400, 440, 1.0)])
     sheet("Sheet_faces", [(f"{who}_face_{m}", 50 + i * 100, 110 + r * 120, 0.9 if who != "Mom" else 1.1)
                           for r, who in enumerate(["Quoby", "Boy", "Girl", "Mom"]) for i, m in enumerate(MOODS)])
-    sheet("Sheet_quoby", [(f"Quoby_standing_{m}", 45 + i * 88, 225, 0.95) for i, m in enumerate(moods)] +
+    sheet("Sheet_quoby", [(f"Quoby_standing_{m}", 40 + i * 72, 225, 0.8) for i, m in enumerate(moods + ["walk", "ok", "carry"])] +
           [(f"Quoby_seated_{m}", 60 + i * 135, 470, 0.8) for i, m in enumerate(["normal", "watch", "sobbing", "cry", "happy", "beat"])])
     sheet("Sheet_seated", [(f"Girl_seated_{m}", 60 + (i % 7) * 113, 230 + (i // 7) * 240, 0.8)
                            for i, m in enumerate(moods + ["walk", "ok", "talk", "eat"])])
