@@ -184,7 +184,7 @@ class BodyRig:
     """Joint positions of one pose (standing or seated) in the character's own coordinates."""
 
     def __init__(self, prefix, pose, layers, neck, shoulders, arm, hips=None, leg=None, arm_len=35,
-                 forearm=None, elbow_len=0, torso="torso", extras=(), torso_sy=1.0):
+                 forearm=None, elbow_len=0, torso="torso", extras=(), torso_sy=1.0, shadow=1.0):
         self.prefix, self.pose = prefix, pose
         self.layers = layers      # display order: names of slots
         self.neck = neck
@@ -198,6 +198,7 @@ class BodyRig:
         self.torso = torso
         self.extras = list(extras)
         self.torso_sy = torso_sy
+        self.shadow = shadow
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
@@ -338,7 +339,7 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
             clap = math.degrees(math.asin(min(1.0, (sdx - 3) / rig.arm_len)))
         p = body_pose(mood, t, clap, WAVE_PERIOD[rig.prefix])
         dx, dy = p["dx"], p["dy"]
-        out = []
+        out = [("shadow", "drawing", FACE + "shadow", tr(0, 1, rig.shadow, 1))]
 
         def arm(side):
             a = p["aL"] if side < 0 else p["aR"]
@@ -418,11 +419,11 @@ QUOBY_FACE = FaceRig("Quoby", "quoby", back=[], head=Q + "head",
 
 QUOBY_STANDING = BodyRig("Quoby", "standing", ["legs", "torso", "head", "arms"],
                          neck=(0, -98), shoulders=(23, 8), arm=Q + "arm", hips=(12, -44), leg=Q + "leg", torso=Q + "torso",
-                         extras=["carry"])
+                         extras=["carry"], shadow=1.15)
 QUOBY_SEATED = BodyRig("Quoby", "seated",
                        [(Q + "chair_back", 0, 0), "legs", "torso", "head", (Q + "chair_tray", 0, 0), "arms"],
                        neck=(0, -180), shoulders=(23, 8), arm=Q + "arm", hips=(13, -126), leg=Q + "leg_seated", torso=Q + "torso",
-                       extras=["beat"])
+                       extras=["beat"], shadow=2.4)
 
 
 B = "characters/boy#"
@@ -431,7 +432,7 @@ BOY_FACE = FaceRig("Boy", "boy", back=[], head=B + "head", front=[("hair", B + "
                    cheek=(30, -30), cheek_scale=0.9, rest_mouth="mouth_smile")
 BOY_STANDING = BodyRig("Boy", "standing", ["legs", "torso", "head", "arms"], neck=(0, -170), shoulders=(27, 8),
                        arm=B + "arm", arm_len=60, hips=(14, -82), leg=B + "leg", torso=B + "torso",
-                       extras=["eat"])
+                       extras=["eat"], shadow=1.2)
 
 G = "characters/girl#"
 GIRL_FACE = FaceRig("Girl", "girl", back=[("hair_back", G + "hair_back", 0, 0)], head=G + "head",
@@ -440,10 +441,10 @@ GIRL_FACE = FaceRig("Girl", "girl", back=[("hair_back", G + "hair_back", 0, 0)],
                     cheek=(30, -30), cheek_scale=0.9, lashes=True, freckles=(22, -33, 1.0))
 GIRL_STANDING = BodyRig("Girl", "standing", ["legs", "torso", "head", "arms"], neck=(0, -166), shoulders=(25, 8),
                         arm=G + "arm", arm_len=59, hips=(13, -80), leg=G + "leg", torso=G + "torso",
-                        extras=["eat"])
+                        extras=["eat"], shadow=1.15)
 GIRL_SEATED = BodyRig("Girl", "seated", [(G + "chair", 0, 0), "legs", "torso", "head", "arms"], neck=(0, -146),
                       shoulders=(25, 8), arm=G + "arm", arm_len=59, hips=(13, -60), leg=G + "leg_seated",
-                      torso=G + "torso", extras=["eat"], torso_sy=0.86)
+                      torso=G + "torso", extras=["eat"], torso_sy=0.86, shadow=1.7)
 
 M = "characters/mom#"
 MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], head=M + "head",
@@ -452,7 +453,7 @@ MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], he
                    cheek=(24, -27), cheek_scale=0.75, lashes=True)
 MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], neck=(0, -322), shoulders=(36, 12),
                        arm=M + "upperarm", forearm=M + "forearm", elbow_len=62, hips=(17, -140), leg=M + "leg",
-                       torso=M + "torso", extras=["scold", "clean"])
+                       torso=M + "torso", extras=["scold", "clean"], shadow=1.4)
 
 
 def title_family():

@@ -78,6 +78,8 @@ def face_svg():
                             "#d8f1ff", width=1.4))
     d.part("freckles", *[fill(C(x, y, 1.3), "#c8703f", opacity=0.8)
                          for x, y in ((-4, -1), (0, 1.5), (4, -1), (-1.5, -3.5), (2.5, -3.8))])
+    # the soft shadow every character stands on
+    d.part("shadow", fill(E(0, 0, 40, 7), OUTLINE, opacity=0.16))
     d.write(os.path.join(OUT_DIR, "face.svg"), "Face features shared by all characters")
 
 
