@@ -163,7 +163,7 @@
       const visible = document.visibilityState === 'visible';
       if (audio) audio.setHidden(!visible);
       mod._quoby_visibility(visible ? 1 : 0);
-      if (visible && running) requestAnimationFrame(frame);
+      if (visible && running) schedule();
     });
     window.addEventListener('popstate', () => {
       if (!running) return;
@@ -212,6 +212,14 @@
     },
   };
 
+  // One animation-frame loop at a time, whatever the page events do.
+  let scheduled = false;
+  function schedule() {
+    if (scheduled) return;
+    scheduled = true;
+    requestAnimationFrame((now) => { scheduled = false; frame(now); });
+  }
+
   function frame(now) {
     if (!running || document.visibilityState === 'hidden') return;
     let rc;
@@ -227,7 +235,7 @@
       showPanel('Thank you for playing!', 'Play again');
       return;
     }
-    if (rc === 0) requestAnimationFrame(frame);
+    if (rc === 0) schedule();
   }
 
   // --- start-up ----------------------------------------------------------------------------
@@ -316,7 +324,7 @@
     hook.phase = 'running';
     running = true;
     trapBack();
-    requestAnimationFrame(frame);
+    schedule();
   }
 
   start();
