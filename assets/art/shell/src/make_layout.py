@@ -3,7 +3,7 @@
 drawings only where they do not exist yet (pass --svg to redraw them), so finished drawings that
 replaced ours in place are kept.
 
-Run from anywhere:  python3 assets/art/shell/src/make_layout.py [--svg]
+Run from anywhere:  python3 assets/art/shell/src/make_layout.py [--svg | --svg=AREA/FILE,...]
 
 Every movable part is drawn around its own pivot (0,0) and placed by its timeline; backgrounds
 are drawn in stage coordinates (800 x 480).
@@ -13,7 +13,9 @@ import os
 import sys
 
 ART = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-REDRAW = "--svg" in sys.argv[1:]
+# --svg redraws every drawing; --svg=levels/level3/scene,... only those files.
+REDRAW_ALL = "--svg" in sys.argv[1:]
+REDRAW = {p for a in sys.argv[1:] if a.startswith("--svg=") for p in a[6:].split(",") if p}
 
 # Palette: warm flat tones with a second, darker tone for shading.
 OUT = "#5a3a2e"
@@ -39,7 +41,7 @@ FONT = "font-family=\"Comfortaa\" font-weight=\"bold\""
 def svg_file(path, parts, comment, view=(0, 0, 800, 480)):
     """Writes one SVG whose top-level groups carry the part ids."""
     full = os.path.join(ART, path + ".svg")
-    if os.path.exists(full) and not REDRAW:
+    if os.path.exists(full) and not REDRAW_ALL and path not in REDRAW:
         return
     os.makedirs(os.path.dirname(full), exist_ok=True)
     x, y, w, h = view
@@ -767,18 +769,36 @@ def hud_place(c):
 
 def scene_bg(level):
     wall, floor = [(("#ffe3b8", "#f7d29c"), FLOOR), (("#e4f0d8", "#cfe2bd"), FLOOR),
-                   (("#fde0d2", "#f4c7b2"), FLOOR), (("#e1e8f7", "#c9d4ee"), FLOOR)][level - 1]
+                   (("#f3cfb8", "#e8b99c"), ("#b7794a", "#9a6238")), (("#e1e8f7", "#c9d4ee"), FLOOR)][level - 1]
     s = rrect(-10, -10, 820, 360, 0, wall[0], None)
-    s += "".join(rrect(x, -10, 40, 360, 0, wall[1], None, extra='fill-opacity="0.6"') for x in range(30, 800, 100))
+    if level == 4:
+        # kitchen tiles
+        s += "".join(rrect(x, y, 36, 36, 4, wall[1], None) for x in range(4, 800, 44) for y in range(112, 340, 44))
+    else:
+        s += "".join(rrect(x, -10, 40, 360, 0, wall[1], None, extra='fill-opacity="0.6"') for x in range(30, 800, 100))
     s += rrect(-10, 340, 820, 150, 0, floor[0], None) + rrect(-10, 340, 820, 12, 0, floor[1], None)
     if level == 1:
         s += rrect(560, 120, 160, 210, 10, "#c98d62") + circle(700, 230, 6, YELLOW[0])   # the door
         s += rrect(80, 250, 150, 90, 12, BLUE[0]) + rrect(74, 240, 162, 20, 8, BLUE[1])   # the toy box
         s += ellipse(420, 420, 240, 34, PINK[0]) + ellipse(420, 418, 200, 24, "none", PAPER, 4,
                                                           extra='stroke-dasharray="10 12"')
+        return s
+    if level == 3:
+        # evening: the lamp is on and the sky is dark
+        s += rrect(470, 110, 200, 130, 12, "#ffcf91") + rrect(482, 122, 176, 106, 8, "#4b4f8f", None)
+        s += circle(630, 150, 14, "#fff3b0", None) + path(star_path(520, 150, 6), "#fff3b0", None)
+        s += path("M570,122 V228 M482,175 H658", "none", OUT, 5)
+        s += path("M600,-10 V60", "none", OUT, 4) + path("M560,96 Q600,40 640,96 Z", YELLOW[0])
+        s += ellipse(600, 100, 30, 8, "#fff3b0", None, extra='fill-opacity="0.8"')
+    elif level == 4:
+        # the kitchen counter and a cupboard
+        s += rrect(40, 200, 260, 140, 10, "#f6cd8c") + rrect(30, 190, 280, 18, 8, "#e5b56e")
+        s += "".join(rrect(x, 220, 110, 104, 8, "#e5b56e") + circle(x + 96, 272, 5, OUT, None) for x in (56, 178))
+        s += rrect(520, 110, 220, 90, 10, "#f6cd8c") + path("M630,110 V200", "none", OUT, 4)
     else:
         s += rrect(470, 110, 200, 130, 12, "#ffcf91") + rrect(482, 122, 176, 106, 8, "#9fd0f0", None)
         s += path("M570,122 V228 M482,175 H658", "none", OUT, 5)
+    if level in (2, 3):
         s += rrect(420, 300, 360, 26, 10, FLOOR[0]) + path("M450,326 V430 M750,326 V430", "none", OUT, 12)
         s += path("M414,300 H786 L776,340 H424 Z", "#ffffff") + \
             "".join(path("M%d,340 L%d,300" % (x, x + 10), "none", PINK[0], 4) for x in range(440, 780, 40))
