@@ -253,7 +253,7 @@ def tutorial_objects(d, i):
 
 def table(d, x, y, cloth=False):
     w, ws = WOOD
-    s = (line("M-98,10 V80 M98,10 V80", OUTLINE, 12) + line("M-98,10 V80 M98,10 V80", ws, 7) +
+    s = (line("M-98,10 V62 M98,10 V62", OUTLINE, 12) + line("M-98,10 V62 M98,10 V62", ws, 7) +
          d.shape(RR(-122, -10, 244, 24, 10), w, ws, off=(0, -5), width=3))
     if cloth:
         stripes = "".join(fill(RR(x0, -14, 12, 50, 0), "#ff8fab", 0.8) for x0 in range(-120, 130, 30))
@@ -285,6 +285,28 @@ def credits_bg(d, original):
 
 
 # ---------------------------------------------------------------------------------------------
+def gingham(base, stripe, step=40, opacity=0.35):
+    out = [fill(RR(-10, -10, 820, 500, 0), base)]
+    for x in range(-10, 820, step):
+        out.append(fill(RR(x, -10, step / 2, 500, 0), stripe, opacity))
+    for y in range(-10, 500, step):
+        out.append(fill(RR(-10, y, 820, step / 2, 0), stripe, opacity))
+    return "".join(out)
+
+
+def framed_card(d, x, y, w, h, rim):
+    """A paper card with a coloured rim, the paper shaded at its foot (the screens' panels)."""
+    return (d.shape(RR(x - 8, y - 8, w + 16, h + 16, 36), rim[0], rim[1], off=(-4, -5), width=3.5) +
+            d.shape(RR(x, y, w, h, 28), "#fffaf2", "#f6ead6", off=(-6, -8), width=3) +
+            "".join(fill(C(cx, cy, 4), "#ffd6a8") for cx, cy in ((x + 16, y + 16), (x + w - 16, y + 16),
+                                                                 (x + 16, y + h - 16), (x + w - 16, y + h - 16))))
+
+
+def page_bg(d, orig, base, stripe, rim, card):
+    words = "".join(re.findall(r"<text .*?</text>", orig))
+    return gingham(base, stripe) + framed_card(d, *card, rim) + words
+
+
 METAL = ("#dfe3ea", "#b4bac8")
 
 
@@ -446,12 +468,21 @@ def main():
 
     d = Doc("shi")
     parts = {"baby": rig("Quoby_face_happy", 1, 0, 50, 0.86)}
+    ins = read("instruction.svg")
+    if "bg" in ins:
+        parts["bg"] = around(original(ins["bg"]), before=page_bg(d, original(ins["bg"]), "#e3f4e7", "#bfe5c9",
+                                                                  ("#7bc950", "#5ea83a"), (40, 92, 720, 300)) +
+                             '<g display="none">', after="</g>")
     parts.update(table_items(d))
     rewrite("instruction.svg", parts, d)
 
     t = read("tutorial.svg")
     origs = {k: original(v) for k, v in t.items()}
     d = Doc("sht")
+    if "bg" in t:
+        rewrite("tutorial.svg", {"bg": around(origs["bg"], before=page_bg(d, origs["bg"], "#fde8cf", "#f9c99a",
+                                                                          ("#f6a04d", "#e0853a"), (60, 70, 680, 330)) +
+                                              '<g display="none">', after="</g>")}, d)
     pages = {k: around(origs[k], before=v + '<g display="none">') .replace(ADDED + origs[k] + ADDED, ADDED + origs[k] + ADDED + "</g>")
              for k, v in tutorial_pages(d, origs).items()}
     rewrite("tutorial.svg", pages, d)
