@@ -376,6 +376,8 @@ void Game::handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        // Only a touch screen places the pointer where the finger is; a touchpad moves the mouse.
+        if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;
         // One finger plays; the others are ignored until it lifts.
         if (e.type == SDL_FINGERDOWN && !fingerDown_) {
             fingerDown_ = true;
