@@ -302,6 +302,15 @@ def framed_card(d, x, y, w, h, rim):
                                                                  (x + 16, y + h - 16), (x + w - 16, y + h - 16))))
 
 
+def frame_cards(d, markup, rim):
+    """The layout's big paper panels in `markup`, given the framed look."""
+    def repl(m):
+        x, y, w, h = (float(m.group(i)) for i in range(1, 5))
+        return framed_card(d, x, y, w, h, rim)
+    return re.sub(r'<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)" rx="3\d" fill="#fffaf2"[^>]*/>',
+                  repl, markup)
+
+
 def page_bg(d, orig, base, stripe, rim, card):
     words = "".join(re.findall(r"<text .*?</text>", orig))
     return gingham(base, stripe) + framed_card(d, *card, rim) + words
@@ -459,11 +468,12 @@ def main():
     r = read("results.svg")
     parts = results_faces(d)
     if "bg_win" in r:
-        parts["bg_win"] = around(original(r["bg_win"]), after=(
+        parts["bg_win"] = frame_cards(d, original(r["bg_win"]), ("#ffcf3a", "#f0a81e")) + around(original(r["bg_win"]), before='<g display="none">', after="</g>" + (
             rig("Quoby_standing_happy", 8, 724, 372, 0.85) + rig("Boy_standing_clap", 4, 62, 474, 0.52) +
             rig("Girl_standing_clap", 8, 150, 476, 0.52, sx=-0.52)))
     if "bg_lose" in r:
-        parts["bg_lose"] = around(original(r["bg_lose"]), after=rig("Quoby_standing_sobbing", 4, 724, 372, 0.85))
+        parts["bg_lose"] = frame_cards(d, original(r["bg_lose"]), ("#54b0e8", "#3a90c8")) + around(
+            original(r["bg_lose"]), before='<g display="none">', after="</g>" + rig("Quoby_standing_sobbing", 4, 724, 372, 0.85))
     rewrite("results.svg", parts, d)
 
     d = Doc("shi")
@@ -519,7 +529,8 @@ def main():
     c = read("credits.svg")
     d = Doc("shc")
     if "bg" in c:
-        rewrite("credits.svg", {"bg": around(original(c["bg"]), after=credits_bg(d, ""))}, d)
+        rewrite("credits.svg", {"bg": frame_cards(d, original(c["bg"]), ("#a587dd", "#8568c2")) +
+                                around(original(c["bg"]), before='<g display="none">', after="</g>" + credits_bg(d, ""))}, d)
 
 
 if __name__ == "__main__":
