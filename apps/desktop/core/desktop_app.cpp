@@ -99,8 +99,6 @@ private:
     StageMapping mapping_;
     int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
     bool running_ = true, dirty_ = true, active_ = true;
-    SDL_FingerID finger_ = 0;
-    bool fingerDown_ = false;
     bool firstFrameDrawn_ = false;
     long long firstFrameGameMs_ = 0;
     size_t nextClick_ = 0;
@@ -173,8 +171,9 @@ int Game::start(const char* argv0) {
     }
 
     SDL_SetHint(SDL_HINT_APP_NAME, "Quoby's Supper");
-    // Touches come as finger events; mice as mouse events; nothing twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // Touches reach us as SDL's mouse events from the first finger (SDL_TOUCH_MOUSEID): one
+    // press per tap, whatever the system also reports.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || SDL_GetNumVideoDisplays() < 1) {
@@ -350,17 +349,15 @@ void Game::handle(const SDL_Event& e) {
         dirty_ = true;
         break;
     }
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        {
-            eng::Point p = toStage(e.motion.x, e.motion.y);
-            runtime_->pointerMove(p.x, p.y);
-        }
+    case SDL_MOUSEMOTION: {
+        eng::Point p = toStage(e.motion.x, e.motion.y);
+        runtime_->pointerMove(p.x, p.y);
         dirty_ = true;
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (e.button.button != SDL_BUTTON_LEFT) break;
         eng::Point p = toStage(e.button.x, e.button.y);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             if (!onStage(p)) break;   // a press on the letterbox bars is no press on the game
@@ -369,31 +366,6 @@ void Game::handle(const SDL_Event& e) {
             verbose("pointer down at stage (%.1f, %.1f) on %s", p.x, p.y, t ? t->name.c_str() : "nothing");
         } else {
             runtime_->pointerUp(p.x, p.y);
-        }
-        dirty_ = true;
-        break;
-    }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        // Only a touch screen places the pointer where the finger is; a touchpad moves the mouse.
-        if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;
-        // One finger plays; the others are ignored until it lifts.
-        if (e.type == SDL_FINGERDOWN && !fingerDown_) {
-            fingerDown_ = true;
-            finger_ = e.tfinger.fingerId;
-        } else if (!fingerDown_ || e.tfinger.fingerId != finger_) {
-            break;
-        }
-        eng::Point p = mapping_.toStage({e.tfinger.x * drawW_, e.tfinger.y * drawH_});
-        if (e.type == SDL_FINGERDOWN) {
-            runtime_->pointerMove(p.x, p.y);
-            if (onStage(p)) runtime_->pointerDown(p.x, p.y);
-        } else if (e.type == SDL_FINGERMOTION) {
-            runtime_->pointerMove(p.x, p.y);
-        } else {
-            runtime_->pointerUp(p.x, p.y);
-            fingerDown_ = false;
         }
         dirty_ = true;
         break;
