@@ -2,7 +2,10 @@
 // stage, and the report of its state.
 #include "game/game.h"
 
+#include "game/characters/Moods.h"
 #include "game/levels/Container.h"
+#include "game/levels/Props.h"
+#include "game/levels/level1/Step1Clips.h"
 #include "game/levels/Step.h"
 #include "game/porting/PortingReport.h"
 #include "game/shell/MainClass.h"
@@ -81,6 +84,9 @@ void registerGame(eng::Runtime& runtime) {
     registerSoundSymbols(runtime);
     registerShellClips(runtime);
     registerLevels(runtime);
+    registerProps(runtime.registry());
+    registerMoods(runtime.registry());
+    registerLevel1Clips(runtime.registry());
 }
 
 std::unique_ptr<GameView> startGame(eng::Runtime& runtime) {

@@ -1,8 +1,10 @@
 #include "game/levels/level1/Step1.h"
 
-#include <map>
+#include <cmath>
 
+#include "game/levels/Hints.h"
 #include "game/sound/SoundController.h"
+#include "game/shell/MainClass.h"
 
 namespace game {
 namespace {
@@ -16,27 +18,448 @@ LevelValues values1() {
     v.completionDelay = 15;
     v.goalClip = "quoby";
     v.goalClearsQuobyHint = true;
-    v.linkButtons = true;
     return v;
+}
+
+const char* const kToys[] = {"laptop", "doll", "teddy", "mobile", "remote", "book"};
+
+void stopSound(int id) {
+    if (MainClass::soundController) MainClass::soundController->stopSound(id);
 }
 
 }  // namespace
 
-Step1::Step1(eng::Runtime& runtime, const eng::ClipClass* cls) : Step(runtime, cls, values1()) {}
+Step1::Step1(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, values1()) {}
 
-std::optional<int> Step1::levelEffect(const std::string& cue) const {
-    using S = SoundController;
-    static const std::map<std::string, int> cues = {
-        {"watch1", S::SOUND_WATCH1}, {"watch2", S::SOUND_WATCH2}, {"tense1", S::SOUND_TENSED1},
-        {"tense2", S::SOUND_TENSED2}, {"sobbing1", S::SOUND_SOB1}, {"sobbing2", S::SOUND_SOB2},
-        {"toy", S::SOUND_TOY}, {"lolly", S::SOUND_LOLLY}, {"cookie", S::SOUND_COOKIE}, {"ok", S::SOUND_OK},
-        {"beat", S::SOUND_SPOON}, {"bbye", S::SOUND_BBYE}, {"gbye", S::SOUND_GBYE}, {"clock", S::SOUND_CLOCK},
-        {"bye", S::SOUND_BYE}, {"hurray", S::SOUND_HURRAY}, {"shout", S::SOUND_SHOUT}, {"door", S::SOUND_DOOR},
-        {"doorclose", S::SOUND_DOORCLOSE},
+std::optional<int> Step1::levelEffect(const std::string& cue) const { return effectSound(1, cue); }
+
+int Step1::randomWait(int n, int m) { return static_cast<int>(std::floor(runtime().random() * n)) + m; }
+
+// ---- small helpers ----
+
+eng::ObjectPtr Step1::hitOf(const char* holder, const char* hit) const {
+    auto h = placed(holder);
+    return h && h->isContainer() ? static_cast<eng::DisplayContainer&>(*h).getChildByName(hit) : nullptr;
+}
+
+void Step1::setHand(int frame) {
+    if (auto* h = placedClip("hand")) h->gotoAndStop(frame);
+}
+
+bool Step1::handOn(int frame) const {
+    auto* h = placedClip("hand");
+    return h && h->currentFrame() == frame;
+}
+
+bool Step1::shows(const char* clip, const char* label) const {
+    auto* c = placedClip(clip);
+    return c && c->currentLabel() == label;
+}
+
+void Step1::sendTo(const char* clip, const std::string& label) {
+    if (auto* c = placedClip(clip)) c->gotoAndStop(label);
+}
+
+void Step1::hide(const char* instance) {
+    if (auto o = placed(instance)) o->visible = false;
+}
+
+void Step1::show(const char* instance) {
+    if (auto o = placed(instance)) o->visible = true;
+}
+
+void Step1::accept() {
+    removeDragObject();
+    updateScoreBar();
+}
+
+// ---- set-up ----
+
+void Step1::setInitState() {
+    makeReturnTweens();
+    if (auto* door = placedClip("door")) door->gotoAndStop(2);
+    if (auto* tv = placedClip("tv")) tv->gotoAndStop(2);
+    // The friends hold the doll and the teddy.
+    for (const char* toy : {"doll", "teddy"})
+        if (auto* c = placedClip(toy)) c->gotoAndStop(2);
+    for (const char* toy : kToys)
+        if (auto* c = placedClip(std::string("place") + toy)) c->gotoAndStop(2);
+    sendTo("boy", "teddy");
+    sendTo("girl", "doll");
+    sendTo("quoby", "beat");
+    hide("table1");
+    hide("plate");
+    playEffects("toy");
+    playEffects("beat");
+    for (const char* o : {"boy1", "girl1", "quoby1", "boyhand", "girlhand"}) hide(o);
+    // The bubbles come up only when a demand is shown.
+    for (const char* o : {"hint", "bhint", "ghint"}) hide(o);
+    currentBaby = "quoby";
+    orderArray = {"h_cookie", "h_glolly"};
+    orderArray1.assign(std::begin(kToys), std::end(kToys));
+}
+
+// ---- per tick ----
+
+void Step1::spoonStep() {
+    if (auto spoon = hitOf("quoby", "spoon")) spoon->visible = !carrying("Dspoon");
+}
+
+void Step1::orderCountdowns() {
+    if (!busy) {
+        if (orderTime > 0) {
+            --orderTime;
+        } else if (orderTime == 0) {
+            orderTime = -1;
+            getOrder();
+        }
+    }
+    if (!busy1) {
+        if (orderTime > 0) {
+            --orderTime;
+        } else if (orderTime == 0) {
+            orderTime = -1;
+            if (totalToyCount < 7) getOrder1();
+        }
+    }
+}
+
+void Step1::idleReactions() {
+    babyReaction();
+    auto shown = [this](const char* o) {
+        auto p = placed(o);
+        return p && p->visible;
     };
-    auto it = cues.find(cue);
-    if (it == cues.end()) return std::nullopt;
-    return it->second;
+    if (shown("bhint") || shown("boyhand")) boyReaction();
+    if (shown("ghint") || shown("girlhand")) girlReaction();
+}
+
+void Step1::babyReaction() {
+    IdleMoods moods;
+    moods.watchNeedsDemand = true;
+    if (auto* baby = placedClip(currentBaby)) idleReaction(*this, *baby, responseTime, moods, quobyHintCalled);
+}
+
+void Step1::girlReaction() {
+    IdleMoods moods{50, 70, "watch1", "tense1", "sobbing1", nullptr, false};
+    if (auto* girl = placedClip("girl")) idleReaction(*this, *girl, girlresponseTime, moods, true);
+}
+
+void Step1::boyReaction() {
+    IdleMoods moods{60, 70, "watch2", "tense2", "sobbing2", nullptr, false};
+    if (auto* boy = placedClip("boy")) idleReaction(*this, *boy, boyresponseTime, moods, true);
+}
+
+void Step1::tailSteps() {
+    if (bubbleReady(placedClip("ghint"), "h_glolly") && !carrying("Dglolly")) setHand(7);
+}
+
+// ---- orders ----
+
+void Step1::getOrder() {
+    if (orderArray.empty()) {
+        busy = true;
+        return;
+    }
+    auto index = static_cast<size_t>(std::floor(runtime().random() * static_cast<double>(orderArray.size())));
+    index = std::min(index, orderArray.size() - 1);
+    currentDemand = orderArray[index];
+    orderArray.erase(orderArray.begin() + static_cast<long>(index));
+    busy = true;
+    stopSound(SoundController::SOUND_SPOON);
+    stopSound(SoundController::SOUND_TOY);
+    if (currentDemand == "h_glolly") {
+        sendTo("girl", "normal");
+        if (auto* doll = placedClip("doll")) doll->gotoAndStop(1);
+        showBubble(placedClip("ghint"), "h_glolly");
+        prevOrd = "h_glolly";
+    } else if (currentDemand == "h_cookie") {
+        sendTo("boy", "normal");
+        stopSound(SoundController::SOUND_TOY);
+        if (auto* teddy = placedClip("teddy")) teddy->gotoAndStop(1);
+        showBubble(placedClip("bhint"), "h_cookie");
+        prevOrd = "h_cookie";
+    }
+}
+
+void Step1::getOrder1() {
+    sendTo("quoby1", "normal");
+    responseTime = 0;
+    bool left = !orderArray1.empty();
+    if (left) {
+        auto index = static_cast<size_t>(std::floor(runtime().random() * static_cast<double>(orderArray1.size())));
+        index = std::min(index, orderArray1.size() - 1);
+        currentDemand = orderArray1[index];
+        orderArray1.erase(orderArray1.begin() + static_cast<long>(index));
+    }
+    busy1 = true;
+    if (!left) return;
+    quobyHintCalled = true;
+    if (auto* hint = placedClip("hint")) {
+        showBubble(hint, currentDemand);
+        // From the first toy on the bubble stands over the play corner.
+        hint->x = 633.05;
+        hint->y = 184;
+        prevOrd = innerLabel(hint);
+    }
+}
+
+void Step1::checkComplete() {
+    ++totalToyCount;
+    if (totalToyCount == 3) {
+        busy1 = true;
+        sendTo("quoby1", "laugh");
+        playEffects("laugh");
+    } else if (totalToyCount == 6) {
+        busy1 = true;
+        sendTo("quoby1", "clap");
+        playEffects("clap");
+    } else {
+        sendTo("quoby1", "normal");
+        responseTime = 0;
+    }
+}
+
+// ---- bubbles ----
+
+void Step1::showHint(const std::string& demand) {
+    quobyHintCalled = true;
+    showBubble(placedClip("hint"), demand);
+}
+
+void Step1::actHint() {
+    const std::string asked = innerLabel(placedClip("hint"));
+    if (asked == "h_quoby") {
+        if (!shows("quoby", "blank")) {
+            show("hand");
+            setHand(4);
+        } else {
+            setHand(5);
+        }
+    } else if (asked == "h_mom") {
+        quobyHintCalled = true;
+        setHand(8);
+        sendTo("quoby", "tense");
+        responseTime = 0;
+    }
+}
+
+// ---- presses ----
+
+bool Step1::specialPickUp() {
+    auto shown = [this](const char* o) {
+        auto p = placed(o);
+        return p && p->visible;
+    };
+    auto takeFriend = [this](const char* copy, const char* who) {
+        carry(placed(copy), nullptr);
+        if (!dragObject) return;
+        if (auto hand = placed("bighand")) hand->visible = false;
+        hide("boyhand");
+        hide("girlhand");
+        sendTo(who, "blank");
+        setHand(3);
+    };
+    if (str == "boy" && shown("boyhand")) {
+        takeFriend("Ddboy", "boy");
+        return true;
+    }
+    if (str == "girl" && shown("girlhand")) {
+        takeFriend("Ddgirl", "girl");
+        return true;
+    }
+    if (str == "babyhit" && bubbleReady(placedClip("hint"), "h_quoby")) {
+        carry(placed("Dbaby"), nullptr);
+        if (!dragObject) return true;
+        if (auto hand = placed("bighand")) hand->visible = false;
+        hide("hint");
+        quobyHintCalled = false;
+        auto standing = placed("quoby1");
+        if (!standing || !standing->visible) {
+            setHand(5);
+            sendTo("quoby", "blank");
+        } else {
+            setHand(6);
+            sendTo("quoby1", "blank");
+        }
+        return true;
+    }
+    return false;
+}
+
+void Step1::afterPickUp() {
+    if (carrying("Dglolly")) setHand(1);
+}
+
+void Step1::afterReturn(eng::DisplayObject& home) {
+    if (home.name == "glolly" && innerLabel(placedClip("ghint")) == "h_glolly") setHand(1);
+}
+
+bool Step1::dropRules(eng::Event&) {
+    const std::string copy = dragObject->name;
+    if (copy == "Dspoon") {
+        if (!bubbleReady(placedClip("hint"), "h_spoon") || !overlaps(dragObject, hitOf("quoby", "babyhit"))) return false;
+        hide("hint");
+        quobyHintCalled = false;
+        sendTo("quoby", "beat");
+        hide("table1");
+        hide("plate");
+        playEffects("beat");
+        accept();
+        return true;
+    }
+    if (copy == "Dglolly") {
+        if (!bubbleReady(placedClip("ghint"), "h_glolly") || !overlaps(dragObject, hitOf("girl", "girlhit"))) return false;
+        setHand(1);
+        ++askhintCount;
+        hide("ghint");
+        sendTo("girl", "lolly");
+        if (prevOrd == "h_glolly") {
+            prevOrd.clear();
+            showBubble(placedClip("bhint"), "h_cookie");
+            sendTo("boy", "normal");
+            if (auto* teddy = placedClip("teddy")) teddy->gotoAndStop(1);
+            stopSound(SoundController::SOUND_TOY);
+        }
+        accept();
+        return true;
+    }
+    if (copy == "Dcookie") {
+        if (!bubbleReady(placedClip("bhint"), "h_cookie") || !overlaps(dragObject, hitOf("boy", "boyhit"))) return false;
+        ++askhintCount;
+        hide("bhint");
+        sendTo("boy", "cookie");
+        if (prevOrd == "h_cookie") {
+            prevOrd.clear();
+            showBubble(placedClip("ghint"), "h_glolly");
+            sendTo("girl", "normal");
+            if (auto* doll = placedClip("doll")) doll->gotoAndStop(1);
+        }
+        accept();
+        return true;
+    }
+    if (copy == "Ddgirl" || copy == "Ddboy") {
+        const bool girl = copy == "Ddgirl";
+        const char* out = girl ? "girl1" : "boy1";
+        if (!handOn(3) || !overlaps(dragObject, placed(out))) return false;
+        setHand(1);
+        show(out);
+        if (auto walk = hitOf(out, girl ? "ingirl" : "inboy"); walk && walk->isClip())
+            static_cast<eng::Clip&>(*walk).gotoAndPlay(2);
+        sendTo("quoby", "normal");
+        responseTime = 0;
+        const char* other = girl ? "boy" : "girl";
+        if (!shows(other, "blank")) show(girl ? "boyhand" : "girlhand");
+        accept();
+        return true;
+    }
+    if (copy == "Dbaby") {
+        if (handOn(5) && overlaps(dragObject, placed("quoby1"))) {
+            currentBaby = "quoby1";
+            setHand(1);
+            show("quoby1");
+            sendTo("quoby1", "normal");
+            responseTime = 0;
+            busy1 = false;
+            orderTime = randomWait(30, 20);
+            accept();
+            return true;
+        }
+        if (handOn(6) && overlaps(dragObject, placed("quoby"))) {
+            setHand(1);
+            sendTo("quoby", "happy");
+            playEffects("laugh");
+            accept();
+            return true;
+        }
+        return false;
+    }
+    for (const char* toy : kToys) {
+        if (copy != std::string("D") + toy) continue;
+        if (!bubbleReady(placedClip("hint"), toy) || !overlaps(dragObject, hitOf("quoby1", "babyhit"))) return false;
+        quobyHintCalled = false;
+        hide("hint");
+        sendTo("quoby1", toy);
+        accept();
+        return true;
+    }
+    return false;
+}
+
+void Step1::clickActivity(const std::string& pressed) {
+    if (dragObject) return;
+    if (pressed == "door") {
+        auto* door = placedClip("door");
+        if (!door || !pointerInside(placed("door")) || door->currentFrame() != 2 || !handOn(2)) return;
+        sendTo("quoby", "normal");
+        responseTime = 0;
+        setHand(1);
+        show("boyhand");
+        show("girlhand");
+        door->gotoAndStop(1);
+        playEffects("door");
+        quobyHintCalled = false;
+        updateScoreBar();
+    } else if (pressed == "momhit") {
+        if (!pointerInside(hitOf("mom", "momhit")) || !shows("mom", "normal") ||
+            innerLabel(placedClip("hint")) != "h_mom")
+            return;
+        quobyHintCalled = false;
+        sendTo("mom", "rubhand");
+        hide("hint");
+        hide("hand");
+        setHand(1);
+        updateScoreBar();
+    }
+}
+
+void Step1::wrongDropPenalty() {
+    CarryLevel::wrongDropPenalty();
+    auto shown = [this](const char* o) {
+        auto p = placed(o);
+        return p && p->visible;
+    };
+    if (shown("ghint") || shown("girlhand")) {
+        girlresponseTime = 0;
+        if (auto* girl = placedClip("girl"); girl && penaltyStep(*this, *girl, MoodSteps{"tense1", "sobbing1", nullptr}))
+            moveBar(-2);
+    }
+    if (shown("bhint") || shown("boyhand")) {
+        boyresponseTime = 0;
+        if (auto* boy = placedClip("boy"); boy && penaltyStep(*this, *boy, MoodSteps{"tense2", "sobbing2", nullptr}))
+            moveBar(-2);
+    }
+}
+
+// ---- report ----
+
+void Step1::describe(eng::Json& out) const {
+    CarryLevel::describe(out);
+    auto list = [](const std::vector<std::string>& v) {
+        eng::Json a = eng::Json::array();
+        for (const auto& s : v) a.push(s);
+        return a;
+    };
+    out.set("busy", busy);
+    out.set("busy1", busy1);
+    out.set("orderTime", orderTime);
+    out.set("orderArray", list(orderArray));
+    out.set("orderArray1", list(orderArray1));
+    out.set("currentDemand", currentDemand);
+    out.set("prevOrd", prevOrd);
+    out.set("askhintCount", askhintCount);
+    out.set("beatCount", beatCount);
+    out.set("lollyCount", lollyCount);
+    out.set("cookieCount", cookieCount);
+    out.set("cuckooCount", cuckooCount);
+    out.set("hurrayCount", hurrayCount);
+    out.set("byeCount", byeCount);
+    out.set("laughCount", laughCount);
+    out.set("clapCount", clapCount);
+    out.set("totalToyCount", totalToyCount);
+    out.set("girlresponseTime", girlresponseTime);
+    out.set("boyresponseTime", boyresponseTime);
+    out.set("currentBaby", currentBaby);
 }
 
 }  // namespace game

@@ -1,17 +1,77 @@
-// Level 1, the playroom before dinner. The shared clock, score, goal and end come from Step; this level's own
-// course plugs into its hooks.
+// Level 1, the playroom before dinner. The shared clock, score, goal and end come from Step, the
+// carrying from CarryLevel; the course itself is carried by the scene's clips (Step1Clips), whose
+// frame actions call back into the fields and operations below.
 #pragma once
 
-#include "game/levels/Step.h"
+#include <string>
+#include <vector>
+
+#include "game/levels/Carry.h"
 
 namespace game {
 
-class Step1 : public Step {
+class Step1 : public CarryLevel {
 public:
     Step1(eng::Runtime& runtime, const eng::ClipClass* cls);
 
+    // Level 1's own operations.
+    void getOrder();
+    void getOrder1();
+    void checkComplete();
+    void clickActivity(const std::string& pressed) override;
+    void showHint(const std::string& demand);
+    void actHint();
+    void babyReaction();
+    void girlReaction();
+    void boyReaction();
+
+    // A placed object of the scene, for the clips.
+    eng::Clip* part(const std::string& instance) const { return placedClip(instance); }
+    eng::ObjectPtr object(const std::string& instance) const { return placed(instance); }
+    // A whole number from m to m + n - 1, from the seeded source.
+    int randomWait(int n, int m);
+
+    void describe(eng::Json& out) const override;
+
+    // Level fields.
+    bool busy = true;
+    bool busy1 = true;
+    int orderTime = 0;
+    std::vector<std::string> orderArray;
+    std::vector<std::string> orderArray1;
+    std::string currentDemand, prevOrd;
+    int askhintCount = 0;
+    int beatCount = 0, lollyCount = 0, cookieCount = 0, cuckooCount = 0, hurrayCount = 0, byeCount = 0,
+        laughCount = 0, clapCount = 0;
+    int totalToyCount = 0;
+    int girlresponseTime = 0, boyresponseTime = 0;
+    std::string currentBaby = "quoby";
+
 protected:
+    void setInitState() override;
+    void spoonStep() override;
+    void orderCountdowns() override;
+    void idleReactions() override;
+    void tailSteps() override;
+    bool dropRules(eng::Event& event) override;
+    bool specialPickUp() override;
+    bool hasClickActions() const override { return true; }
+    void afterPickUp() override;
+    void afterReturn(eng::DisplayObject& home) override;
+    void wrongDropPenalty() override;
+    eng::Clip* reactingBaby() const override { return placedClip(currentBaby); }
     std::optional<int> levelEffect(const std::string& name) const override;
+
+private:
+    bool carrying(const char* copy) const { return dragObject && dragObject->name == copy; }
+    eng::ObjectPtr hitOf(const char* holder, const char* hit) const;
+    void setHand(int frame);
+    bool handOn(int frame) const;
+    bool shows(const char* clip, const char* label) const;
+    void sendTo(const char* clip, const std::string& label);
+    void hide(const char* instance);
+    void show(const char* instance);
+    void accept();
 };
 
 }  // namespace game

@@ -1,0 +1,226 @@
+#include "game/levels/Carry.h"
+
+#include <algorithm>
+#include <set>
+
+#include "game/levels/Hints.h"
+
+namespace game {
+namespace {
+
+eng::Clip* asClip(eng::DisplayObject* o) { return o && o->isClip() ? static_cast<eng::Clip*>(o) : nullptr; }
+
+void setInput(eng::DisplayObject& o, bool self, bool children) {
+    o.mouseEnabled = self;
+    if (o.isContainer()) static_cast<eng::DisplayContainer&>(o).mouseChildren = children;
+}
+
+bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+
+}  // namespace
+
+bool penaltyStep(Step& level, eng::Clip& child, const MoodSteps& steps) {
+    const std::string mood = child.currentLabel();
+    if (mood == "normal" || mood == "watch") {
+        child.gotoAndStop("tense");
+        level.playEffects(steps.tense);
+        return true;
+    }
+    if (mood == "tense") {
+        child.gotoAndStop("sobbing");
+        level.playEffects(steps.sobbing);
+        return true;
+    }
+    if (mood == "sobbing") {
+        if (steps.cry) {
+            child.gotoAndStop("cry");
+            level.playEffects(steps.cry);
+        }
+        return true;
+    }
+    return mood == "cry" && steps.cry;
+}
+
+void CarryLevel::makeReturnTweens() {
+    // Nothing flies until a wrong drop aims the tweens.
+    t1.reset();
+    t2.reset();
+}
+
+const char* CarryLevel::moreGamesName() const {
+    return values.number == 1 || values.number == 3 ? "plumkin1Games" : "plumkinGames";
+}
+
+void CarryLevel::afterButtons(eng::Event& event) {
+    if (returning()) return;
+    if (dragObject) dropRules(event);
+    if (dragObject && targetObject) setTweenValue();
+    if (str.find("instance") != std::string::npos ||
+        isOneOf(str, {"hint", "scoreText", "txtTime", "gameBar"}) || str == moreGamesName())
+        return;
+    if (hasClickActions()) clickActivity(str);
+    auto hand = placed("bighand");
+    if (!dragObject && hand && hand->visible && !isClickable) attachDragObject();
+}
+
+eng::ObjectPtr CarryLevel::homeNamed(const std::string& thing) const { return placed(thing); }
+
+eng::Point CarryLevel::homePosition(const eng::DisplayObject& home) const {
+    if (home.parent() == this || !home.parent()) return {home.x, home.y};
+    return home.parent()->localToLocal({home.x, home.y}, *this);
+}
+
+void CarryLevel::carry(const eng::ObjectPtr& copy, const eng::ObjectPtr& home) {
+    dragObject = copy;
+    targetObject = home;
+    if (!copy) return;
+    copy->visible = true;
+    setInput(*copy, false, false);
+    if (copy->parent() == this) setChildIndex(copy.get(), numChildren() - 1);
+    runtime().startDrag(copy);
+}
+
+void CarryLevel::attachDragObject() {
+    if (specialPickUp()) return;
+    dragObject = placed("D" + str);
+    targetObject = homeNamed(str);
+    if (!dragObject) return;
+    if (auto hand = placed("bighand")) hand->visible = false;
+    if (values.number == 2 || values.number == 3)
+        if (auto tool = placed("tool")) tool->x = -300;
+    carry(dragObject, targetObject);
+    if (targetObject) takenState(*targetObject);
+    afterPickUp();
+}
+
+void CarryLevel::takenState(eng::DisplayObject& home) {
+    eng::Clip* c = asClip(&home);
+    const std::string& n = home.name;
+    switch (values.number) {
+        case 1:
+            if (!c) return;
+            if (n == "cookie") c->nextFrame();
+            else c->gotoAndStop(2);
+            return;
+        case 2:
+            if (c) c->gotoAndStop("invisible");
+            return;
+        case 3:
+            if (isOneOf(n, {"fish", "cake", "chicken", "vegsoup", "glass2"})) {
+                if (c) c->nextFrame();
+            } else {
+                home.mouseEnabled = false;
+                if (c) c->gotoAndStop("invisible");
+            }
+            return;
+        default:
+            home.mouseEnabled = false;
+            if (!c) return;
+            if (n == "water") c->gotoAndStop(4);
+            else c->gotoAndStop("blank");
+            return;
+    }
+}
+
+void CarryLevel::backState(eng::DisplayObject& home) {
+    eng::Clip* c = asClip(&home);
+    if (!c) return;
+    const std::string& n = home.name;
+    switch (values.number) {
+        case 1:
+            if (n == "cookie") c->prevFrame();
+            else c->gotoAndStop(1);
+            return;
+        case 2:
+            c->gotoAndStop("visible");
+            return;
+        case 3:
+            if (isOneOf(n, {"pbowl1", "pbowl2"})) c->gotoAndStop("visible1");
+            else if (isOneOf(n, {"fish", "cake", "chicken", "vegsoup", "glass2"})) c->prevFrame();
+            else c->gotoAndStop("visible");
+            return;
+        default:
+            if (isOneOf(n, {"chicken", "cake"})) c->gotoAndStop(2);
+            else if (isOneOf(n, {"rice", "fish"})) c->gotoAndStop(3);
+            else c->gotoAndStop("visible");
+            return;
+    }
+}
+
+void CarryLevel::setTweenValue() {
+    if (!dragObject || !targetObject) return;
+    if (runtime().dragged() == dragObject) runtime().stopDrag();
+    eng::Point from = globalToLocal(runtime().pointer());
+    eng::Point to = homePosition(*targetObject);
+    std::weak_ptr<DisplayObject> self = shared_from_this();
+    t1 = runtime().tween(dragObject, eng::TweenProperty::X, from.x, to.x, kReturnSeconds, [self] {
+        if (auto level = self.lock()) static_cast<CarryLevel&>(*level).onMotionFinish();
+    });
+    t2 = runtime().tween(dragObject, eng::TweenProperty::Y, from.y, to.y, kReturnSeconds);
+    playEffects("drop");
+    responseTime = 0;
+    wrongDropPenalty();
+}
+
+void CarryLevel::onMotionFinish() {
+    auto home = targetObject;
+    if (!home) return;
+    setInput(*home, true, true);
+    home->visible = true;
+    backState(*home);
+    afterReturn(*home);
+    targetObject.reset();
+    removeDragObject();
+}
+
+void CarryLevel::wrongDropPenalty() {
+    eng::Clip* baby = reactingBaby();
+    switch (values.number) {
+        case 1:
+        case 4:
+            if (quobyHintCalled && baby && penaltyStep(*this, *baby, MoodSteps{})) moveBar(-2);
+            return;
+        case 2:
+            if (!quobyHintCalled) return;
+            if (baby) penaltyStep(*this, *baby, MoodSteps{});
+            moveBar(-2);
+            return;
+        default: {
+            auto* hint = placedClip("hint");
+            std::string asked = hint && hint->visible ? innerLabel(hint) : std::string();
+            if (quobyHintCalled || asked == "h_tbspoon" || asked == "h_desfork") {
+                if (baby) penaltyStep(*this, *baby, MoodSteps{});
+                moveBar(-2);
+            } else if (momWaiting()) {
+                moveBar(-2);
+            }
+            return;
+        }
+    }
+}
+
+void CarryLevel::moveBar(int frames) {
+    auto* bar = placedClip("gameBar");
+    if (!bar) return;
+    bar->gotoAndStop(std::clamp(bar->currentFrame() + frames, 1, bar->totalFrames()));
+}
+
+bool CarryLevel::overlaps(const eng::ObjectPtr& a, const eng::ObjectPtr& b) {
+    return a && b && a->hitTestObject(*b);
+}
+
+bool CarryLevel::pointerInside(const eng::ObjectPtr& object) const {
+    if (!object) return false;
+    eng::Point p = runtime().pointer();
+    return object->hitTestPoint(p.x, p.y);
+}
+
+void CarryLevel::describe(eng::Json& out) const {
+    Step::describe(out);
+    out.set("t1Playing", returning());
+    out.set("t2Playing", t2 && !t2->finished);
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+// Carrying things by two presses, shared by the four levels: the first press picks up the drag
+// copy ("D" + the thing's name), the second drops it. A drop no rule accepts flies a copy with a
+// home back and counts against the waiting children; a copy without a home stays on the pointer.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/runtime.h"
+#include "game/levels/Step.h"
+
+namespace game {
+
+class CarryLevel : public Step {
+public:
+    static constexpr double kReturnSeconds = 0.4;
+
+    using Step::Step;
+
+    // The two return tweens (x and y), running together; only the x one reports its end.
+    std::shared_ptr<eng::Tween> t1, t2;
+
+    bool returning() const { return t1 && !t1->finished; }
+    // Picks up the copy for the name in `str` (the level's special pick-ups first).
+    void attachDragObject();
+    // A wrong drop: the copy flies home and the penalty is paid.
+    void setTweenValue();
+    // The flight home is over.
+    void onMotionFinish();
+
+    void describe(eng::Json& out) const override;
+
+protected:
+    // First thing of a level's set-up: the return tweens stand idle.
+    void makeReturnTweens();
+
+    // The pointer-down handler after the shell's buttons.
+    void afterButtons(eng::Event& event) override;
+
+    // Hooks for a level's own rules.
+    virtual bool dropRules(eng::Event&) { return false; }     // true: a rule took the drop
+    virtual bool specialPickUp() { return false; }            // true: it set the carry itself
+    virtual bool hasClickActions() const { return false; }    // levels 1 and 3
+    virtual void clickActivity(const std::string&) {}
+    virtual const char* moreGamesName() const;
+    virtual eng::ObjectPtr homeNamed(const std::string& name) const;   // level 2: inside the trolley
+    virtual eng::Point homePosition(const eng::DisplayObject& home) const;
+    virtual void takenState(eng::DisplayObject& home);
+    virtual void backState(eng::DisplayObject& home);
+    virtual void afterPickUp() {}
+    virtual void afterReturn(eng::DisplayObject&) {}
+    // The waiting children pay for a wrong drop (the levels' penalty rows).
+    virtual void wrongDropPenalty();
+    // The baby clip that reacts now (`currentBaby`; level 2's horse, level 4's quoby).
+    virtual eng::Clip* reactingBaby() const { return placedClip("quoby"); }
+    // Level 3: mom waits (a wrong drop then costs bar frames without a mood step).
+    virtual bool momWaiting() const { return false; }
+
+    // Takes `copy` on the pointer: shown, dragged, above everything, no input of its own.
+    void carry(const eng::ObjectPtr& copy, const eng::ObjectPtr& home);
+    // Moves the bar by `frames` (negative: down), within its frames.
+    void moveBar(int frames);
+
+    // Whether a copy overlaps a placed object (boxes in stage space, hidden ones included).
+    static bool overlaps(const eng::ObjectPtr& a, const eng::ObjectPtr& b);
+    // Whether the pointer lies inside an object's box.
+    bool pointerInside(const eng::ObjectPtr& object) const;
+};
+
+// One step of a child's mood after a wrong drop: normal or watch to tense, tense to sobbing,
+// sobbing to cry (a child without a cry stays sobbing; a crying one stays crying), each with its
+// voice. Returns whether the child was in one of those moods, which is when the bar pays.
+struct MoodSteps {
+    const char* tense = "tense";
+    const char* sobbing = "sobbing";
+    const char* cry = "cry";    // null: the child never cries
+};
+bool penaltyStep(Step& level, eng::Clip& child, const MoodSteps& steps);
+
+}  // namespace game
