@@ -280,10 +280,13 @@ def mom_svg():
            d.shape("M-22,-2 C-38,2 -44,16 -44,34 L-38,92 L-74,214 Q0,226 74,214 L38,92 L44,34 C44,16 38,2 22,-2 Z",
                    dr, drs, off=(-9, -4)),
            d.shape("M-14,0 L0,18 L14,0 Z", sk, sks, off=(-2, 0), width=2),
+           d.shape("M-27,56 L-17,4 L-10,6 L-19,56 Z", ap, aps, off=(-1, 0), width=2.2),
+           d.shape("M27,56 L17,4 L10,6 L19,56 Z", ap, aps, off=(-1, 0), width=2.2),
            d.shape("M-28,54 Q0,60 28,54 L32,92 L58,198 Q0,210 -58,198 L-32,92 Z", ap, aps, off=(-7, -3)),
            line("M-30,86 Q0,92 30,86", aps, 3),
            d.shape(RR(-16, 118, 32, 24, 7), ap, aps, off=(-2, -2), width=2),
-           d.shape(C(0, 99, 6), "#ff8fab", "#ec6c8f", off=(-1, -1), width=2))
+           d.shape("M0,106 C-12,98 -10,88 -4,88 C-1,88 0,91 0,92 C0,91 1,88 4,88 C10,88 12,98 0,106 Z",
+                   "#ff8fab", "#ec6c8f", off=(-1, -1), width=2))
     d.part("upperarm",
            d.shape(RR(-9.5, 20, 19, 50, 9.5), sk, sks, off=(-3, 0)),
            d.shape(RR(-13, -6, 26, 38, 12), dr, drs, off=(-4, -2)))
