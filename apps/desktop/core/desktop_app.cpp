@@ -99,6 +99,7 @@ private:
     StageMapping mapping_;
     int drawW_ = 0, drawH_ = 0, winW_ = 0, winH_ = 0;
     bool running_ = true, dirty_ = true, active_ = true;
+    bool windowWantsFrame_ = false;   // exposed or resized: drawn even while the game stands still
     bool firstFrameDrawn_ = false;
     long long firstFrameGameMs_ = 0;
     size_t nextClick_ = 0;
@@ -322,9 +323,9 @@ void Game::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             updateMapping();   // the next press already lands by the new size
-            dirty_ = true;
+            windowWantsFrame_ = true;
             break;
-        case SDL_WINDOWEVENT_EXPOSED: dirty_ = true; break;
+        case SDL_WINDOWEVENT_EXPOSED: windowWantsFrame_ = true; break;
         default: break;
         }
         break;
@@ -425,7 +426,7 @@ void Game::draw(bool screenshotDue) {
     auto t1 = Clock::now();
     SDL_RenderPresent(sdlRenderer_);
     double presentMs = msSince(t1);
-    dirty_ = false;
+    dirty_ = windowWantsFrame_ = false;
     if (!firstFrameDrawn_) {
         firstFrameDrawn_ = true;
         firstFrameGameMs_ = runtime_->timeMs();
@@ -443,7 +444,7 @@ int Game::loop() {
     while (running_) {
         SDL_Event e;
         bool still = runtime_->ticksStandStill();
-        if (!dirty_ || still) {
+        if ((!dirty_ || still) && !windowWantsFrame_) {
             // Nothing to draw: sleep until the next tick is due or something happens.
             int waitMs = static_cast<int>(std::max(1.0, eng::Runtime::kTickMs - owedMs - msSince(last)));
             if (SDL_WaitEventTimeout(&e, waitMs)) handle(e);
@@ -481,7 +482,7 @@ int Game::loop() {
             shotDue = opt_.screenshotAfterMs >= 0 && sinceFirst >= opt_.screenshotAfterMs;
         }
         // In the background (frame rate near zero) nothing is drawn but what the window asks for.
-        if ((dirty_ && (!still || !firstFrameDrawn_)) || shotDue) {
+        if ((dirty_ && (!still || !firstFrameDrawn_)) || windowWantsFrame_ || shotDue) {
             if (!vsync_) {
                 double wait = kFrameMs - msSince(lastFrame);
                 if (wait > 1) SDL_Delay(static_cast<Uint32>(wait));
