@@ -114,6 +114,8 @@ TEST(ScreenFlow, SecondPressOfStartDoesNotStartAnotherLevel) {
     json level = p.level();
     EXPECT_EQ(level["levelNumber"], 1);
     EXPECT_EQ(level["levelTime"], 179) << "one level, counting from the first press";
+    EXPECT_NE(level["str"], "") << "the second press reached the level";
+    EXPECT_NE(level["str"], "btnStart");
 }
 
 TEST(ScreenFlow, EachPageShowsItsLevelAndLevelsFollowInTurn) {
