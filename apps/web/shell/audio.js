@@ -49,7 +49,7 @@ class QuobyAudio {
   unlock() {
     const ctx = this.ctx;
     if (!ctx || ctx.state === 'running' || this.hiddenSuspend) return;
-    ctx.resume().catch(() => {});
+    if (ctx.resume) Promise.resolve(ctx.resume()).catch(() => {});
     try {
       const silent = ctx.createBuffer(1, 1, 22050);
       const src = ctx.createBufferSource();
@@ -65,8 +65,8 @@ class QuobyAudio {
   setHidden(hidden) {
     if (!this.ctx) return;
     this.hiddenSuspend = hidden;
-    if (hidden) this.ctx.suspend().catch(() => {});
-    else this.ctx.resume().catch(() => {});
+    const change = hidden ? this.ctx.suspend : this.ctx.resume;   // older Safari has neither
+    if (change) Promise.resolve(change.call(this.ctx)).catch(() => {});
   }
 
   start(handle, repeats, volume) {
@@ -166,7 +166,7 @@ class QuobyAudio {
     if (!sound || !this.ctx) return;
     const buffer = this.makeBuffer(handle, planes.length, frames, rate);
     if (!buffer) return;
-    planes.forEach((p, c) => buffer.copyToChannel(p, c));
+    planes.forEach((p, c) => buffer.getChannelData(c).set(p));
     this.ready(handle, buffer);
   }
 
