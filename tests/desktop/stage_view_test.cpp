@@ -119,6 +119,11 @@ TEST(DesktopOptions, GoodCommandLines) {
     EXPECT_EQ(o->screenshotAfterMs, 2000);
     EXPECT_EQ(o->screenshotFile, "/tmp/a.png");
 
+    o = desktop::parseArgs({"--window-size", "1000x480"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->windowWidth, 1000);
+    EXPECT_EQ(o->windowHeight, 480);
+
     for (const char* flag : {"--help", "-h"}) {
         o = desktop::parseArgs({flag}, error);
         ASSERT_TRUE(o);
@@ -141,6 +146,9 @@ TEST(DesktopOptions, BadCommandLinesSayWhy) {
         {{"--test-click", "400,240"}, "X,Y@MS"},
         {{"--test-click", "400@240,10"}, "X,Y@MS"},
         {{"--test-click", "a,b@1"}, "X,Y@MS"},
+        {{"--window-size", "1000"}, "WIDTHxHEIGHT"},
+        {{"--window-size", "10x10"}, "WIDTHxHEIGHT"},
+        {{"--window-size", "1000x480x3"}, "WIDTHxHEIGHT"},
     };
     for (const auto& c : cases) {
         std::string error;

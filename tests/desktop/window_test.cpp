@@ -239,6 +239,37 @@ TEST_F(DesktopWindow, DrawsTheStageAndTakesAClick) {
     }
 }
 
+TEST_F(DesktopWindow, TheWholeStageShownInAWiderWindow) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
+    writeFixture(dir_);
+    fs::path shot = dir_ / "wide.png";
+    // The fixture leaves the scale mode alone: the whole stage, centred between bars.
+    Result r = underXvfb({"--assets", dir_.string(), "--document-class", "DesktopStage", "--verbose", "--window-size",
+                          "1000x480", "--test-click", "105,5@200", "--test-click", "650,350@300",
+                          "--screenshot-after-ms", "600", shot.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(eng::readFileBytes(shot.string(), bytes, error)) << error;
+    eng::Image img;
+    ASSERT_TRUE(eng::decodePng(bytes.data(), bytes.size(), img, error)) << error;
+    ASSERT_EQ(img.width, 1000);
+    ASSERT_EQ(img.height, 480);
+    auto px = [&](int x, int y) {
+        const uint8_t* p = img.at(x, y);
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_TRUE(near(px(50, 240), {0, 0, 0})) << "left bar";
+    EXPECT_TRUE(near(px(950, 240), {0, 0, 0})) << "right bar";
+    EXPECT_TRUE(near(px(150, 50), {230, 30, 30})) << "the corner square starts after the bar";
+    EXPECT_TRUE(near(px(500, 240), {40, 90, 220})) << "ground";
+    EXPECT_TRUE(near(px(750, 350), {30, 200, 60})) << "button";
+    // Both clicks were placed through the bars' offset and landed where they were aimed.
+    EXPECT_TRUE(has(r.output, "pointer down at stage (105.0, 5.0)")) << r.output;
+    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(pointer down at stage \(6[45]\d\.\d, 3[45]\d\.\d\) on target)")))
+        << r.output;
+}
+
 TEST_F(DesktopWindow, AClickMovesTheGameOn) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
     // Where the title's play button is, and what a press on it leads to, as the simulator sees it.
@@ -261,12 +292,28 @@ TEST_F(DesktopWindow, AClickMovesTheGameOn) {
     fs::path shot = dir_ / "game.png";
     char click[64];
     std::snprintf(click, sizeof click, "%.1f,%.1f@1000", x, y);
-    Result r = underXvfb({"--assets", QUOBY_TEST_ASSETS, "--verbose", "--test-click", click, "--screenshot-after-ms",
-                          "2500", shot.string()});
+    // A window wider than the stage: the game asks for exact fit on this system, so the stage is
+    // stretched over all of it and the click is mapped back through the stretch.
+    Result r = underXvfb({"--assets", QUOBY_TEST_ASSETS, "--verbose", "--window-size", "1200x480", "--test-click",
+                          click, "--screenshot-after-ms", "2500", shot.string()});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(has(r.output, "screen 'welcome'")) << "the title was up when the click came\n" << r.output;
+    EXPECT_TRUE(has(r.output, "on BtnPlay")) << r.output;
     EXPECT_TRUE(has(r.output, "screen '" + expected + "'")) << r.output;
-    EXPECT_TRUE(fs::file_size(shot) > 0);
+
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(eng::readFileBytes(shot.string(), bytes, error)) << error;
+    eng::Image img;
+    ASSERT_TRUE(eng::decodePng(bytes.data(), bytes.size(), img, error)) << error;
+    ASSERT_EQ(img.width, 1200);
+    int black = 0;
+    for (int row = 0; row < img.height; row += 8)
+        for (int col : {2, img.width - 3}) {
+            const uint8_t* p = img.at(col, row);
+            if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++black;
+        }
+    EXPECT_LT(black, img.height / 8) << "no letterbox bars at the window's edges";
 }
 
 TEST(DesktopStart, RefusesClearly) {

@@ -216,6 +216,7 @@ int Game::start(const char* argv0) {
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     Size size = initialWindowSize(usable.w, usable.h);
+    if (opt_.windowWidth > 0) size = {opt_.windowWidth, opt_.windowHeight};
     Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Quoby's Supper", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,

@@ -35,6 +35,14 @@ bool parseClick(const std::string& text, ScriptedClick& out) {
            parseInt(text.substr(at + 1), out.atMs);
 }
 
+// "WxH", each side 200 to 16384 points
+bool parseSize(const std::string& text, int& w, int& h) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    if (!parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) return false;
+    return w >= 200 && h >= 120 && w <= 16384 && h <= 16384;
+}
+
 }  // namespace
 
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error) {
@@ -61,6 +69,12 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
             if (!value(o.assetDir)) return std::nullopt;
             if (o.assetDir.empty()) {
                 error = "--assets needs a folder";
+                return std::nullopt;
+            }
+        } else if (a == "--window-size") {
+            if (!value(v)) return std::nullopt;
+            if (!parseSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window-size needs WIDTHxHEIGHT (at least 200x120), not '" + v + "'";
                 return std::nullopt;
             }
         } else if (a == "--screenshot-after-ms") {
@@ -94,6 +108,7 @@ std::string usage() {
            "\n"
            "  --fullscreen         start in fullscreen\n"
            "  --windowed           start in a window (the default)\n"
+           "  --window-size WxH    the window's first size (default: the largest 5:3 that fits)\n"
            "  --mute               play without sound\n"
            "  --assets DIR         the folder with art/ and sound/ (default: beside the program)\n"
            "  --software-renderer  draw without the graphics card\n"

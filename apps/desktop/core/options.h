@@ -21,6 +21,7 @@ struct Options {
     bool verbose = false;
     bool softwareRenderer = false;
     std::string assetDir;           // empty: beside the executable
+    int windowWidth = 0, windowHeight = 0;   // 0: the largest comfortable 5:3 size
 
     // Test hooks (not in --help).
     int screenshotAfterMs = -1;     // write the frame drawn this much game time after the first, then quit
