@@ -84,13 +84,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Chooser{"Boy_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_seated", "pose", {"wave", "walk", "ok", "talk", "eat"}},
-                      Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold", "clean"}}),
+                      Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold", "clean"}},
+                      Chooser{"Quoby_horse", "pose", {"wave", "walk", "ok", "talk"}},
+                      Chooser{"Quoby_horseride", "pose", {"wave", "walk", "ok", "talk"}}),
     [](const ::testing::TestParamInfo<Chooser>& param) { return param.param.cls; });
 
 // A body in a mood wears the face of that mood, as the head instance "face", on every frame.
 TEST(Rigs, BodyMoodsWearTheMatchingFace) {
-    for (const std::string who : {"Quoby_standing", "Quoby_seated", "Boy_standing", "Girl_standing", "Girl_seated",
-                                  "Mom_standing"}) {
+    for (const std::string who : {"Quoby_standing", "Quoby_seated", "Quoby_horseride", "Boy_standing", "Girl_standing",
+                                  "Girl_seated", "Mom_standing"}) {
         std::string face = who.substr(0, who.find('_')) + "_face_";
         for (const auto& mood : kMoods) {
             const eng::ClipClass* cls = library().findClass(who + "_" + mood);

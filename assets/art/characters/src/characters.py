@@ -468,6 +468,34 @@ def title_family():
     return Clip("Title_family", 1, sample)
 
 
+QUOBY_HORSE = BodyRig("Quoby", "horseride", [(Q + "horse", 0, 0), "legs", "torso", "head", "arms"],
+                      neck=(10, -170), shoulders=(23, 8), arm=Q + "arm", hips=(23, -112), leg=Q + "leg_seated",
+                      torso=Q + "torso", shadow=3.0)
+
+
+def horse_classes():
+    """Quoby on her rocking horse: each pose rocks on the rockers (a slow tilt about a point above
+    the floor, so the rockers roll)."""
+    out = body_classes(QUOBY_HORSE, "Quoby")
+    ride = {c.name: c for c in out}
+    names = [c.name.split("_")[-1] for c in out if c.name.startswith("Quoby_horseride_")]
+    rock = []
+    R = 150.0
+    for mood in names:
+        inner = ride[f"Quoby_horseride_{mood}"]
+        frames = 2 * 24 if inner.frames <= 24 else inner.frames
+
+        def sample(t, inner_name=inner.name):
+            a = wave(t, 48, -6, 6)
+            ox, oy = rotate(0, R, a)
+            return [("ride", "clip", inner_name, tr(ox, oy - R, 1, 1, a))]
+        rock.append(Clip(f"Quoby_horse_{mood}", 48, sample, [(1, mood)]))
+    chooser = Clip("Quoby_horse", len(names),
+                   lambda t: [("pose", "clip", f"Quoby_horse_{names[t - 1]}", tr())],
+                   [(i + 1, m) for i, m in enumerate(names)])
+    return out + rock + [chooser]
+
+
 def all_classes():
     classes = [title_family()]
     classes += face_classes(QUOBY_FACE)
@@ -478,6 +506,7 @@ def all_classes():
         classes += face_classes(face)
         classes += body_classes(body, prefix)
     classes += body_classes(GIRL_SEATED, "Girl")
+    classes += horse_classes()
     return classes
 
 
@@ -532,6 +561,8 @@ def sheet_classes():
 
     moods = MOODS + ["wave"]
     sheet("Sheet_title", [("Title_family", 400, 440, 1.0)])
+    sheet("Sheet_horse", [(f"Quoby_horse_{m}", 140 + (i % 4) * 180, 230 + (i // 4) * 240, 0.72)
+                          for i, m in enumerate(MOODS)])
     sheet("Sheet_faces", [(f"{who}_face_{m}", 50 + i * 100, 110 + r * 120, 0.9 if who != "Mom" else 1.1)
                           for r, who in enumerate(["Quoby", "Boy", "Girl", "Mom"]) for i, m in enumerate(MOODS)])
     sheet("Sheet_quoby", [(f"Quoby_standing_{m}", 40 + i * 72, 225, 0.8) for i, m in enumerate(moods + ["walk", "ok", "carry"])] +

@@ -151,6 +151,31 @@ def quoby_svg():
            d.shape("M86,-136 L68,-118 L58,-118 L74,-136 Z", w, ws, off=(-1, 0)),
            d.shape(RR(-100, -156, 200, 28, 13), wl, wls, off=(0, -6)),
            line("M-86,-149 Q0,-153 86,-149", "#fbe3b5", 3.2))
+    # the rocking horse, side view facing left; origin on the floor under the rockers' middle
+    hw, hws = ("#f7f0e6", "#e3d6c4")
+    mane, manes = ("#f26b5b", "#d24f40")
+    d.part("horse",
+           d.shape("M-120,-22 Q0,18 120,-22 L124,-12 Q0,30 -124,-12 Z", WOOD[0], WOOD[1], off=(0, -3)),
+           d.shape("M-62,-40 L-70,-14 L-58,-12 L-50,-40 Z", hws, None, width=2.5),
+           d.shape("M50,-40 L58,-14 L70,-16 L62,-40 Z", hws, None, width=2.5),
+           d.shape("M-74,-50 L-86,-18 L-72,-14 L-62,-50 Z", hw, hws, off=(2, 0)),
+           d.shape("M62,-50 L72,-16 L86,-20 L74,-50 Z", hw, hws, off=(-2, 0)),
+           d.shape("M70,-96 C96,-104 112,-84 104,-56 C100,-74 90,-84 72,-82 Z", mane, manes, off=(-2, -2)),
+           d.shape(E(0, -74, 84, 36), hw, hws, off=(-8, -6),
+                   extra="".join(fill(E(x, y, rx, ry), "#e9d9c2", 0.9)
+                                 for x, y, rx, ry in ((-46, -70, 9, 7), (-20, -56, 7, 5), (40, -62, 10, 7), (60, -82, 6, 5)))),
+           d.shape("M-60,-92 C-72,-120 -86,-140 -96,-150 L-60,-162 C-46,-140 -34,-116 -30,-96 Z", hw, hws, off=(-4, -2)),
+           d.shape("M-112,-176 C-92,-190 -62,-184 -54,-164 C-50,-150 -64,-136 -84,-134 L-118,-132 "
+                   "C-134,-132 -140,-146 -134,-156 C-128,-166 -122,-170 -112,-176 Z", hw, hws, off=(-4, -4)),
+           d.shape("M-72,-186 L-64,-206 L-56,-182 Z", hw, hws, off=(-1, -1), width=2.2),
+           d.shape("M-52,-176 C-36,-172 -28,-150 -26,-110 C-34,-128 -44,-140 -60,-150 C-58,-160 -56,-168 -52,-176 Z",
+                   mane, manes, off=(-2, -2)),
+           fill(C(-92, -164, 4.5), EYE), fill(C(-93.5, -166, 1.6), "#ffffff"),
+           line("M-130,-146 Q-124,-140 -116,-142", width=2.2),
+           fill(C(-126, -154, 2.2), OUTLINE),
+           fill(E(-96, -150, 7, 4.5), BLUSH, opacity=0.5),
+           d.shape("M-22,-112 C-10,-120 30,-120 42,-112 L46,-84 C30,-78 -10,-78 -24,-84 Z", "#ff5f86", "#d9436c", off=(-3, -3)),
+           d.shape(RR(-72, -166, 30, 9, 4.5), "#8a5a32", "#6c4424", off=(0, -2), width=2.2))
     # her spoon, held at the grip, bowl up
     d.part("spoon",
            d.shape(RR(-4.5, -38, 9, 46, 4.5), "#d9dde6", "#b4bac8", off=(-1, 0), width=2.2),
