@@ -28,6 +28,8 @@
       if (!mod) return { running: false, error: hook.error };
       const s = JSON.parse(mod.UTF8ToString(mod._quoby_status()));
       s.audio = audio ? audio.describe() : null;
+      s.wasmHeapBytes = mod.HEAPU8.length;
+      if (performance.memory) s.jsHeapBytes = performance.memory.usedJSHeapSize;
       return s;
     },
     // Where to press (CSS pixels in the page) to hit the first shown object of that name, or null.

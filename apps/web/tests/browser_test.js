@@ -188,7 +188,32 @@ async function deviceCase(browser, c) {
     const late = await status(page);
     figures.push({ device: c.name, filesMs: Math.round(first.files), wasmMs: Math.round(first.module),
                    bootMs: Math.round(first.boot), firstFrameMs: Math.round(first.first), frameMsAvg: +late.frameMsAvg.toFixed(2),
-                   frameMsMax: +late.frameMsMax.toFixed(2), quads: late.quads, batches: late.batches });
+                   frameMsMax: +late.frameMsMax.toFixed(2), quads: late.quads, batches: late.batches,
+                   wasmHeapMB: +(late.wasmHeapBytes / 1048576).toFixed(1) });
+  });
+}
+
+// Not a test: frame times and memory on a level, the busiest kind of screen, on a phone.
+async function measureLevel(browser) {
+  await withPage(browser, devices['Pixel 7 landscape'], async (page) => {
+    await page.goto(base);
+    await waitRunning(page);
+    for (const name of ['BtnPlay', 'btnStart']) {
+      const at = await page.evaluate((n) => window.__quoby.find(n), name);
+      if (!at) throw new Error(`no ${name} on the ${(await status(page)).screen} screen`);
+      await page.touchscreen.tap(at.x, at.y);
+      await page.waitForTimeout(1200);
+    }
+    const a = await status(page);
+    if (a.screen !== 'level') throw new Error(`on the ${a.screen} screen`);
+    await page.waitForTimeout(4000);
+    const b = await status(page);
+    const frames = b.frames - a.frames;
+    figures.push({ device: 'Android phone, level 1', frames, frameMsAvgOverall: +b.frameMsAvg.toFixed(2),
+                   frameMsMax: +b.frameMsMax.toFixed(2), frameMsMaxWithDecoding: +b.frameMsMaxWithDecoding.toFixed(2),
+                   quads: b.quads, batches: b.batches, wasmHeapMB: +(b.wasmHeapBytes / 1048576).toFixed(1),
+                   jsHeapMB: b.jsHeapBytes ? +(b.jsHeapBytes / 1048576).toFixed(1) : null,
+                   soundsReady: b.audio.ready, soundDecodeMsTotal: b.audio.decodeMsTotal });
   });
 }
 
@@ -428,6 +453,7 @@ async function main() {
       const r = await fetch(new URL('quoby.wasm', base));
       check(r.headers.get('content-type') === 'application/wasm', `content-type ${r.headers.get('content-type')}`);
     });
+    await measureLevel(browser).catch((e) => console.log(`figures: no level measured (${e.message.split('\n')[0]})`));
   } finally {
     await browser.close();
   }
