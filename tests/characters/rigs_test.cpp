@@ -84,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Chooser{"Boy_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_seated", "pose", {"wave", "walk", "ok", "talk", "eat"}},
-                      Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold", "clean"}},
+                      Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold", "clean", "hold"}},
+                      Chooser{"Quoby_held", "pose", {"wave", "walk", "ok", "talk"}},
                       Chooser{"Quoby_horse", "pose", {"wave", "walk", "ok", "talk"}},
                       Chooser{"Quoby_horseride", "pose", {"wave", "walk", "ok", "talk"}}),
     [](const ::testing::TestParamInfo<Chooser>& param) { return param.param.cls; });

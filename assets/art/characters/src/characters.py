@@ -202,7 +202,7 @@ class BodyRig:
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
-BODY_FRAMES = {"carry": 16, "clean": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
+BODY_FRAMES = {"hold": 40, "carry": 16, "clean": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
                "happy": 30, "wave": 24}
 
 
@@ -304,6 +304,12 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["propRot"] = tri(t, 8, -12, 12)
         p["head"] = 5
         p["hdy"] = 3
+    elif mood == "hold":
+        # arms round a child held against the chest
+        p["aL"] = p["aR"] = 14
+        p["fL"] = p["fR"] = tri(t, 40, -62, -66)
+        p["head"] = tri(t, 40, 4, 7)
+        p["sy"] = wave(t, 40, 1.0, 1.01)
     elif mood == "carry":
         # both hands together in front of the tummy, holding something, stepping along
         c = rig_clap
@@ -397,7 +403,7 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
 def body_classes(rig, face_prefix):
     out = []
     names = MOODS + ["wave", "walk", "ok", "talk"] + rig.extras
-    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "carry": "happy"}
+    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "carry": "happy", "hold": "happy"}
     for mood in names:
         face = f"{face_prefix}_face_{faces.get(mood, mood)}"
         frames = 2 * WAVE_PERIOD[rig.prefix] if mood == "wave" else BODY_FRAMES[mood]
@@ -453,7 +459,7 @@ MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], he
                    cheek=(24, -27), cheek_scale=0.75, lashes=True)
 MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], neck=(0, -322), shoulders=(36, 12),
                        arm=M + "upperarm", forearm=M + "forearm", elbow_len=62, hips=(17, -140), leg=M + "leg",
-                       torso=M + "torso", extras=["scold", "clean"], shadow=1.4)
+                       torso=M + "torso", extras=["scold", "clean", "hold"], shadow=1.4)
 
 
 def title_family():
@@ -471,6 +477,18 @@ def title_family():
 QUOBY_HORSE = BodyRig("Quoby", "horseride", [(Q + "horse", 0, 0), "legs", "torso", "head", "arms"],
                       neck=(10, -170), shoulders=(23, 8), arm=Q + "arm", hips=(23, -112), leg=Q + "leg_seated",
                       torso=Q + "torso", shadow=3.0)
+
+
+QUOBY_HELD = BodyRig("Quoby", "held", ["legs", "torso", "head", "arms"], neck=(0, -54), shoulders=(23, 8),
+                     arm=Q + "arm", hips=(13, -2), leg=Q + "leg_seated", torso=Q + "torso", shadow=0.0)
+
+
+def holding_class():
+    # mom with Quoby in her arms: Quoby in front, mom's hands at her sides
+    def sample(t):
+        return [("mom", "clip", "Mom_standing_hold", tr()),
+                ("quoby", "clip", "Quoby_held_happy", tr(0, -172, 0.9, 0.9))]
+    return Clip("Mom_holding_quoby", 1, sample)
 
 
 def horse_classes():
@@ -507,6 +525,8 @@ def all_classes():
         classes += body_classes(body, prefix)
     classes += body_classes(GIRL_SEATED, "Girl")
     classes += horse_classes()
+    classes += body_classes(QUOBY_HELD, "Quoby")
+    classes.append(holding_class())
     return classes
 
 
@@ -561,6 +581,8 @@ def sheet_classes():
 
     moods = MOODS + ["wave"]
     sheet("Sheet_title", [("Title_family", 400, 440, 1.0)])
+    sheet("Sheet_hold", [("Mom_holding_quoby", 200, 470, 1.0), ("Mom_standing_hold", 450, 470, 1.0),
+                         ("Quoby_held_happy", 650, 300, 1.0), ("Quoby_held_cry", 650, 450, 0.8)])
     sheet("Sheet_horse", [(f"Quoby_horse_{m}", 140 + (i % 4) * 180, 230 + (i // 4) * 240, 0.72)
                           for i, m in enumerate(MOODS)])
     sheet("Sheet_faces", [(f"{who}_face_{m}", 50 + i * 100, 110 + r * 120, 0.9 if who != "Mom" else 1.1)
