@@ -115,10 +115,20 @@
     if (mod) mod._quoby_resize(w, h, dpr);
   }
 
+  // Every call into the game from a page event: a fault inside it stops the game with a message
+  // instead of leaving it half-updated.
+  function guarded(fn) {
+    try {
+      fn();
+    } catch (e) {
+      fail('the game stopped (' + (e && e.message ? e.message : e) + ')');
+    }
+  }
+
   function pointer(kind, e) {
     if (!running || !e.isPrimary) return;
     const r = canvas.getBoundingClientRect();
-    mod._quoby_pointer(kind, e.clientX - r.left, e.clientY - r.top);
+    guarded(() => mod._quoby_pointer(kind, e.clientX - r.left, e.clientY - r.top));
   }
 
   // The browser's back button is the game's Back key: one extra history entry catches it.
@@ -164,23 +174,23 @@
       if (!mod || hook.phase !== 'running') return;
       const visible = document.visibilityState === 'visible';
       if (audio) audio.setHidden(!visible);
-      mod._quoby_visibility(visible ? 1 : 0);
+      guarded(() => mod._quoby_visibility(visible ? 1 : 0));
       if (visible && running) schedule();
     });
     window.addEventListener('popstate', () => {
       if (!running) return;
       trapped = false;
       trapBack();
-      mod._quoby_back();
+      guarded(() => mod._quoby_back());
     });
     document.addEventListener('keydown', (e) => {
       if (running && (e.key === 'Escape' || e.key === 'GoBack' || e.key === 'BrowserBack')) {
         e.preventDefault();
-        mod._quoby_back();
+        guarded(() => mod._quoby_back());
       }
     });
-    window.addEventListener('online', () => mod && mod._quoby_network(1));
-    window.addEventListener('offline', () => mod && mod._quoby_network(0));
+    window.addEventListener('online', () => running && guarded(() => mod._quoby_network(1)));
+    window.addEventListener('offline', () => running && guarded(() => mod._quoby_network(0)));
     canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
     canvas.addEventListener('webglcontextrestored', () => mod && mod._quoby_context_restored());
   }
@@ -197,9 +207,11 @@
       setTimeout(() => {
         const text = message ? title + '\n\n' + message : title;
         let choice = 0;
-        if (buttons <= 1) window.alert(text);
-        else choice = window.confirm(text) ? 0 : 1;
-        if (mod && running) mod._quoby_dialog_answer(token, choice);
+        if (buttons <= 1) {
+          window.alert(text);
+          if (buttons === 0) choice = -1;   // nothing to choose: dismissed
+        } else choice = window.confirm(text) ? 0 : 1;
+        if (mod && running) guarded(() => mod._quoby_dialog_answer(token, choice));
       }, 0);
     },
     setCursor(visible, hand) {
@@ -315,7 +327,13 @@
     // ?doc=ClassName shows one clip class of the art instead of the game.
     const doc = new URLSearchParams(location.search).get('doc');
     const docArg = doc ? mod.allocateUTF8(doc) : 0;
-    const booted = mod._quoby_boot(docArg);
+    let booted;
+    try {
+      booted = mod._quoby_boot(docArg);
+    } catch (e) {
+      fail('the game did not start (' + (e && e.message ? e.message : e) + ')');
+      return;
+    }
     if (docArg) mod._free(docArg);
     if (booted !== 0) {
       fail(mod.UTF8ToString(mod._quoby_error()));
