@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/image.h"
@@ -60,6 +61,27 @@ struct Stats {
     }
 };
 
+// The runtime is made before the window, so that the art's pictures can be decoded while the
+// window opens; its renderer is this slot until the real one exists.
+class RendererSlot : public eng::Renderer {
+public:
+    void setAtlases(const std::vector<eng::Image>& atlases) override {
+        atlases_ = &atlases;
+        if (target_) target_->setAtlases(atlases);
+    }
+    void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
+        if (target_) target_->drawFrame(commands, clearColor);
+    }
+    void attach(eng::Renderer* target) {
+        target_ = target;
+        if (target_ && atlases_) target_->setAtlases(*atlases_);
+    }
+
+private:
+    eng::Renderer* target_ = nullptr;
+    const std::vector<eng::Image>* atlases_ = nullptr;
+};
+
 class Game {
 public:
     Game(Options options, Clock::time_point started) : opt_(std::move(options)), started_(started) {}
@@ -86,6 +108,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     bool vsync_ = false;
     std::unique_ptr<StageRenderer> renderer_;
+    RendererSlot slot_;
     std::unique_ptr<MixerAudio> mixer_;
     std::unique_ptr<eng::RecordingAudio> silent_;
     SdlBrowser browser_;
@@ -213,33 +236,9 @@ int Game::start(const char* argv0) {
         audio = silent_.get();
     }
 
-    SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    Size size = initialWindowSize(usable.w, usable.h);
-    if (opt_.windowWidth > 0) size = {opt_.windowWidth, opt_.windowHeight};
-    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Quoby's Supper", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                               size.height, flags);
-    if (!window_) {
-        std::fprintf(stderr, "quoby: cannot open a window (SDL: %s); play the web build instead: scripts/play-web.sh\n",
-                     SDL_GetError());
-        return 1;
-    }
-    SDL_SetWindowMinimumSize(window_, 200, 120);
-    std::string error;
-    if (!openRenderer(error)) {
-        std::fprintf(stderr, "quoby: %s\n", error.c_str());
-        return 1;
-    }
-    verbose("window and renderer ready after %.0f ms", msSince(started_));
     app_ = std::make_unique<SdlApp>();
-    app_->setWindow(window_);
-    dialogs_.setWindow(window_);
-    system_.setWindow(window_);
-
     eng::Platform platform;
-    platform.renderer = renderer_.get();
+    platform.renderer = &slot_;
     platform.audio = audio;
     platform.browser = &browser_;
     platform.dialogs = &dialogs_;
@@ -248,15 +247,58 @@ int Game::start(const char* argv0) {
     platform.network = &network_;
     runtime_ = std::make_unique<eng::Runtime>(platform, std::random_device{}());
 
+    // The game starts on the art's description; the pictures are decoded beside the window's
+    // opening, which takes about as long.
+    std::string error;
     app::LaunchOptions lo;
     lo.assetDir = opt_.assetDir;
     lo.documentClass = opt_.documentClass;
+    lo.deferAtlases = true;
     view_ = app::launch(*runtime_, lo, error);
     if (!view_) {
         std::fprintf(stderr, "quoby: %s\n", error.c_str());
         return 1;
     }
     verbose("game started after %.0f ms", msSince(started_));
+    std::string atlasError;
+    double decodedAt = 0;
+    std::thread decoder([&] {
+        if (!eng::decodeAtlases(*runtime_->libraryPtr(), opt_.assetDir + "/art", atlasError) && atlasError.empty())
+            atlasError = "cannot decode the art's pictures";
+        decodedAt = msSince(started_);
+    });
+
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    Size size = initialWindowSize(usable.w, usable.h);
+    if (opt_.windowWidth > 0) size = {opt_.windowWidth, opt_.windowHeight};
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opt_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Quoby's Supper", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                               size.height, flags);
+    bool opened = window_ != nullptr;
+    if (!opened)
+        error = std::string("cannot open a window (SDL: ") + SDL_GetError() +
+                "); play the web build instead: scripts/play-web.sh";
+    if (opened) {
+        SDL_SetWindowMinimumSize(window_, 200, 120);
+        opened = openRenderer(error);
+    }
+    decoder.join();
+    if (!opened) {
+        std::fprintf(stderr, "quoby: %s\n", error.c_str());
+        return 1;
+    }
+    verbose("window and renderer ready after %.0f ms, the art's pictures decoded after %.0f ms", msSince(started_),
+            decodedAt);
+    if (!atlasError.empty()) {
+        std::fprintf(stderr, "quoby: %s\n", atlasError.c_str());
+        return 1;
+    }
+    app_->setWindow(window_);
+    dialogs_.setWindow(window_);
+    system_.setWindow(window_);
+    slot_.attach(renderer_.get());
     reportErrors();
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
