@@ -1,0 +1,154 @@
+// Plays level 1 through the simulator the way a child would: waits for what the bubbles and the
+// pointing hand ask, then taps the thing and taps where it goes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/shell_player.h"
+
+namespace level1test {
+
+using shelltest::json;
+
+constexpr int SOUND_WATCH = 0, SOUND_TENSED = 1, SOUND_CRY = 2, SOUND_LAUGH = 4, SOUND_SOB = 5, SOUND_DROP = 9,
+              SOUND_SPOON = 13, SOUND_TOY = 23, SOUND_SOB1 = 30, SOUND_SOB2 = 31, SOUND_TENSED1 = 32,
+              SOUND_TENSED2 = 33, SOUND_WATCH1 = 34, SOUND_WATCH2 = 35, SOUND_DOOR = 37, SOUND_DOORCLOSE = 39;
+
+inline const std::vector<std::string>& toys() {
+    static const std::vector<std::string> t = {"laptop", "doll", "teddy", "mobile", "remote", "book"};
+    return t;
+}
+
+class Level1 : public shelltest::Player {
+public:
+    explicit Level1(int seed = 1) : shelltest::Player(simtest::options({"--seed", std::to_string(seed)})) {
+        toLevel1();
+    }
+
+    long long now() { return cmd("tick 0")["tick"].get<long long>(); }
+    json lv() { return level(); }
+    std::string label(const std::string& clip) {
+        json l = get("@level." + clip)["label"];
+        return l.is_string() ? l.get<std::string>() : std::string();
+    }
+    int frame(const std::string& clip) { return get("@level." + clip)["frame"].get<int>(); }
+    bool visible(const std::string& clip) { return get("@level." + clip)["visible"].get<bool>(); }
+    // The bubble is up, stands at "end" and names `demand`.
+    bool ready(const std::string& bubble, const std::string& demand) {
+        json b = get("@level." + bubble);
+        return b["visible"] && b["label"] == "end" && get("@level." + bubble + ".hint")["label"] == demand;
+    }
+    std::string asked(const std::string& bubble = "hint") {
+        json l = get("@level." + bubble + ".hint")["label"];
+        return l.is_string() ? l.get<std::string>() : std::string();
+    }
+
+    // Ticks until `done` holds; returns the ticks it took.
+    template <class F>
+    int until(F done, int limit = 2000) {
+        for (int i = 0; i <= limit; ++i) {
+            if (done()) return i;
+            tick();
+        }
+        ADD_FAILURE() << "waited " << limit << " ticks in vain";
+        return -1;
+    }
+
+    std::string tap(const std::string& path) { return down("@level." + path); }
+    std::string tapAt(double x, double y) {
+        return cmd("down " + std::to_string(x) + " " + std::to_string(y))["target"].get<std::string>();
+    }
+    json carried() { return lv()["dragObject"]; }
+    int bar() { return frame("gameBar"); }
+
+    // ---- the course, stage by stage ----
+
+    // Both snacks served, each to the friend whose bubble asks for it.
+    void serveSnacks() {
+        for (int i = 0; i < 2; ++i) {
+            until([&] { return ready("bhint", "h_cookie") || ready("ghint", "h_glolly"); });
+            if (ready("bhint", "h_cookie")) {
+                tap("cookie");
+                tick();
+                tap("boy");
+            } else {
+                tap("glolly");
+                tick();
+                tap("girl");
+            }
+            tick();
+        }
+    }
+    void toDoorHand() { until([&] { return frame("hand") == 2; }); }
+    void openDoor() { tap("door"); tick(); }
+    // Leads both friends out; waits until the door is shut and the spoon is asked for.
+    void leadOut() {
+        for (const char* who : {"boy", "girl"}) {
+            tap(who);
+            tick();
+            tap("door");
+            tick();
+        }
+        until([&] { return ready("hint", "h_spoon"); });
+    }
+    void giveSpoon() {
+        tap("quoby.spoon");
+        tick();
+        tap("quoby.babyhit");
+        tick();
+    }
+    void cleanHands() {
+        until([&] { return ready("hint", "h_mom"); });
+        tap("mom.momhit");
+        tick();
+    }
+    // Carries Quoby to the play corner, once she asks.
+    void toCorner() {
+        until([&] { return ready("hint", "h_quoby"); });
+        tap("quoby.babyhit");
+        tick();
+        json box = get("@level.quoby1")["bounds"];
+        tapAt(box[0].get<double>() + box[2].get<double>() / 2, box[1].get<double>() + box[3].get<double>() / 2);
+        tick();
+    }
+    // Waits for the next toy demand and returns it.
+    std::string nextToy() {
+        until([&] { return visible("hint") && label("hint") == "end" && asked() != "h_quoby"; });
+        return asked();
+    }
+    void handToy(const std::string& toy) {
+        tap(toy);
+        tick();
+        tap("quoby1.babyhit");
+        tick();
+    }
+    std::vector<std::string> putToysAway() {
+        std::vector<std::string> order;
+        for (int i = 0; i < 6; ++i) {
+            order.push_back(nextToy());
+            handToy(order.back());
+        }
+        // The last toy counts once its putting-away is over.
+        until([&] { return lv()["totalToyCount"] == 6; });
+        return order;
+    }
+    void backToChair() {
+        until([&] { return ready("hint", "h_quoby"); });
+        tap("quoby1.babyhit");
+        tick();
+        tap("quoby");
+    }
+    // Everything up to Quoby standing in the play corner.
+    void playToCorner() {
+        serveSnacks();
+        toDoorHand();
+        openDoor();
+        leadOut();
+        giveSpoon();
+        cleanHands();
+        toCorner();
+    }
+};
+
+}  // namespace level1test
