@@ -202,7 +202,10 @@ void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uin
     const int vy = pixelHeight_ - static_cast<int>(fit_.y + 0.5) - vh;   // GL counts from the bottom
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(std::max(vx, 0), std::max(vy, 0), std::min(vw, pixelWidth_), std::min(vh, pixelHeight_));
+    // The stage's part of the canvas (all of it when the stage overflows, as with no-border).
+    const int sx0 = std::max(vx, 0), sy0 = std::max(vy, 0);
+    const int sx1 = std::min(vx + vw, pixelWidth_), sy1 = std::min(vy + vh, pixelHeight_);
+    glScissor(sx0, sy0, std::max(sx1 - sx0, 0), std::max(sy1 - sy0, 0));
     glClearColor(((clearColor >> 16) & 0xff) / 255.f, ((clearColor >> 8) & 0xff) / 255.f,
                  (clearColor & 0xff) / 255.f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
