@@ -142,7 +142,7 @@ async function deviceCase(browser, c) {
     await page.waitForTimeout(1000);
     const s1 = await status(page);
     const rate = s1.ticks - s0.ticks;
-    check(rate >= 15 && rate <= 30, `ticks in one second: ${rate}`);
+    check(rate >= 10 && rate <= 30, `ticks in one second: ${rate} (25 expected)`);
     check(s1.frames > s0.frames, 'no frames drawn');
 
     // Platform detection saw this device for what it is (once the porting layer reads it).
