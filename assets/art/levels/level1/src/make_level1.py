@@ -469,8 +469,16 @@ def level1_classes(c):
                ("doll", "d_doll"), ("teddy", "d_teddy"), ("mobile", "d_mobile"), ("remote", "d_remote"),
                ("book", "d_book")]
     c.cls("L1_demands", len(demands), [(i, d[0]) for i, d in enumerate(demands, 1)])
-    for i, (_, art) in enumerate(demands, 1):
-        c.place(None, "drawing", T + art, frames=(i, i))
+    for i, (label, art) in enumerate(demands, 1):
+        if label == "h_quoby":
+            # "Carry me": her face, arms wide, and an arrow.
+            c.place(None, "clip", "Quoby_face_happy", frames=(i, i), x=-12, y=-30, scale=0.5)
+            c.place(None, "drawing", T + "arrow_out", frames=(i, i), x=34, y=-60, scale=0.6)
+        elif label == "h_mom":
+            c.place(None, "clip", "Mom_face_normal", frames=(i, i), x=-8, y=-26, scale=0.44)
+            c.place(None, "drawing", T + "sparkle", frames=(i, i), x=32, y=-80)
+        else:
+            c.place(None, "drawing", T + art, frames=(i, i))
     c.end()
     for cls in ("hintstep1copy2_805", "L1_friendBubble"):
         c.cls(cls, 10, [(10, "end")])
@@ -490,12 +498,14 @@ def level1_classes(c):
     c.key(8, y=-2, tween=True)
     c.key(16, y=-14)
     c.end()
-    targets = {2: (DOOR[0] + 6, 150), 3: (DOOR[0] + 8, 230), 4: (QUOBY[0], 262), 5: (CORNER[0], 300),
-               6: (QUOBY[0] - 6, 300), 7: (STOOL[0] + 2, 318), 8: (MOM[0], 236)}
+    # (fingertip, turn): 0 points down, -90 points right (the hand on the left), 90 points left.
+    targets = {2: (DOOR[0] + 10, 230, 12), 3: (DOOR[0] + 10, 262, 12), 4: (QUOBY[0] - 52, 330, -90),
+               5: (CORNER[0], 392, -12), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 2, 318, -12),
+               8: (MOM[0] + 44, 350, 90)}
     c.cls("L1_pointer", 8)
-    for f, (x, y) in targets.items():
-        c.place(None, "clip", "L1_pointing", frames=(f, f), x=x, y=y, rot=-12 if x > 400 else 12)
-    c.place(None, "drawing", T + "arrow_out", frames=(3, 3), x=DOOR[0] + 4, y=300, sx=-1)
+    for f, (x, y, turn) in targets.items():
+        c.place(None, "clip", "L1_pointing", frames=(f, f), x=x, y=y, rot=turn)
+    c.place(None, "drawing", T + "arrow_out", frames=(3, 3), x=DOOR[0] + 4, y=312, sx=-1)
     c.end()
     c.cls("L1_friendHand", 20)
     c.place(None, "drawing", T + "marker", scale=0.9, tween=True)
@@ -702,11 +712,14 @@ def moods(c):
     # Quoby at the table in level 1.
     labels = {1: "normal", 2: "cry", 3: "laugh", 4: "watch", 5: "tense", 6: "sobbing", 7: "happy", 8: "hurray",
               9: "beat", 10: "sayok", 11: "beat2", 13: "think", 14: "blank", 15: "bye"}
+    # "blank": she is carried; her empty high chair stays.
+    chair = ["place - drawing characters/quoby#chair_back frames 14-14",
+             "place - drawing characters/quoby#chair_tray frames 14-14"]
     poses = {1: "Quoby_seated_normal", 2: "Quoby_seated_cry", 3: "Quoby_seated_laugh", 4: "Quoby_seated_watch",
              5: "Quoby_seated_tense", 6: "Quoby_seated_sobbing", 7: "Quoby_seated_happy", 8: "Mc_Babyseeclock_737",
              9: "Mc_Babybeatplatecopy3_736", 10: "Quoby_seated_ok", 11: "Quoby_seated_beat", 12: "Quoby_seated_beat",
              13: "Mc_Babythinking_738", 15: "Quoby_seated_wave"}
-    mood_clip(c, "Mc_Babysittingin02_726", 15, labels, poses, hit=("babyhit", "Hit_quoby"),
+    mood_clip(c, "Mc_Babysittingin02_726", 15, labels, poses, hit=("babyhit", "Hit_quoby"), extra=chair,
               # Her spoon lies in front of her hit area, so a press on it names the spoon.
               front=["place spoon clip Quoby_traySpoon frames %s x=-52 y=-132" % span
                      for span in ("1-8", "10-10", "13-13", "15-15")])
