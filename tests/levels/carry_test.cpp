@@ -125,6 +125,25 @@ TEST(Level1Carry, AWrongToyFliesBackAndMakesQuobyMoreUpset) {
     EXPECT_EQ(p.frame("place" + wanted), 1);
 }
 
+// After the third toy the next demand waits for five laughs; after the sixth no toy is asked for.
+TEST(Level1Carry, TheThirdToyWaitsForFiveLaughsAndTheSixthEndsTheToys) {
+    Level1 p(6);
+    p.playToCorner();
+    for (int i = 0; i < 3; ++i) p.handToy(p.nextToy());
+    p.until([&] { return p.label("quoby1") == "laugh"; }, 60);
+    EXPECT_TRUE(p.lv()["busy1"]);
+    p.nextToy();
+    EXPECT_GE(p.lv()["laughCount"].get<int>(), 5);
+    EXPECT_EQ(p.get("@level.hint")["x"], 633.05);
+    EXPECT_EQ(p.get("@level.hint")["y"], 184);
+    p.handToy(p.asked());
+    for (int i = 0; i < 2; ++i) p.handToy(p.nextToy());
+    p.until([&] { return p.ready("hint", "h_quoby"); });
+    EXPECT_EQ(p.lv()["totalToyCount"], 6);
+    EXPECT_TRUE(p.lv()["orderArray1"].empty());
+    EXPECT_EQ(p.get("@level.hint")["x"], 633.05) << "the last bubble stays over the play corner";
+}
+
 // The toys are asked for in an order the seed decides.
 TEST(Level1Carry, ToysComeInRandomOrder) {
     std::set<std::vector<std::string>> orders;
