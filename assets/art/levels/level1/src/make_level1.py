@@ -382,7 +382,6 @@ T = "levels/level1/things#"
 
 
 def level1_classes(c):
-    one(c, "Scene1_bg", "levels/level1/room#bg")
     # Hit areas: drawn invisible, clips of their own so that a press on them names them.
     for name in ("quoby", "standing", "friend", "mom", "girl_seated"):
         one(c, "Hit_" + name, T + "hit_" + name)
@@ -932,9 +931,13 @@ def props_clips(c):
 def main():
     things_svg()
     props_svg()
-    c = Clips("levels/level1/scene", "Level 1: the playroom, its props, its animations and the scene.")
-    level1_classes(c)
+    # The scene itself (the room and Step1) in scene.clip; everything it places in level1.clip.
+    c = Clips("levels/level1/scene", "Level 1: the playroom and the scene with every placed object.")
+    one(c, "Scene1_bg", "levels/level1/room#bg")
     step1_class(c)
+    c.write()
+    c = Clips("levels/level1/level1", "Level 1's props, bubbles, pointers and animations.")
+    level1_classes(c)
     c.write()
     m = Clips("moods/moods", "The characters' mood clips: one pose a frame, a hit area across all of them.")
     moods(m)
