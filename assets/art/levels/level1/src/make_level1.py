@@ -498,8 +498,9 @@ def level1_classes(c):
     c.key(16, y=-14)
     c.end()
     # (fingertip, turn): 0 points down, -90 points right (the hand on the left), 90 points left.
-    targets = {2: (DOOR[0] + 10, 230, 12), 3: (DOOR[0] + 10, 262, 12), 4: (QUOBY[0] - 52, 330, -90),
-               5: (CORNER[0], 392, -12), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 2, 318, -12),
+    # The hand never lies over what it points at, so a tap on the thing itself always reaches it.
+    targets = {2: (DOOR[0] + 62, 236, 90), 3: (DOOR[0] + 10, 262, 12), 4: (QUOBY[0] - 52, 330, -90),
+               5: (CORNER[0], 392, -12), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 298, -8),
                8: (MOM[0] + 44, 350, 90)}
     c.cls("L1_pointer", 8)
     for f, (x, y, turn) in targets.items():
@@ -579,14 +580,19 @@ def level1_classes(c):
     c.place(None, "clip", "Mom_standing_scold", frames=(19, 54))
     c.end()
     c.cls("momrubquoby_565", 46)
-    c.place(None, "clip", "Mom_standing_clean", frames=(1, 46), tween=True)
-    c.key(8, x=-60, tween=True)
-    c.key(38, x=-60, tween=True)
+    # She steps up to the high chair, wipes Quoby's hands, and steps back.
+    reach = (QUOBY[0] + 64 - MOM[0]) / MOM_SCALE
+    hands = ((QUOBY[0] - MOM[0]) / MOM_SCALE, (QUOBY[1] - 120 - MOM[1]) / MOM_SCALE)
+    c.place(None, "clip", "Mom_standing_walk", frames=(1, 7), tween=True)
+    c.key(7, x=reach)
+    c.place(None, "clip", "Mom_standing_clean", frames=(8, 39), x=reach)
+    c.place(None, "clip", "Mom_standing_walk", frames=(40, 46), x=reach, sx=-1, sy=1, tween=True)
     c.key(46, x=0)
     for k in range(3):
         f = 10 + k * 9
-        c.place(None, "drawing", T + "sparkle", frames=(f, f + 8), x=-170, y=-140 - k * 12, scale=0.5, tween=True)
-        c.key(f + 8, x=-190 + k * 20, y=-200, scale=1.3, alpha=0)
+        c.place(None, "drawing", T + "sparkle", frames=(f, f + 8), x=hands[0] + k * 20, y=hands[1], scale=0.6,
+                tween=True)
+        c.key(f + 8, x=hands[0] - 20 + k * 30, y=hands[1] - 80, scale=1.6, alpha=0)
     c.end()
     c.cls("momgoing_567", 7)
     c.place(None, "clip", "Mom_standing_walk", sx=-1, sy=1, tween=True)
