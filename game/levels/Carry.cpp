@@ -65,7 +65,13 @@ void CarryLevel::afterButtons(eng::Event& event) {
     if (!dragObject && hand && hand->visible && !isClickable) attachDragObject();
 }
 
-eng::ObjectPtr CarryLevel::homeNamed(const std::string& thing) const { return placed(thing); }
+eng::ObjectPtr CarryLevel::homeNamed(const std::string& thing) const {
+    // Level 2 takes its things from the trolley.
+    if (values.number == 2)
+        if (auto trolley = placed("trolly"); trolley && trolley->isContainer())
+            return static_cast<eng::DisplayContainer&>(*trolley).getChildByName(thing);
+    return placed(thing);
+}
 
 eng::Point CarryLevel::homePosition(const eng::DisplayObject& home) const {
     if (home.parent() == this || !home.parent()) return {home.x, home.y};

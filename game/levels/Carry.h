@@ -43,7 +43,7 @@ protected:
     virtual bool hasClickActions() const { return false; }    // levels 1 and 3
     virtual void clickActivity(const std::string&) {}
     virtual const char* moreGamesName() const;
-    virtual eng::ObjectPtr homeNamed(const std::string& name) const;   // level 2: inside the trolley
+    virtual eng::ObjectPtr homeNamed(const std::string& thing) const;   // level 2: inside the trolley
     virtual eng::Point homePosition(const eng::DisplayObject& home) const;
     virtual void takenState(eng::DisplayObject& home);
     virtual void backState(eng::DisplayObject& home);
