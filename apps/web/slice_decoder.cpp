@@ -14,7 +14,7 @@ namespace web {
 namespace {
 
 constexpr double kMaxSeconds = 15 * 60;
-constexpr int kChunkFrames = 2048;
+constexpr int kStretchFrames = 4096;
 
 }  // namespace
 
@@ -44,11 +44,14 @@ bool SliceDecoder::add(int handle, const uint8_t* data, size_t size, bool first,
         return false;
     }
     stb_vorbis_info info = stb_vorbis_get_info(job->vorbis);
-    job->channels = info.channels;
+    job->channels = std::clamp(info.channels, 1, 2);   // the probe allows mono and stereo only
     job->rate = static_cast<int>(info.sample_rate);
-    unsigned int frames = stb_vorbis_stream_length_in_samples(job->vorbis);
-    if (frames > 0 && frames <= kMaxSeconds * job->rate)
-        for (int c = 0; c < job->channels; ++c) job->planes[c].reserve(frames + kChunkFrames);
+    job->frames = static_cast<int>(stb_vorbis_stream_length_in_samples(job->vorbis));
+    if (job->frames <= 0) {
+        close(*job);
+        error = "sound has no samples";
+        return false;
+    }
     if (first) jobs_.push_front(std::move(job));
     else jobs_.push_back(std::move(job));
     return true;
@@ -67,26 +70,28 @@ void SliceDecoder::hurry(int handle, bool now) {
             jobs_.erase(it);
             jobs_.push_front(std::move(job));
         }
-        if (now)
-            while (stepFront(-1)) {}
+        if (now) stepFront(-1);
         return;
     }
 }
 
 bool SliceDecoder::stepFront(double untilMs) {
     Job& job = *jobs_.front();
+    if (!job.begun) {
+        job.begun = true;
+        sink_.begin(job.handle, job.channels, job.frames, job.rate);
+    }
+    for (int c = 0; c < job.channels; ++c) scratch_[c].resize(kStretchFrames);
+    float* out[2] = {scratch_[0].data(), job.channels > 1 ? scratch_[1].data() : nullptr};
     int got = 0;
     for (;;) {
-        float* out[2] = {nullptr, nullptr};
-        for (int c = 0; c < job.channels; ++c) {
-            job.planes[c].resize(job.frames + kChunkFrames);
-            out[c] = job.planes[c].data() + job.frames;
-        }
-        got = stb_vorbis_get_samples_float(job.vorbis, job.channels, out, kChunkFrames);
-        job.frames += static_cast<size_t>(std::max(got, 0));
-        for (int c = 0; c < job.channels; ++c) job.planes[c].resize(job.frames);
+        got = stb_vorbis_get_samples_float(job.vorbis, job.channels, out, kStretchFrames);
         if (got <= 0) break;
-        if (job.frames > kMaxSeconds * job.rate) break;
+        // The page's buffer is as long as the file said; anything past that is dropped.
+        const int fits = std::min(got, job.frames - job.decoded);
+        if (fits > 0) sink_.stretch(job.handle, out, job.channels, job.decoded, fits);
+        job.decoded += got;
+        if (job.decoded > kMaxSeconds * job.rate) break;
         if (untilMs >= 0 && emscripten_get_now() >= untilMs) return true;
     }
     // The end of the file (or a fault in it): hand it over or report it.
@@ -94,11 +99,11 @@ bool SliceDecoder::stepFront(double untilMs) {
     jobs_.pop_front();
     const int code = stb_vorbis_get_error(finished->vorbis);
     close(*finished);
-    if (got > 0) failed_(finished->handle, "sound longer than 15 minutes");
+    if (got > 0) sink_.failed(finished->handle, "sound longer than 15 minutes");
     else if (code != VORBIS__no_error && code != VORBIS_need_more_data)
-        failed_(finished->handle, "cannot decode Ogg Vorbis (error " + std::to_string(code) + ")");
-    else if (finished->frames == 0) failed_(finished->handle, "sound has no samples");
-    else done_(finished->handle, finished->planes, finished->channels, static_cast<int>(finished->frames), finished->rate);
+        sink_.failed(finished->handle, "cannot decode Ogg Vorbis (error " + std::to_string(code) + ")");
+    else if (finished->decoded == 0) sink_.failed(finished->handle, "sound has no samples");
+    else sink_.end(finished->handle, std::min(finished->decoded, finished->frames));
     return false;
 }
 

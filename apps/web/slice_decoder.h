@@ -1,8 +1,10 @@
 // Ogg Vorbis decoded a slice at a time, so that a long music track never holds up an animation
-// frame: the page fetches a file, the decoder works through it in the time left over by the frames.
-// Files are checked by the engine's own decoder first (headers, channels, rate, truncation).
+// frame: the page fetches a file, the decoder works through it in the time left over by the frames
+// and hands each decoded stretch straight to the page. Files are checked by the engine's own
+// decoder first (headers, channels, rate, truncation).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,17 +18,22 @@ namespace web {
 
 class SliceDecoder {
 public:
-    // A decoded sound: one plane of float samples per channel (what Web Audio keeps), all `frames` long.
-    using Done = std::function<void(int handle, const std::vector<float>* planes, int channels, int frames, int rate)>;
-    using Failed = std::function<void(int handle, const std::string& error)>;
+    // A sound starts: `frames` long (per channel). Then stretches of float samples, one plane per
+    // channel, at increasing offsets; then the end with the frames actually decoded.
+    struct Sink {
+        std::function<void(int handle, int channels, int frames, int rate)> begin;
+        std::function<void(int handle, const float* const* planes, int channels, int offset, int count)> stretch;
+        std::function<void(int handle, int frames)> end;
+        std::function<void(int handle, const std::string& error)> failed;
+    };
 
-    SliceDecoder(Done done, Failed failed) : done_(std::move(done)), failed_(std::move(failed)) {}
+    explicit SliceDecoder(Sink sink) : sink_(std::move(sink)) {}
     ~SliceDecoder();
 
     // Takes a file to decode; `first` puts it ahead of the others. False (with the reason) when the
     // file is no playable Ogg Vorbis.
     bool add(int handle, const uint8_t* data, size_t size, bool first, std::string& error);
-    // Decodes for about `budgetMs`, handing over every sound that gets finished.
+    // Decodes for about `budgetMs`.
     void work(double budgetMs);
     // A start waits for this sound: it goes first, and with `now` it is finished at once.
     void hurry(int handle, bool now);
@@ -38,16 +45,17 @@ private:
         std::vector<uint8_t> bytes;
         stb_vorbis* vorbis = nullptr;
         int channels = 0, rate = 0;
-        std::vector<float> planes[2];
-        size_t frames = 0;
+        int frames = 0;        // as the file says
+        int decoded = 0;
+        bool begun = false;
     };
     void close(Job& job);
-    // Decodes the front job for up to `budgetMs` (forever when negative); false when it ended.
+    // Decodes the front job until `untilMs` (to its end when negative); false when it ended.
     bool stepFront(double untilMs);
 
     std::deque<std::unique_ptr<Job>> jobs_;
-    Done done_;
-    Failed failed_;
+    Sink sink_;
+    std::vector<float> scratch_[2];
 };
 
 }  // namespace web

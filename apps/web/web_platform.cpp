@@ -21,11 +21,14 @@ EM_JS(void, qb_audio_samples, (int handle, const int16_t* samples, int frames, i
     Module.quoby.audio.samples(handle, HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), frames,
                                channels, rate);
 });
-EM_JS(void, qb_audio_planes, (int handle, const float* left, const float* right, int frames, int channels, int rate), {
-    const planes = [HEAPF32.subarray(left >> 2, (left >> 2) + frames)];
-    if (channels > 1) planes.push(HEAPF32.subarray(right >> 2, (right >> 2) + frames));
-    Module.quoby.audio.planes(handle, planes, frames, rate);
+EM_JS(void, qb_audio_begin, (int handle, int channels, int frames, int rate),
+      { Module.quoby.audio.begin(handle, channels, frames, rate); });
+EM_JS(void, qb_audio_stretch, (int handle, const float* left, const float* right, int channels, int offset, int count), {
+    const planes = [HEAPF32.subarray(left >> 2, (left >> 2) + count)];
+    if (channels > 1) planes.push(HEAPF32.subarray(right >> 2, (right >> 2) + count));
+    Module.quoby.audio.stretch(handle, planes, offset);
 });
+EM_JS(void, qb_audio_end, (int handle, int frames), { Module.quoby.audio.end(handle, frames); });
 EM_JS(void, qb_audio_failed, (int handle, const char* error),
       { Module.quoby.audio.fail(handle, UTF8ToString(error)); });
 EM_JS(void, qb_open_url, (const char* url), { Module.quoby.openUrl(UTF8ToString(url)); });
@@ -91,12 +94,13 @@ void WebAudio::setGlobalVolume(double volume) {
 }
 
 WebAudio::WebAudio()
-    : decoder_(
-          [](int handle, const std::vector<float>* planes, int channels, int frames, int rate) {
-              qb_audio_planes(handle, planes[0].data(), channels > 1 ? planes[1].data() : nullptr, frames, channels,
-                              rate);
+    : decoder_(SliceDecoder::Sink{
+          [](int handle, int channels, int frames, int rate) { qb_audio_begin(handle, channels, frames, rate); },
+          [](int handle, const float* const* planes, int channels, int offset, int count) {
+              qb_audio_stretch(handle, planes[0], channels > 1 ? planes[1] : nullptr, channels, offset, count);
           },
-          [](int handle, const std::string& error) { qb_audio_failed(handle, error.c_str()); }) {}
+          [](int handle, int frames) { qb_audio_end(handle, frames); },
+          [](int handle, const std::string& error) { qb_audio_failed(handle, error.c_str()); }}) {}
 
 bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error) {
     if (need != Need::Now) return decoder_.add(sound, data, size, need == Need::Loop, error);

@@ -160,13 +160,32 @@ class QuobyAudio {
     this.ready(handle, buffer);
   }
 
-  // The same as float planes, one per channel (long sounds, decoded a slice at a time).
-  planes(handle, planes, frames, rate) {
+  // Long sounds arrive a stretch at a time (float planes, one per channel) into a buffer made at
+  // the start, so that no single frame copies a whole track.
+  begin(handle, channels, frames, rate) {
     const sound = this.sounds[handle];
     if (!sound || !this.ctx) return;
-    const buffer = this.makeBuffer(handle, planes.length, frames, rate);
-    if (!buffer) return;
-    planes.forEach((p, c) => buffer.getChannelData(c).set(p));
+    sound.filling = this.makeBuffer(handle, channels, frames, rate);
+  }
+
+  stretch(handle, planes, offset) {
+    const sound = this.sounds[handle];
+    if (!sound || !sound.filling) return;
+    planes.forEach((p, c) => sound.filling.getChannelData(c).set(p, offset));
+  }
+
+  end(handle, frames) {
+    const sound = this.sounds[handle];
+    if (!sound || !sound.filling) return;
+    let buffer = sound.filling;
+    sound.filling = null;
+    if (frames < buffer.length) {
+      // Shorter than the file said: trim it, or a loop would have a gap of silence.
+      const trimmed = this.makeBuffer(handle, buffer.numberOfChannels, frames, buffer.sampleRate);
+      if (!trimmed) return;
+      for (let c = 0; c < buffer.numberOfChannels; ++c) trimmed.getChannelData(c).set(buffer.getChannelData(c).subarray(0, frames));
+      buffer = trimmed;
+    }
     this.ready(handle, buffer);
   }
 
@@ -188,6 +207,7 @@ class QuobyAudio {
     const sound = this.sounds[handle];
     if (!sound) return;
     sound.state = 'failed';
+    sound.filling = null;
     for (const id of sound.waiting) this.channels.delete(id);
     sound.waiting = [];
     this.onError('sound ' + sound.name + ': ' + message);

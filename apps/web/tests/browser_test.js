@@ -194,8 +194,12 @@ async function deviceCase(browser, c) {
 }
 
 // Not a test: frame times and memory on a level, the busiest kind of screen, on a phone.
-async function measureLevel(browser) {
-  await withPage(browser, devices['Pixel 7 landscape'], async (page) => {
+async function measureLevel(browser, cpuSlowdown = 1) {
+  await withPage(browser, devices['Pixel 7 landscape'], async (page, env) => {
+    if (cpuSlowdown > 1) {
+      const cdp = await env.context.newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
+    }
     await page.goto(base);
     await waitRunning(page);
     for (const name of ['BtnPlay', 'btnStart']) {
@@ -209,7 +213,7 @@ async function measureLevel(browser) {
     await page.waitForTimeout(4000);
     const b = await status(page);
     const frames = b.frames - a.frames;
-    figures.push({ device: 'Android phone, level 1', frames, frameMsAvgOverall: +b.frameMsAvg.toFixed(2),
+    figures.push({ device: 'Android phone, level 1' + (cpuSlowdown > 1 ? `, CPU ${cpuSlowdown}x slower` : ''), frames, frameMsAvgOverall: +b.frameMsAvg.toFixed(2),
                    frameMsMax: +b.frameMsMax.toFixed(2), frameMsMaxWithDecoding: +b.frameMsMaxWithDecoding.toFixed(2),
                    quads: b.quads, batches: b.batches, wasmHeapMB: +(b.wasmHeapBytes / 1048576).toFixed(1),
                    jsHeapMB: b.jsHeapBytes ? +(b.jsHeapBytes / 1048576).toFixed(1) : null,
@@ -324,10 +328,24 @@ async function main() {
         a.stop(c1);
         a.stop(c2);
         out.none = !a.isPlaying(c1) && !a.isPlaying(c2);
+        // The loop's sound came a slice at a time, a one-shot's all at once: the same samples.
+        a.register(903, 'DropSound');
+        const whole = a.start(903, 1, 0);
+        for (let i = 0; i < 50 && a.sounds[903].state !== 'ready'; ++i) await sleep(50);
+        a.stop(whole);
+        const x = a.sounds[900].buffer, y = a.sounds[903].buffer;
+        let worst = 0, energy = 0;
+        if (x && y && x.length === y.length && x.numberOfChannels === y.numberOfChannels) {
+          for (let c = 0; c < x.numberOfChannels; ++c) {
+            const p = x.getChannelData(c), q = y.getChannelData(c);
+            for (let i = 0; i < p.length; ++i) { worst = Math.max(worst, Math.abs(p[i] - q[i])); energy += Math.abs(p[i]); }
+          }
+          out.samePaths = worst < 2 / 32768 && energy > 0;
+        } else out.samePaths = `lengths ${x && x.length} and ${y && y.length}`;
         return out;
       });
       const want = { loopWaits: true, lateWaits: true, loopPlays: true, lateDropped: true, badFailed: true, oncePlays: true,
-                     onceEnded: true, loopStopped: true, twoChannels: true, none: true };
+                     onceEnded: true, loopStopped: true, twoChannels: true, none: true, samePaths: true };
       for (const [k, v] of Object.entries(want)) check(r[k] === v, `${k}: ${r[k]} (${JSON.stringify(r)})`);
       check(Math.abs(r.gain - 0.7) < 1e-6 && r.master === 0, `gains ${r.gain}, ${r.master}`);
       check((await page.evaluate(() => window.__quoby.log)).some((l) => /CrySound/.test(l)), 'the bad sound file was not reported');
@@ -453,7 +471,9 @@ async function main() {
       const r = await fetch(new URL('quoby.wasm', base));
       check(r.headers.get('content-type') === 'application/wasm', `content-type ${r.headers.get('content-type')}`);
     });
-    await measureLevel(browser).catch((e) => console.log(`figures: no level measured (${e.message.split('\n')[0]})`));
+    for (const slowdown of [1, 4]) {
+      await measureLevel(browser, slowdown).catch((e) => console.log(`figures: no level measured (${e.message.split('\n')[0]})`));
+    }
   } finally {
     await browser.close();
   }
