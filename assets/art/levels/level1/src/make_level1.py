@@ -539,6 +539,18 @@ def level1_classes(c):
     c.end()
 
     # ---- the friends ----
+    # Playing: the doll dances, the teddy hops.
+    c.cls("L1_playDoll", 24)
+    c.place(None, "drawing", T + "toy_doll", scale=1.3, rot=-16, tween=True)
+    c.key(12, y=-10, rot=14, tween=True)
+    c.key(24, y=0, rot=-16)
+    c.end()
+    c.cls("L1_playTeddy", 20)
+    c.place(None, "drawing", T + "toy_teddy", scale=1.3, rot=12, tween=True)
+    c.key(6, y=-22, rot=0, tween=True)
+    c.key(12, y=0, rot=-10, tween=True)
+    c.key(20, y=0, rot=12)
+    c.end()
     c.cls("Mc_Baby02sitlollyeating_781", 36)
     c.place(None, "clip", "Girl_seated_eat", frames=(1, 36))
     c.place(None, "drawing", T + "lolly", frames=(1, 36), x=34, y=-140, rot=-20, tween=True)
@@ -736,7 +748,7 @@ def moods(c):
              5: "Girl_seated_tense", 6: "Girl_seated_sobbing", 7: "Girl_seated_watch", 8: "Girl_seated_wave",
              9: "Girl_seated_normal", 11: "Girl_seated_normal", 12: "Girl_seated_normal"}
     mood_clip(c, "Mc_Baby02sitting_763", 12, labels, poses, hit=("girlhit", "Hit_girl_seated"),
-              extra=["place - drawing %stoy_doll frames 2-2 x=46 y=-110 rot=-16 scale=1.3" % H])
+              extra=["place - clip L1_playDoll frames 2-2 x=46 y=-110"])
     # The boy.
     labels = {1: "normal", 2: "teddy", 3: "watch", 4: "tense", 5: "sobbing", 6: "cookie", 7: "lookup", 8: "bye",
               9: "blank"}
@@ -744,7 +756,7 @@ def moods(c):
              5: "Boy_standing_sobbing", 6: "Mc_boy_eating_758", 7: "Boy_standing_watch", 8: "Mc_boy_watch_byby_760",
              10: "Boy_standing_normal"}
     mood_clip(c, "Mc_boy_742", 10, labels, poses, hit=("boyhit", "Hit_friend"),
-              extra=["place - drawing %stoy_teddy frames 2-2 x=50 y=-120 rot=12 scale=1.3" % H])
+              extra=["place - clip L1_playTeddy frames 2-2 x=50 y=-120"])
     # Quoby standing in the play corner: a frame for each toy, then "blank" while she is carried.
     labels = {1: "normal", 2: "cry", 3: "laugh", 4: "watch", 5: "tense", 6: "sobbing", 7: "laugh2", 8: "clap",
               9: "laptop", 10: "doll", 11: "teddy", 12: "mobile", 13: "remote", 14: "book", 15: "blank"}
