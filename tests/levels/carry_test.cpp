@@ -44,11 +44,14 @@ TEST(Level1Carry, AWrongDropFliesHomeAndRestoresTheHome) {
     EXPECT_TRUE(has(effects, SOUND_DROP));
     EXPECT_TRUE(p.lv()["t1Playing"]);
     EXPECT_EQ(p.lv()["responseTime"], 0);
+    // Half way through the time (0.2 s) the ease-out has covered three quarters of the way.
+    const double homeX = p.get("@level." + snack)["x"].get<double>();
+    p.tick(5);
+    EXPECT_NEAR(p.get("@level.D" + snack)["x"].get<double>(), 400 + 0.75 * (homeX - 400), 0.5);
     // On the way home nothing can be picked up.
-    p.tick(3);
     p.tap("laptop");
     EXPECT_EQ(p.carried(), "D" + snack);
-    p.tick(7);   // 10 ticks: 0.4 s
+    p.tick(5);   // 10 ticks: 0.4 s
     json l = p.lv();
     EXPECT_FALSE(l["t1Playing"]);
     EXPECT_TRUE(l["dragObject"].is_null());
