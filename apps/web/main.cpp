@@ -94,8 +94,10 @@ EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
     app::LaunchOptions options;
     options.assetDir = "/assets";
     if (documentClass) options.documentClass = documentClass;
+    options.deferAtlases = true;   // the renderer decodes them one by one, straight to the GPU
     std::string error;
     game->view = app::launch(*game->runtime, options, error);
+    if (game->view && !game->renderer->uploadAtlasFiles(options.assetDir + "/art", error)) game->view.reset();
     if (!game->view) {
         g = nullptr;
         lastError = error.empty() ? "the game did not start" : error;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/library_io.h"
+#include "engine/sound_file.h"
+
 namespace web {
 namespace {
 
@@ -147,19 +150,44 @@ void WebGLRenderer::upload() {
     glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
     for (size_t i = 0; i < textures_.size(); ++i) {
         const eng::Image& img = (*atlases_)[i];
-        glBindTexture(GL_TEXTURE_2D, textures_[i]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Atlases need not be powers of two: WebGL 1 then wants clamping and no mipmaps.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (img.width <= 0 || img.height <= 0 ||
-            img.pixels.size() < static_cast<size_t>(img.width) * img.height * 4)
-            continue;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img.pixels.data());
-        sizes_[i] = {img.width, img.height};
+        if (img.width > 0 && img.height > 0 && img.pixels.size() >= static_cast<size_t>(img.width) * img.height * 4)
+            uploadTexture(i, img);
     }
+}
+
+void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
+    glBindTexture(GL_TEXTURE_2D, textures_[index]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Atlases need not be powers of two: WebGL 1 then wants clamping and no mipmaps.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    sizes_[index] = {img.width, img.height};
+}
+
+bool WebGLRenderer::uploadAtlasFiles(const std::string& dir, std::string& error) {
+    atlasDir_ = dir;
+    if (!ok() || !atlases_) return true;
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        const eng::Image& known = (*atlases_)[i];
+        if (sizes_[i].first > 0) continue;   // came with its pixels
+        const std::string path = dir + "/" + eng::atlasFileName(static_cast<int>(i));
+        std::vector<uint8_t> bytes;
+        if (!eng::readFileBytes(path, bytes, error)) return false;
+        eng::Image img;
+        if (!eng::decodePng(bytes.data(), bytes.size(), img, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+        if (img.width != known.width || img.height != known.height) {
+            error = path + ": " + std::to_string(img.width) + "x" + std::to_string(img.height) + ", the library says " +
+                    std::to_string(known.width) + "x" + std::to_string(known.height);
+            return false;
+        }
+        uploadTexture(i, img);
+    }
+    return true;
 }
 
 void WebGLRenderer::restore() {
@@ -167,7 +195,10 @@ void WebGLRenderer::restore() {
     textures_.clear();
     if (context_ <= 0) return;
     emscripten_webgl_make_context_current(context_);
-    if (setUp()) upload();
+    if (!setUp()) return;
+    upload();
+    std::string error;
+    if (!atlasDir_.empty() && !uploadAtlasFiles(atlasDir_, error)) error_ = error;
 }
 
 void WebGLRenderer::setView(int pixelWidth, int pixelHeight, const StageFit& fitInPixels) {

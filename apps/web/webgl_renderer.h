@@ -22,6 +22,9 @@ public:
     const std::string& error() const { return error_; }
 
     void setAtlases(const std::vector<eng::Image>& atlases) override;
+    // Atlases given without pixels are read from their files in `dir` (atlas_N.png), decoded and
+    // sent to the GPU one at a time, so that at most one picture is in memory at once.
+    bool uploadAtlasFiles(const std::string& dir, std::string& error);
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override;
 
     // The canvas's backing size in device pixels and where the stage sits in it.
@@ -35,6 +38,7 @@ public:
 private:
     bool setUp();
     void upload();
+    void uploadTexture(size_t index, const eng::Image& image);
     void flush(int atlas);
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
@@ -44,6 +48,7 @@ private:
     std::vector<unsigned> textures_;
     std::vector<std::pair<int, int>> sizes_;
     const std::vector<eng::Image>* atlases_ = nullptr;   // the library's; it outlives the renderer
+    std::string atlasDir_;                               // where atlases without pixels come from
     std::vector<float> vertices_;
     int pixelWidth_ = 800, pixelHeight_ = 480;
     StageFit fit_;

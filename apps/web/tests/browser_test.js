@@ -413,6 +413,26 @@ async function main() {
       }));
     }
 
+    await test('a lost WebGL context comes back with the atlases re-sent', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      const lost = await page.evaluate(async () => {
+        const gl = document.getElementById('stage').getContext('webgl');
+        const ext = gl && gl.getExtension('WEBGL_lose_context');
+        if (!ext) return false;
+        ext.loseContext();
+        await new Promise((r) => setTimeout(r, 300));
+        ext.restoreContext();
+        await new Promise((r) => setTimeout(r, 800));
+        return true;
+      });
+      if (!lost) return 'skip';
+      const s = await status(page);
+      check(s.running && s.quads > 0, `after the restore: running ${s.running}, ${s.quads} sprites drawn`);
+      const seen = await look(page, [[0.5, 0.5]]);
+      check(seen.colours >= 8 && !isBlack(seen.at[0]), `after the restore the canvas shows ${seen.colours} colours`);
+    }));
+
     await test('hidden page: the game is deactivated and stands still; shown again it goes on', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
       await page.goto(base);
       await waitRunning(page);
