@@ -805,9 +805,15 @@ def scene_bg(level):
     return s
 
 
+# Levels whose scene has a generator of its own (levels/levelN/src/): their scene is theirs.
+OWN_SCENE = {1}
+
+
 def levels():
     hud()
     for n in range(1, 5):
+        if n in OWN_SCENE:
+            continue
         svg_file("levels/level%d/scene" % n, [("bg", scene_bg(n))], "Level %d's room." % n,
                  view=(-100, -100, 1000, 680))
         c = Clips("levels/level%d/scene" % n, "Level %d: the scene with the shared level objects." % n)
