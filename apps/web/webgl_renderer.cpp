@@ -1,6 +1,7 @@
 #include "webgl_renderer.h"
 
 #include <GLES2/gl2.h>
+#include <emscripten.h>
 
 #include <algorithm>
 
@@ -155,16 +156,36 @@ void WebGLRenderer::upload() {
     }
 }
 
-void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
-    glBindTexture(GL_TEXTURE_2D, textures_[index]);
+void WebGLRenderer::setTextureParameters(unsigned texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     // Atlases need not be powers of two: WebGL 1 then wants clamping and no mipmaps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
+    setTextureParameters(textures_[index]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     sizes_[index] = {img.width, img.height};
 }
+
+// The page may have had the browser decode an atlas already (off the main thread, and faster than
+// we can): then it goes to the GPU from there. 1 when it did.
+EM_JS(int, qb_upload_decoded_atlas, (unsigned texture, int index, int width, int height), {
+    const picture = Module.quoby.takeAtlasPicture(index);
+    if (!picture) return 0;
+    let ok = 0;
+    if (picture.width === width && picture.height === height) {
+        GLctx.bindTexture(GLctx.TEXTURE_2D, GL.textures[texture]);
+        GLctx.pixelStorei(GLctx.UNPACK_COLORSPACE_CONVERSION_WEBGL, GLctx.NONE);
+        GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, picture);
+        ok = GLctx.getError() === GLctx.NO_ERROR ? 1 : 0;
+    }
+    if (picture.close) picture.close();
+    return ok;
+});
 
 bool WebGLRenderer::uploadAtlasFiles(const std::string& dir, std::string& error) {
     atlasDir_ = dir;
@@ -172,6 +193,11 @@ bool WebGLRenderer::uploadAtlasFiles(const std::string& dir, std::string& error)
     for (size_t i = 0; i < textures_.size(); ++i) {
         const eng::Image& known = (*atlases_)[i];
         if (sizes_[i].first > 0) continue;   // came with its pixels
+        setTextureParameters(textures_[i]);
+        if (qb_upload_decoded_atlas(textures_[i], static_cast<int>(i), known.width, known.height)) {
+            sizes_[i] = {known.width, known.height};
+            continue;
+        }
         const std::string path = dir + "/" + eng::atlasFileName(static_cast<int>(i));
         std::vector<uint8_t> bytes;
         if (!eng::readFileBytes(path, bytes, error)) return false;

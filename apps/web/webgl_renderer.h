@@ -39,6 +39,7 @@ private:
     bool setUp();
     void upload();
     void uploadTexture(size_t index, const eng::Image& image);
+    void setTextureParameters(unsigned texture);
     void flush(int atlas);
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;

@@ -14,6 +14,7 @@
   let mod = null;
   let running = false;
   let audio = null;
+  const atlasPictures = [];
 
   const hook = window.__quoby = {
     phase: 'loading',          // loading | running | exited | error
@@ -217,6 +218,12 @@
     setCursor(visible, hand) {
       canvas.style.cursor = !visible ? 'none' : hand ? 'pointer' : 'default';
     },
+    // An atlas the browser decoded (premultiplied, colours untouched), handed over once.
+    takeAtlasPicture(index) {
+      const picture = atlasPictures[index] || null;
+      atlasPictures[index] = null;
+      return picture;
+    },
     firstFrame() {
       hook.firstFrameMs = performance.now();
       loading.hidden = true;
@@ -283,9 +290,23 @@
     bridge.audio = audio;
     hook.audio = audio;
 
+    // The browser decodes the atlases while the wasm compiles; where it cannot, the game decodes
+    // them itself.
+    const decodeAtlas = async (path, bytes) => {
+      const m = /\/atlas_(\d+)\.png$/.exec(path);
+      if (!m || typeof createImageBitmap !== 'function') return;
+      try {
+        atlasPictures[+m[1]] = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                                       { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
+      } catch (e) { /* left to the game's own decoder */ }
+    };
     let files;
     try {
-      files = await Promise.all(wanted.map((p) => fetchBytes(p, progress)));
+      files = await Promise.all(wanted.map(async (p) => {
+        const bytes = await fetchBytes(p, progress);
+        await decodeAtlas(p, bytes);
+        return bytes;
+      }));
     } catch (e) {
       fail('a game file did not load (' + e.message + ')');
       return;
