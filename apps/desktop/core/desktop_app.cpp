@@ -298,6 +298,7 @@ int Game::start(const char* argv0) {
     app_->setWindow(window_);
     dialogs_.setWindow(window_);
     system_.setWindow(window_);
+    renderer_->releasePixelsOf(&runtime_->libraryPtr()->atlases);
     slot_.attach(renderer_.get());
     reportErrors();
     SDL_ShowWindow(window_);
@@ -376,7 +377,9 @@ void Game::handle(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND: setActive(true); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        // The textures went with the device.
+        // The textures went with the device; the pictures they took are decoded again.
+        if (std::string why; !eng::decodeAtlases(*runtime_->libraryPtr(), opt_.assetDir + "/art", why))
+            std::fprintf(stderr, "quoby: %s\n", why.c_str());
         renderer_->setAtlases(runtime_->library().atlases);
         dirty_ = true;
         break;

@@ -39,6 +39,8 @@ public:
 
     const char* kind() const override { return "accelerated"; }
 
+    void releasePixelsOf(std::vector<eng::Image>* atlases) override { release_ = atlases; }
+
     void setMapping(const StageMapping& mapping, int w, int h) override {
         map_ = mapping;
         drawW_ = w;
@@ -128,6 +130,8 @@ private:
             SDL_UpdateTexture(a.tex, nullptr, img.pixels.data(), img.width * 4);
             SDL_SetTextureBlendMode(a.tex, premultipliedBlend());
             SDL_SetTextureScaleMode(a.tex, SDL_ScaleModeLinear);
+            if (release_ && &(*release_)[static_cast<size_t>(index)] == &img)
+                std::vector<uint8_t>().swap((*release_)[static_cast<size_t>(index)].pixels);
         }
         uploadMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         return a;
@@ -152,6 +156,7 @@ private:
     StageMapping map_;
     int drawW_ = 800, drawH_ = 480;
     const std::vector<eng::Image>* source_ = nullptr;
+    std::vector<eng::Image>* release_ = nullptr;
     std::vector<Atlas> atlases_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;

@@ -25,6 +25,10 @@ public:
     std::vector<std::string> takeErrors() { return std::exchange(errors_, {}); }
     // How long the last setAtlases took (start-up figures).
     double uploadMs() const { return uploadMs_; }
+    // The atlases' pictures themselves: a renderer that keeps its own copy of each (a texture)
+    // empties the picture once it has it, so the art is held once, not twice. Whoever hands the
+    // pictures over again (after a lost device) decodes them first.
+    virtual void releasePixelsOf(std::vector<eng::Image>* /*atlases*/) {}
 
 protected:
     std::vector<std::string> errors_;
