@@ -70,6 +70,37 @@ TEST(Level1Course, PlaysFromTheFirstTickToThePanelAndOn) {
     }
 }
 
+// The cuckoo's fourth call brings the dinner call: Quoby's and the girl's bubbles, the table, the
+// plate and the spoon, with both friends looking up, and all of it stays on screen a while before
+// Quoby's fourth cheer sends the friends to their goodbyes.
+TEST(Level1Course, TheDinnerCallIsSeenBeforeTheGoodbyes) {
+    for (int seed : {1, 2, 5, 11}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level1 p(seed);
+        p.serveSnacks();
+        int seen = 0;
+        bool cheeredDuringCall = false;
+        p.until([&] {
+            if (p.label("boy") == "bye") return true;
+            bool call = p.visible("hint") && p.asked() == "dinnerdiag" && p.visible("ghint") &&
+                        p.asked("ghint") == "girldiag" && p.visible("table1") && p.visible("plate") &&
+                        p.visible("spoon") && p.label("boy") == "lookup" && p.label("girl") == "lookup";
+            if (call) {
+                ++seen;
+                if (p.lv()["hurrayCount"] > 0) cheeredDuringCall = true;
+            }
+            return false;
+        }, 400);
+        EXPECT_GE(seen, 25) << "the dinner call stays up at least a second";
+        EXPECT_TRUE(cheeredDuringCall) << "Quoby cheers at the dinner call";
+        EXPECT_GE(p.lv()["cuckooCount"], 4) << "the bird calls on until the goodbyes";
+        EXPECT_FALSE(p.visible("hint"));
+        EXPECT_FALSE(p.visible("ghint"));
+        EXPECT_TRUE(p.visible("table1")) << "dinner is laid until Quoby gets her spoon back";
+        EXPECT_EQ(p.label("quoby"), "bye");
+    }
+}
+
 // The first snack demand comes n + 1 ticks after the third beat sets the order to n (10 to 19).
 TEST(Level1Course, TheFirstSnackComesElevenToTwentyTicksAfterTheThirdBeat) {
     std::set<std::string> firsts;

@@ -79,6 +79,9 @@ void putAwayEnd(eng::Clip& c, Step1& l) {
     l.checkComplete();
 }
 
+// The frame of `L1_seeClock` on which Quoby stops watching the cuckoo and cheers (set by the art).
+constexpr int kCheerFrame = 65;
+
 struct PutAway {
     const char* cls;
     const char* place;
@@ -123,6 +126,9 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
         sendFrame(l, "clock", 1);
         send(l, "quoby", "bye");
     });
+    // She watches the cuckoo before she cheers; the cheer then plays on the last frame of this
+    // clip (its label "cheer"), which must hold still or the cheer would go with the next frame.
+    r.onFrame("L1_seeClock", kCheerFrame, [](eng::Clip& c) { c.stop(); });
     on(r, "Mc_Babythinking_738", 14, [](eng::Clip& c, Step1& l) {
         c.stop();
         l.showHint("h_spoon");

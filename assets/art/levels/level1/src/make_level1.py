@@ -162,6 +162,9 @@ MOM_SCALE = 0.56
 STOOL = (606, 372)
 CORNER = (712, 472)
 STANDING_SCALE = 0.8
+# Frames Quoby watches the cuckoo before she cheers: the bird's four calls take 56 ticks from the
+# moment she is sent to "hurray", the cheer 32 more; 64 leaves the dinner call up for 40 ticks or more.
+SEE_CLOCK = 64
 PLACES = {"laptop": (652, 236), "book": (710, 236), "mobile": (766, 236),
           "teddy": (652, 306), "doll": (710, 306), "remote": (766, 306)}
 FLOOR_TOYS = {"teddy": (118, 470), "doll": (334, 472), "laptop": (462, 470), "book": (612, 470),
@@ -529,6 +532,17 @@ def level1_classes(c):
     c.place(None, "drawing", T + "sparkle", x=44, y=-246, scale=0.4, tween=True)
     c.key(9, x=62, y=-270, scale=1.2, alpha=0)
     c.end()
+    # Her "hurray" stretch: she first watches the cuckoo call, and only then cheers. The cheer's
+    # four passes (9 frames each) would end before the bird's fourth call (15 frames each) and take
+    # the dinner call with them; watching first puts that call on screen before the goodbyes.
+    # Code stops this clip on "cheer" (kCheerFrame in Step1Clips.cpp: SEE_CLOCK + 1).
+    c.cls("L1_seeClock", SEE_CLOCK + 1, [(SEE_CLOCK + 1, "cheer")])
+    c.place(None, "clip", "Quoby_seated_watch", frames=(1, SEE_CLOCK - 8))
+    c.place(None, "clip", "Quoby_seated_happy", frames=(SEE_CLOCK - 7, SEE_CLOCK), tween=True)
+    c.key(SEE_CLOCK - 4, y=-6, tween=True)
+    c.key(SEE_CLOCK, y=0)
+    c.place(None, "clip", "Mc_Babyseeclock_737", frames=(SEE_CLOCK + 1, SEE_CLOCK + 1))
+    c.end()
     c.cls("Mc_Babythinking_738", 14)
     c.place(None, "clip", "Quoby_seated_watch")
     c.place(None, "drawing", T + "dots", frames=(3, 14), x=50, y=-230, alpha=0, tween=True)
@@ -733,7 +747,7 @@ def moods(c):
     chair = ["place - drawing characters/quoby#chair_back frames 14-14",
              "place - drawing characters/quoby#chair_tray frames 14-14"]
     poses = {1: "Quoby_seated_normal", 2: "Quoby_seated_cry", 3: "Quoby_seated_laugh", 4: "Quoby_seated_watch",
-             5: "Quoby_seated_tense", 6: "Quoby_seated_sobbing", 7: "Quoby_seated_happy", 8: "Mc_Babyseeclock_737",
+             5: "Quoby_seated_tense", 6: "Quoby_seated_sobbing", 7: "Quoby_seated_happy", 8: "L1_seeClock",
              9: "Mc_Babybeatplatecopy3_736", 10: "Quoby_seated_ok", 11: "Quoby_seated_beat", 12: "Quoby_seated_beat",
              13: "Mc_Babythinking_738", 15: "Quoby_seated_wave"}
     mood_clip(c, "Mc_Babysittingin02_726", 15, labels, poses, hit=("babyhit", "Hit_quoby"), extra=chair,
