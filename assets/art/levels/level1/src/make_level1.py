@@ -567,11 +567,19 @@ def level1_classes(c):
     c.end()
     c.cls("Mc_Baby02sitlollyeating_781", 36)
     c.place(None, "clip", "Girl_seated_eat", frames=(1, 36))
-    c.place(None, "drawing", T + "lolly", frames=(1, 36), x=34, y=-140, rot=-20, tween=True)
-    c.key(8, x=14, y=-176, rot=-40, tween=True)
-    c.key(14, x=18, y=-172, rot=-34, tween=True)
-    c.key(20, x=14, y=-176, rot=-40, tween=True)
-    c.key(29, x=34, y=-140, rot=-20)
+    # The lollipop stays in her fist (at the mouth in the "eat" pose) and tips to her lips and back.
+    fist, grip = (-12, -163), 21
+
+    def lolly_key(turn):
+        a = math.radians(turn)
+        return dict(x=fist[0] - grip * math.sin(a), y=fist[1] + grip * math.cos(a), rot=turn)
+
+    c.place(None, "drawing", T + "lolly", frames=(1, 36), tween=True, **lolly_key(40))
+    c.key(8, tween=True, **lolly_key(62))
+    c.key(14, tween=True, **lolly_key(54))
+    c.key(20, tween=True, **lolly_key(62))
+    c.key(29, tween=True, **lolly_key(40))
+    c.key(36, **lolly_key(40))
     c.end()
     c.cls("Mc_boy_eating_758", 32)
     c.place(None, "clip", "Boy_standing_eat")
