@@ -355,11 +355,16 @@ def things_svg():
         parts.append(("place_" + kind, toy_outline(kind)))
     # Demand pictures, drawn inside the bubble (its body's centre is at (0, -64)).
     demand = {
-        "d_spoon": '<g transform="translate(0,-50) rotate(30)">%s</g>' % spoon_art() + ellipse(-22, -48, 14, 5, PAPER),
+        # Her spoon alone, banging (the dinner call below is the one with food in it).
+        "d_spoon": '<g transform="translate(-8,-42) rotate(30) scale(1.25)">%s</g>' % spoon_art() +
+                   line("M26,-98 q8,8 4,18 M36,-104 q12,14 6,30", OUT, 3),
         "d_cookie": '<g transform="translate(0,-52) scale(1.4)">%s</g>' % biscuit_plate(3),
         "d_glolly": '<g transform="translate(0,-40) scale(0.95)">%s</g>' % lolly_art(),
-        "d_dinner": '<g transform="translate(-8,-50) scale(1.3)">%s</g>' % plate_art() +
-                    '<g transform="translate(30,-52) rotate(12) scale(0.9)">%s</g>' % spoon_art(),
+        # Dinner is ready: a hot bowl of soup, steaming, with a spoon in it.
+        "d_dinner": '<g transform="translate(26,-58) rotate(24) scale(0.8)">%s</g>' % spoon_art() +
+                    path("M-34,-60 H34 C32,-36 18,-26 0,-26 C-18,-26 -32,-36 -34,-60 Z", BLUE[0]) +
+                    ellipse(0, -60, 34, 7, ORANGE[0]) + ellipse(-6, -61, 12, 3, YELLOW[0], None) +
+                    "".join(line("M%d,-74 q-6,-6 0,-12 q6,-6 0,-12" % x, GREY[1], 3) for x in (-16, 0, 16)),
         "d_bye": path("M-12,-40 Q-16,-66 -2,-84 M-4,-40 L-4,-90 M4,-40 L4,-92 M12,-40 Q16,-64 14,-86", "none", OUT, 4) +
                  path("M-18,-40 Q0,-26 18,-40 Q16,-56 -16,-56 Z", SKIN[0], OUT, 2) +
                  line("M-30,-80 q-6,10 0,20 M30,-80 q6,10 0,20", OUT, 3),
@@ -473,12 +478,15 @@ def level1_classes(c):
     c.cls("L1_demands", len(demands), [(i, d[0]) for i, d in enumerate(demands, 1)])
     for i, (label, art) in enumerate(demands, 1):
         if label == "h_quoby":
-            # "Carry me": her face, arms wide, and an arrow.
+            # "Carry me": her face and an arrow up.
             c.place(None, "clip", "Quoby_face_happy", frames=(i, i), x=-12, y=-30, scale=0.5)
-            c.place(None, "drawing", T + "arrow_out", frames=(i, i), x=34, y=-60, scale=0.6)
+            # Up: "lift me", whichever way she is to go.
+            c.place(None, "drawing", T + "arrow_out", frames=(i, i), x=34, y=-64, scale=0.7, rot=-90)
         elif label == "h_mom":
             c.place(None, "clip", "Mom_face_normal", frames=(i, i), x=-8, y=-26, scale=0.44)
-            c.place(None, "drawing", T + "sparkle", frames=(i, i), x=32, y=-80)
+            # Mom and her cloth: "wipe my hands".
+            c.place(None, "drawing", T + "cloth", frames=(i, i), x=34, y=-52, scale=1.3, rot=-12)
+            c.place(None, "drawing", T + "sparkle", frames=(i, i), x=40, y=-82)
         else:
             c.place(None, "drawing", T + art, frames=(i, i))
     c.end()
