@@ -153,13 +153,15 @@ TV = (205, 252)
 CLOCK = (470, 250)
 QUOBY = (395, 452)
 QUOBY_SCALE = 0.72
-TABLE = (530, 452)
+# The dinner table stands between the high chair and the snack stool, touching neither.
+TABLE = (516, 452)
+TABLE_SCALE = 0.85
 BOY = (175, 472)
 GIRL = (282, 470)
 FRIEND_SCALE = 0.56
 MOM = (560, 474)
 MOM_SCALE = 0.56
-STOOL = (606, 372)
+STOOL = (626, 372)
 CORNER = (712, 472)
 STANDING_SCALE = 0.8
 # Frames Quoby watches the cuckoo before she cheers: the bird's four calls take 56 ticks from the
@@ -695,9 +697,9 @@ def step1_class(c):
     p("placelaptop", "clip", "L1_place_laptop", x=PLACES["laptop"][0], y=PLACES["laptop"][1])
     for kind in ("book", "mobile", "teddy", "doll", "remote"):
         p("place" + kind, "clip", "L1_place_" + kind, x=PLACES[kind][0], y=PLACES[kind][1])
-    p("table1", "clip", "L1_table", x=TABLE[0], y=TABLE[1] - 50)
-    p("plate", "clip", "L1_plate", x=TABLE[0] - 8, y=TABLE[1] - 114)
-    p("spoon", "clip", "L1_spoon", x=TABLE[0] + 30, y=TABLE[1] - 110, rot=70)
+    p("table1", "clip", "L1_table", x=TABLE[0], y=TABLE[1] - 50, scale=TABLE_SCALE)
+    p("plate", "clip", "L1_plate", x=TABLE[0] - 8, y=TABLE[1] - 50 - 66 * TABLE_SCALE + 2)
+    p("spoon", "clip", "L1_spoon", x=TABLE[0] + 28, y=TABLE[1] - 50 - 66 * TABLE_SCALE + 6, rot=70)
     p("cookie", "clip", "platewithbiscuit_800", x=STOOL[0] - 14, y=STOOL[1])
     p("glolly", "clip", "L1_lolly", x=STOOL[0] + 20, y=STOOL[1])
     p("boy", "clip", "Mc_boy_742", x=BOY[0], y=BOY[1], scale=FRIEND_SCALE)
