@@ -2,6 +2,7 @@
 // library: library.qlib and atlas_N.png.
 //
 //   quoby-artbake [-j THREADS] [--depfile FILE] SOURCE_DIR OUT_DIR
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -126,15 +127,30 @@ int main(int argc, char** argv) {
     if (!errors.empty()) return fail(errors);
     phase("rasterise");
 
-    // Pack every picture: drawings first, then glyphs, each in name order.
+    // Pack every picture: drawings first, then glyphs, each in name order; the glyphs, which every
+    // screen's text uses, go in first, then each art area together.
     std::vector<const eng::Image*> pictures;
-    for (const auto& r : rasters) pictures.push_back(&r.pixels);
+    std::vector<std::string> areas;
+    for (size_t i = 0; i < rasters.size(); ++i) {
+        pictures.push_back(&rasters[i].pixels);
+        areas.push_back(bake::areaOf(refs[i]->name));
+    }
+    std::vector<std::string> sortedAreas = areas;
+    std::sort(sortedAreas.begin(), sortedAreas.end());
+    sortedAreas.erase(std::unique(sortedAreas.begin(), sortedAreas.end()), sortedAreas.end());
+    std::vector<int> groups;
+    for (const auto& a : areas)
+        groups.push_back(1 + static_cast<int>(std::lower_bound(sortedAreas.begin(), sortedAreas.end(), a) -
+                                              sortedAreas.begin()));
     for (const auto& f : fonts)
-        for (const auto& g : f.glyphs) pictures.push_back(&g.pixels);
+        for (const auto& g : f.glyphs) {
+            pictures.push_back(&g.pixels);
+            groups.push_back(0);
+        }
     std::vector<bake::Place> places;
     eng::Library lib;
     std::string error;
-    if (!bake::packAtlases(pictures, places, lib.atlases, error)) return fail({error});
+    if (!bake::packAtlases(pictures, groups, places, lib.atlases, error)) return fail({error});
 
     size_t k = 0;
     for (size_t i = 0; i < refs.size(); ++i, ++k) {

@@ -360,10 +360,10 @@ FontRaster rasteriseFont(const SourceFont& source) {
     return fr;
 }
 
-bool packAtlases(const std::vector<const eng::Image*>& pictures, std::vector<Place>& places,
-                 std::vector<eng::Image>& atlases, std::string& error) {
+bool packAtlases(const std::vector<const eng::Image*>& pictures, const std::vector<int>& groups,
+                 std::vector<Place>& places, std::vector<eng::Image>& atlases, std::string& error) {
     places.assign(pictures.size(), Place{});
-    std::vector<size_t> pending;
+    std::vector<size_t> order;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const eng::Image* p = pictures[i];
         if (p->width > kAtlasSide || p->height > kAtlasSide) {
@@ -371,48 +371,77 @@ bool packAtlases(const std::vector<const eng::Image*>& pictures, std::vector<Pla
                     " px does not fit an atlas of " + std::to_string(kAtlasSide);
             return false;
         }
-        if (p->width > 0 && p->height > 0) pending.push_back(i);
+        if (p->width > 0 && p->height > 0) order.push_back(i);
     }
-    std::vector<stbrp_node> nodes(kAtlasSide);
-    while (!pending.empty()) {
-        stbrp_context ctx;
-        stbrp_init_target(&ctx, kAtlasSide, kAtlasSide, nodes.data(), static_cast<int>(nodes.size()));
-        std::vector<stbrp_rect> rects(pending.size());
-        for (size_t k = 0; k < pending.size(); ++k) {
-            rects[k].id = static_cast<int>(k);
-            rects[k].w = pictures[pending[k]]->width;
-            rects[k].h = pictures[pending[k]]->height;
-        }
-        stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()));
-        int atlas = static_cast<int>(atlases.size());
+    auto groupOf = [&](size_t i) { return i < groups.size() ? groups[i] : 0; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return groupOf(a) < groupOf(b); });
+
+    // One skyline per atlas; a group goes on filling the last atlas before it opens a new one.
+    struct Page {
+        std::vector<stbrp_node> nodes = std::vector<stbrp_node>(kAtlasSide);
+        stbrp_context ctx{};
         int usedW = 0, usedH = 0;
-        std::vector<size_t> left;
-        for (const auto& r : rects) {
-            size_t i = pending[static_cast<size_t>(r.id)];
-            if (!r.was_packed) {
-                left.push_back(i);
-                continue;
+    };
+    std::vector<std::unique_ptr<Page>> pages;
+    auto openPage = [&] {
+        auto page = std::make_unique<Page>();
+        stbrp_init_target(&page->ctx, kAtlasSide, kAtlasSide, page->nodes.data(), static_cast<int>(page->nodes.size()));
+        pages.push_back(std::move(page));
+    };
+    for (size_t g0 = 0; g0 < order.size();) {
+        size_t g1 = g0;
+        while (g1 < order.size() && groupOf(order[g1]) == groupOf(order[g0])) ++g1;
+        std::vector<size_t> pending(order.begin() + static_cast<long>(g0), order.begin() + static_cast<long>(g1));
+        g0 = g1;
+        if (pages.empty()) openPage();
+        bool freshPage = false;
+        while (!pending.empty()) {
+            Page& page = *pages.back();
+            std::vector<stbrp_rect> rects(pending.size());
+            for (size_t k = 0; k < pending.size(); ++k) {
+                rects[k].id = static_cast<int>(k);
+                rects[k].w = pictures[pending[k]]->width;
+                rects[k].h = pictures[pending[k]]->height;
             }
-            places[i] = {atlas, r.x, r.y};
-            usedW = std::max(usedW, r.x + r.w);
-            usedH = std::max(usedH, r.y + r.h);
+            stbrp_pack_rects(&page.ctx, rects.data(), static_cast<int>(rects.size()));
+            int atlas = static_cast<int>(pages.size()) - 1;
+            std::vector<size_t> left;
+            for (const auto& r : rects) {
+                size_t i = pending[static_cast<size_t>(r.id)];
+                if (!r.was_packed) {
+                    left.push_back(i);
+                    continue;
+                }
+                places[i] = {atlas, r.x, r.y};
+                page.usedW = std::max(page.usedW, r.x + r.w);
+                page.usedH = std::max(page.usedH, r.y + r.h);
+            }
+            if (left.size() == pending.size() && freshPage) {
+                error = "atlas packing made no progress";
+                return false;
+            }
+            freshPage = false;
+            if (!left.empty()) {
+                openPage();
+                freshPage = true;
+            }
+            std::sort(left.begin(), left.end());
+            pending = std::move(left);
         }
-        if (left.size() == pending.size()) {
-            error = "atlas packing made no progress";
-            return false;
-        }
-        eng::Image page(usedW, usedH);
+    }
+    for (size_t a = 0; a < pages.size(); ++a) {
+        eng::Image page(pages[a]->usedW, pages[a]->usedH);
         for (size_t i = 0; i < pictures.size(); ++i) {
-            if (places[i].atlas != atlas) continue;
+            if (places[i].atlas != static_cast<int>(a)) continue;
             const eng::Image& p = *pictures[i];
             for (int y = 0; y < p.height; ++y)
                 std::memcpy(page.at(places[i].x, places[i].y + y), p.at(0, y), static_cast<size_t>(p.width) * 4);
         }
         atlases.push_back(std::move(page));
-        std::sort(left.begin(), left.end());
-        pending = std::move(left);
     }
     return true;
 }
+
+std::string areaOf(const std::string& drawingName) { return drawingName.substr(0, drawingName.find('#')); }
 
 }  // namespace bake
