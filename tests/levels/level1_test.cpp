@@ -101,6 +101,19 @@ TEST(Level1Course, TheDinnerCallIsSeenBeforeTheGoodbyes) {
     }
 }
 
+// Wherever the pointing hand points, a press on its drawing reaches what lies under it.
+TEST(Level1Course, APressOnThePointingHandReachesWhatLiesBelow) {
+    Level1 p(1);
+    for (int frame = 2; frame <= 8; ++frame) {
+        SCOPED_TRACE("hand frame " + std::to_string(frame));
+        p.cmd("goto @level.hand " + std::to_string(frame));
+        json box = p.get("@level.hand")["bounds"];
+        json hit = p.cmd("down " + std::to_string(box[0].get<double>() + box[2].get<double>() / 2) + " " +
+                         std::to_string(box[1].get<double>() + box[3].get<double>() / 2));
+        EXPECT_EQ(hit["path"].get<std::string>().rfind("@level.hand", 0), std::string::npos) << hit.dump();
+    }
+}
+
 // The first snack demand comes n + 1 ticks after the third beat sets the order to n (10 to 19).
 TEST(Level1Course, TheFirstSnackComesElevenToTwentyTicksAfterTheThirdBeat) {
     std::set<std::string> firsts;

@@ -293,7 +293,13 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
 
     // ---- the scene's still props: each frame is a state the level chooses ----
     stops(r, "L1_demands", 13);
-    stops(r, "L1_pointer", 8);
+    // The pointing hand shows the way and never takes a tap: a press on it reaches what lies below.
+    for (int f = 1; f <= 8; ++f)
+        r.onFrame("L1_pointer", f, [](eng::Clip& c) {
+            c.stop();
+            c.mouseEnabled = false;
+            c.mouseChildren = false;
+        });
     stops(r, "L1_mom", 8);
     stops(r, "L1_clock", 2);
     stops(r, "L1_tv", 3);

@@ -351,6 +351,8 @@ def things_svg():
              ("crumbs", "".join(circle(x, y, 2.5, BISCUIT[0], OUT, 1) for x, y in [(-6, 0), (4, -4), (9, 3)])),
              ("cloth", path("M-14,-8 Q0,-16 14,-8 L12,8 Q0,2 -12,8 Z", BLUE[0], OUT, 2)),
              ("sparkle", star(0, 0, 8, PAPER, inner=0.35, points=4)),
+             ("spot", ellipse(0, 0, 46, 11, YELLOW[0], None, extra='fill-opacity="0.7"') +
+              ellipse(0, 0, 46, 11, "none", ORANGE[1], 4, 'stroke-dasharray="10 8"')),
              ("note", line("M-4,6 V-12 L8,-15 V3", OUT, 3) + ellipse(-7, 6, 5, 4, OUT, None) + ellipse(5, 3, 5, 4, OUT, None))]
     for kind in ("laptop", "doll", "teddy", "mobile", "remote", "book"):
         parts.append(("toy_" + kind, toy_art(kind)))
@@ -513,9 +515,16 @@ def level1_classes(c):
     # (fingertip, turn): 0 points down, -90 points right (the hand on the left), 90 points left.
     # The hand never lies over what it points at, so a tap on the thing itself always reaches it.
     targets = {2: (DOOR[0] + 62, 236, 90), 3: (DOOR[0] + 10, 262, 12), 4: (QUOBY[0] - 52, 330, -90),
-               5: (CORNER[0], 392, -12), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 298, -8),
+               5: (CORNER[0] - 6, 446, -12), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 298, -8),
                8: (MOM[0] + 44, 350, 90)}
+    # Where Quoby is to stand in the play corner: a glowing spot on the floor under the hand.
+    c.cls("L1_spot", 20)
+    c.place(None, "drawing", T + "spot", scale=0.9, alpha=0.7, tween=True)
+    c.key(10, scale=1.1, alpha=1, tween=True)
+    c.key(20, scale=0.9, alpha=0.7)
+    c.end()
     c.cls("L1_pointer", 8)
+    c.place(None, "clip", "L1_spot", frames=(5, 5), x=CORNER[0], y=CORNER[1] - 10)
     for f, (x, y, turn) in targets.items():
         c.place(None, "clip", "L1_pointing", frames=(f, f), x=x, y=y, rot=turn)
     c.place(None, "drawing", T + "arrow_out", frames=(3, 3), x=DOOR[0] + 4, y=312, sx=-1)
