@@ -69,8 +69,14 @@ void ClassRegistry::resolve(const Library& library) {
     for (const auto& [name, labels] : labels_) {
         const ClipClass* cls = library.findClass(name);
         if (!cls) continue;
-        for (const auto& [label, fn] : labels)
-            if (auto f = cls->frameOfLabel(label)) frames_[name][*f] = fn;
+        for (const auto& [label, fn] : labels) {
+            auto f = cls->frameOfLabel(label);
+            if (!f) continue;
+            // A frame bound both by number and by its label runs both: the number's first.
+            FrameAction& slot = frames_[name][*f];
+            if (slot) slot = [first = slot, then = fn](Clip& c) { first(c); then(c); };
+            else slot = fn;
+        }
     }
 }
 

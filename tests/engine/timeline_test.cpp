@@ -62,8 +62,12 @@ TEST(Timeline, GotoKeepsSpanningPlacementsAndRecreatesTheRest) {
         auto b2 = childNamed(*p, "b");
         std::string what = !b2 ? "none" : b2 == b ? "kept" : "fresh";
         EXPECT_EQ(what, c.b);
-        if (what == "fresh") EXPECT_EQ(b2->currentFrame(), 1);
-        if (what == "kept") EXPECT_EQ(b2->currentFrame(), 4);
+        if (what == "fresh") {
+            EXPECT_EQ(b2->currentFrame(), 1);
+        }
+        if (what == "kept") {
+            EXPECT_EQ(b2->currentFrame(), 4);
+        }
     }
 }
 
@@ -233,7 +237,9 @@ TEST(Registry, LabelBindingsRunOnTheLabelledFrameAndFactoriesMakeSubclasses) {
     };
     World w;
     int late = 0;
-    w.rt().registry().onLabel("Parent", "late", [&](Clip&) { ++late; });
+    std::string order;
+    w.rt().registry().onLabel("Parent", "late", [&](Clip&) { ++late; order += "label "; });
+    w.rt().registry().onFrame("Parent", 7, [&](Clip&) { order += "frame "; });
     w.rt().registry().setFactory("Child", [](eng::Runtime& rt, const eng::ClipClass* cls) {
         return std::make_shared<Special>(rt, cls);
     });
@@ -241,5 +247,6 @@ TEST(Registry, LabelBindingsRunOnTheLabelledFrameAndFactoriesMakeSubclasses) {
     auto p = w.show("Parent");
     p->gotoAndStop(7);
     EXPECT_EQ(late, 1);
+    EXPECT_EQ(order, "frame label ");   // both bindings of the frame run
     EXPECT_NE(dynamic_cast<Special*>(p->getChildByName("a").get()), nullptr);
 }

@@ -33,7 +33,7 @@ public:
     // Every bound class must exist and have every frame and label its actions name. Returns the
     // faults, one line each ("class X: no frame 14 (it has 12)"); empty when all is well.
     std::vector<std::string> check(const Library& library) const;
-    // Turns label bindings into frame bindings; run after a successful check.
+    // Turns label bindings into frame bindings; run after a successful check, once.
     void resolve(const Library& library);
 
 private:
