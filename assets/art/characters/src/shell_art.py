@@ -411,6 +411,23 @@ def pause_panel(d, orig):
 
 
 # ---------------------------------------------------------------------------------------------
+def cursor_glove(d):
+    """The pointer in the levels: a small white glove with a purple cuff, its fingertip exactly at
+    (0,0). Small, white and tilted like a pointer, so it never reads as level 1's big pointing hint."""
+    glove, gloves = ("#fffaf2", "#e6ddd6")
+    cuff, cuffs = ("#a587dd", "#8568c2")
+    hand = (
+        # the folded fingers, the palm, the thumb, then the index finger on top
+        d.shape("M3,15 C3,11 9,10 10,14 C11,11 16,11 17,15 C18,13 22,13 23,17 L23,27 "
+                "C23,33 18,37 11,37 L3,37 C-3,37 -6,33 -7,28 L-10,22 C-12,18 -8,15 -5,18 L-3,20 Z",
+                glove, gloves, off=(-2, -2), width=2.2) +
+        line("M10,14 L10,21 M17,15 L17,22", width=1.8) +
+        d.shape("M-4.5,4.5 A4.5,4.5 0 0 1 4.5,4.5 L4.5,23 L-4.5,23 Z", glove, gloves, off=(-1.5, 0), width=2.2) +
+        d.shape(RR(-6, 35, 30, 8, 3.5), cuff, cuffs, off=(0, -2), width=2.2))
+    return g(hand, 0, 0, 1.0, -16)
+
+
+# ---------------------------------------------------------------------------------------------
 def groups_of(text):
     return {m.group(1): m.group(2) for m in re.finditer(r'^<g id="([^"]+)">(.*)</g>$', text, re.M)}
 
@@ -514,7 +531,7 @@ def main():
 
     cm = read("common.svg")
     d = Doc("shm")
-    parts = {}
+    parts = {"hand": cursor_glove(d)}
     if "family_logo" in cm:
         parts["family_logo"] = around(original(cm["family_logo"]), before=face_badge(d, "happy", 1, ("#ff8fab", "#ec6c8f"), r=32) + '<g display="none">', after="</g>")
     if "maker_logo" in cm:

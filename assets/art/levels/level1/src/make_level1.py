@@ -305,10 +305,14 @@ def bubble(w=118, h=92):
 
 
 def pointer_hand():
-    """A pointing hand, fingertip at (0,0), pointing down."""
-    return (path("M-6,-4 Q0,6 6,-4 L8,-40 L-8,-40 Z", SKIN[0]) +
-            path("M-16,-40 Q-20,-66 0,-70 Q22,-68 18,-40 Z", SKIN[0]) +
-            line("M-8,-48 Q0,-44 8,-48", SKIN[1], 2) + rect(-18, -84, 38, 16, 5, BLUE[0]))
+    """The pointing hint: a big, bold hand, fingertip at (0,0), pointing down, with a sunny cuff.
+    Far larger than the pointer's small white glove, so the two are never mixed up."""
+    bold = 4
+    return (path("M-10,-8 Q0,8 10,-8 L12,-58 L-12,-58 Z", SKIN[0], OUT, bold) +
+            path("M-26,-58 Q-32,-96 0,-102 Q32,-98 28,-58 Q24,-46 12,-48 L-12,-48 Q-24,-48 -26,-58 Z", SKIN[0], OUT, bold) +
+            line("M-14,-70 Q0,-64 14,-70 M-16,-83 Q0,-77 16,-83", SKIN[1], 3) +
+            line("M-26,-64 Q-36,-74 -27,-86", OUT, 3) +
+            rect(-29, -122, 60, 24, 9, ORANGE[0], OUT, bold) + star(1, -110, 8, YELLOW[0]))
 
 
 def marker_hand():
@@ -508,9 +512,10 @@ def level1_classes(c):
 
     # The pointing hand: frame N points at the N-th target; frame 1 at nothing.
     c.cls("L1_pointing", 16)
-    c.place(None, "drawing", T + "pointer", y=-14, tween=True)
-    c.key(8, y=-2, tween=True)
-    c.key(16, y=-14)
+    # It bobs towards its target and swells a little, the fingertip never closer than before.
+    c.place(None, "drawing", T + "pointer", y=-16, tween=True)
+    c.key(8, y=-2, scale=1.06, tween=True)
+    c.key(16, y=-16, scale=1)
     c.end()
     # (fingertip, turn): 0 points down, -90 points right (the hand on the left), 90 points left.
     # The hand never lies over what it points at, so a tap on the thing itself always reaches it.
