@@ -427,6 +427,33 @@ def cursor_glove(d):
     return g(hand, 0, 0, 1.0, -16)
 
 
+def sticker_star(d):
+    """A gold star sticker with a smile on the result screens: die-cut with a white rim, lying a
+    little askew on the paper, flat, no rim below, so it reads as a decoration and not a button."""
+    rim = d.shape(star(0, 0, 40, 0.56), "#ffffff", None, width=2)
+    body = d.shape(star(0, 0, 31, 0.56), GOLD[0], GOLD[1], off=(-4, -4), width=2.2)
+    smile = (fill(E(-7, -2, 2.6, 3.4), "#3a2620") + fill(E(7, -2, 2.6, 3.4), "#3a2620") +
+             line("M-6,6 Q0,11 6,6", width=2.2) +
+             fill(E(-13, 5, 3.5, 2.2), "#ff8a86", 0.6) + fill(E(13, 5, 3.5, 2.2), "#ff8a86", 0.6))
+    confetti = (fill(RR(30, -34, 10, 5, 2), "#ff8fab") + fill(C(-34, 28, 3.5), "#54b0e8") +
+                fill(RR(-38, -26, 9, 4.5, 2), "#7bc950"))
+    return g(rim + body + smile, 0, 0, 1.0, -12) + confetti
+
+
+def sticker_flower(d):
+    """A flower sticker: pink petals round a smiling yellow middle, die-cut with a white rim."""
+    petals = [(22 * math.cos(math.radians(a)), 22 * math.sin(math.radians(a))) for a in range(-90, 270, 60)]
+    rim = "".join(fill(C(x, y, 16), "#ffffff") for x, y in petals) + fill(C(0, 0, 24), "#ffffff")
+    rim_line = "".join(line(C(x, y, 16), width=2) for x, y in petals)
+    body = "".join(d.shape(C(x, y, 12), "#ff8fab", "#ec6c8f", off=(-2, -2), width=2.2) for x, y in petals)
+    middle = d.shape(C(0, 0, 14), GOLD[0], GOLD[1], off=(-2, -2), width=2.2)
+    face = (fill(C(-4.5, -2, 2), "#3a2620") + fill(C(4.5, -2, 2), "#3a2620") + line("M-4,4 Q0,7.5 4,4", width=2))
+    confetti = (fill(RR(-40, -36, 10, 5, 2), "#ffcf3a") + fill(C(36, 30, 3.5), "#a587dd") +
+                fill(RR(30, -30, 9, 4.5, 2), "#54b0e8"))
+    # the white rim goes under an outline of its own, then the flower on top
+    return g(rim_line + rim + body + middle + face, 0, 0, 1.0, 14) + confetti
+
+
 # ---------------------------------------------------------------------------------------------
 def groups_of(text):
     return {m.group(1): m.group(2) for m in re.finditer(r'^<g id="([^"]+)">(.*)</g>$', text, re.M)}
@@ -484,6 +511,9 @@ def main():
     d = Doc("shr")
     r = read("results.svg")
     parts = results_faces(d)
+    # Decorations, not buttons: nothing happens when they are tapped.
+    parts["btn_game1"] = sticker_star(d)
+    parts["btn_game2"] = sticker_flower(d)
     if "bg_win" in r:
         parts["bg_win"] = frame_cards(d, original(r["bg_win"]), ("#ffcf3a", "#f0a81e")) + around(original(r["bg_win"]), before='<g display="none">', after="</g>" + (
             rig("Quoby_standing_happy", 8, 724, 372, 0.85) + rig("Boy_standing_clap", 4, 62, 474, 0.52) +
