@@ -304,6 +304,13 @@ def bubble(w=118, h=92):
             rect(-w / 2, -h - 18, w, h, 26, PAPER) + path("M-10,-21 L8,-21 L-5,-3 Z", PAPER, None))
 
 
+def bubble_corner():
+    """The bubble over the play corner: the same bubble, a little larger so that it covers the plain
+    one under it, its tail pointing down and right at Quoby standing below the shelves."""
+    return (path("M16,-4 L60,78 L46,-6 Z", PAPER) + rect(-62, -113, 124, 116, 28, PAPER) +
+            path("M20,-1 L45,-1 L47.5,13 L28,13 Z", PAPER, None))
+
+
 def pointer_hand():
     """The pointing hint: a big, bold hand, fingertip at (0,0), pointing down, with a sunny cuff.
     Far larger than the pointer's small white glove, so the two are never mixed up."""
@@ -349,7 +356,7 @@ def things_svg():
              ("tv_off", tv_off), ("tv_on", tv_on),
              ("table", table_art()), ("plate", plate_art()), ("spoon", spoon_art()),
              ("biscuit", biscuit(0, -9)), ("lolly", lolly_art()), ("lolly_cup", lolly_cup()),
-             ("bubble", bubble()), ("pointer", pointer_hand()), ("marker", marker_hand()),
+             ("bubble", bubble()), ("bubble_corner", bubble_corner()), ("pointer", pointer_hand()), ("marker", marker_hand()),
              ("bang", bang()), ("dots", zzz_dots()), ("arrow_out", arrow_out()),
              ("heart", heart(0, 0, 20, RED[0])), ("exit_box", hitbox(-56, -232, 112, 234)),
              ("crumbs", "".join(circle(x, y, 2.5, BISCUIT[0], OUT, 1) for x, y in [(-6, 0), (4, -4), (9, 3)])),
@@ -495,6 +502,11 @@ def level1_classes(c):
             # Mom and her cloth: "wipe my hands".
             c.place(None, "drawing", T + "cloth", frames=(i, i), x=34, y=-52, scale=1.3, rot=-12)
             c.place(None, "drawing", T + "sparkle", frames=(i, i), x=40, y=-82)
+        elif label in PLACES:
+            # Toys are asked for only in the play corner, where the bubble stands over the shelves:
+            # its tail points at Quoby below them.
+            c.place(None, "drawing", T + "bubble_corner", frames=(i, i))
+            c.place(None, "drawing", T + art, frames=(i, i), y=5)
         else:
             c.place(None, "drawing", T + art, frames=(i, i))
     c.end()
@@ -505,6 +517,9 @@ def level1_classes(c):
         c.key(9, scale=0.97, tween=True)
         c.key(10, scale=1)
         c.place("hint", "clip", "L1_demands", frames=(1, 10), scale=0.2, alpha=0, tween=True)
+        # From frame 2 the demand grows exactly like the bubble, so a bubble drawn inside it fits,
+        # and stands opaque, so that bubble hides the plain one fading in under it.
+        c.key(2, scale=0.2, alpha=1, tween=True)
         c.key(7, scale=1.08, alpha=1, tween=True)
         c.key(9, scale=0.97, tween=True)
         c.key(10, scale=1)
