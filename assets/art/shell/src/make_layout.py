@@ -13,13 +13,14 @@ import os
 import sys
 
 ART = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ART, "src"))
+from shapes import OUT, SW, circle, ellipse, path, st  # noqa: E402
+from shapes import rect as rrect  # noqa: E402
 # --svg redraws every drawing; --svg=levels/level3/scene,... only those files.
 REDRAW_ALL = "--svg" in sys.argv[1:]
 REDRAW = {p for a in sys.argv[1:] if a.startswith("--svg=") for p in a[6:].split(",") if p}
 
 # Palette: warm flat tones with a second, darker tone for shading.
-OUT = "#5a3a2e"
-SW = 3
 CREAM = "#fff4e0"
 PAPER = "#fffaf2"
 WALL = ("#ffe3b8", "#f7d29c")
@@ -53,27 +54,14 @@ def svg_file(path, parts, comment, view=(0, 0, 800, 480)):
                 'stroke-linejoin="round" stroke-linecap="round">\n%s\n</svg>\n' % (x, y, w, h, w, h, body))
 
 
-def st(fill, stroke=OUT, sw=SW, extra=""):
-    s = 'fill="%s"' % fill
-    if stroke:
-        s += ' stroke="%s" stroke-width="%g"' % (stroke, sw)
-    return s + (" " + extra if extra else "")
 
 
-def rrect(x, y, w, h, r, fill, stroke=OUT, sw=SW, extra=""):
-    return '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" %s/>' % (x, y, w, h, r, st(fill, stroke, sw, extra))
 
 
-def circle(cx, cy, r, fill, stroke=OUT, sw=SW, extra=""):
-    return '<circle cx="%g" cy="%g" r="%g" %s/>' % (cx, cy, r, st(fill, stroke, sw, extra))
 
 
-def ellipse(cx, cy, rx, ry, fill, stroke=OUT, sw=SW, extra=""):
-    return '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" %s/>' % (cx, cy, rx, ry, st(fill, stroke, sw, extra))
 
 
-def path(d, fill, stroke=OUT, sw=SW, extra=""):
-    return '<path d="%s" %s/>' % (d, st(fill, stroke, sw, extra))
 
 
 def text(x, y, s, size, fill=OUT, anchor="middle", outline=None, extra=""):

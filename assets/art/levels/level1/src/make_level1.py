@@ -10,11 +10,12 @@ name); this script only poses, moves and combines them.
 """
 import math
 import os
+import sys
 
 ART = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+sys.path.insert(0, os.path.join(ART, "src"))
+from shapes import OUT, SW, circle, ellipse, path, rect, st  # noqa: E402
 
-OUT = "#5a3a2e"
-SW = 3
 PAPER = "#fffaf2"
 WALL = ("#ffe3b8", "#f7d29c")
 FLOOR = ("#e3a660", "#c5863f")
@@ -35,27 +36,14 @@ HIT = 'fill="#ffffff" fill-opacity="0"'
 
 # ---------------------------------------------------------------- svg helpers
 
-def st(fill, stroke=OUT, sw=SW, extra=""):
-    s = 'fill="%s"' % fill
-    if stroke:
-        s += ' stroke="%s" stroke-width="%g"' % (stroke, sw)
-    return s + (" " + extra if extra else "")
 
 
-def rect(x, y, w, h, r, fill, stroke=OUT, sw=SW, extra=""):
-    return '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" %s/>' % (x, y, w, h, r, st(fill, stroke, sw, extra))
 
 
-def circle(cx, cy, r, fill, stroke=OUT, sw=SW, extra=""):
-    return '<circle cx="%g" cy="%g" r="%g" %s/>' % (cx, cy, r, st(fill, stroke, sw, extra))
 
 
-def ellipse(cx, cy, rx, ry, fill, stroke=OUT, sw=SW, extra=""):
-    return '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" %s/>' % (cx, cy, rx, ry, st(fill, stroke, sw, extra))
 
 
-def path(d, fill, stroke=OUT, sw=SW, extra=""):
-    return '<path d="%s" %s/>' % (d, st(fill, stroke, sw, extra))
 
 
 def line(d, color=OUT, sw=SW):
