@@ -31,7 +31,7 @@ Step::Step(eng::Runtime& runtime, const eng::ClipClass* cls, LevelValues v) : en
 
 eng::Clip* Step::placedClip(const std::string& instance) const {
     auto o = placed(instance);
-    return o && o->kind() == std::string_view("MovieClip") ? static_cast<eng::Clip*>(o.get()) : nullptr;
+    return o && o->isClip() ? static_cast<eng::Clip*>(o.get()) : nullptr;
 }
 
 void Step::setText(const std::string& instance, const std::string& text) const {
@@ -157,7 +157,7 @@ void Step::goalCheck() {
 }
 
 void Step::dropCarriedAtGoal() {
-    if (targetObject->kind() == std::string_view("MovieClip")) static_cast<eng::Clip&>(*targetObject).prevFrame();
+    if (targetObject->isClip()) static_cast<eng::Clip&>(*targetObject).prevFrame();
     dragObject->visible = false;
     removeDragObject();
 }
@@ -233,7 +233,7 @@ void Step::calculateStar() {
     int face = 4 - stars;
     if (auto* panel = placedClip("levelUp")) {
         auto smiley = panel->findDescendant("mySmiley");
-        if (smiley && smiley->kind() == std::string_view("MovieClip")) static_cast<eng::Clip&>(*smiley).gotoAndStop(face);
+        if (smiley && smiley->isClip()) static_cast<eng::Clip&>(*smiley).gotoAndStop(face);
     }
     MainClass::star = stars;
     MainClass::starCount = static_cast<int>(MainClass::starCount + MainClass::star);

@@ -136,7 +136,7 @@ void ResultScreen::updateScore() {
     }
     auto face = getChildByName("mySmiley");
     int frame = faceFrame();
-    if (face && face->kind() == std::string_view("MovieClip")) static_cast<eng::Clip&>(*face).gotoAndStop(frame);
+    if (face && face->isClip()) static_cast<eng::Clip&>(*face).gotoAndStop(frame);
 }
 
 void YouWin::init() {

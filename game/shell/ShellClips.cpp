@@ -82,7 +82,7 @@ void registerShellClips(eng::Runtime& runtime) {
     reg.onFrame("graphics_19", 8, [](eng::Clip& c) {
         while (c.numChildren() > 0) {
             eng::ObjectPtr child = c.getChildAt(0);
-            if (child->kind() == std::string_view("MovieClip")) {
+            if (child->isClip()) {
                 auto& clip = static_cast<eng::Clip&>(*child);
                 clip.gotoAndStop(clip.totalFrames());
             }
