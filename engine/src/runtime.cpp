@@ -332,17 +332,15 @@ struct Hit {
 
 // Pointer targets: the innermost object that takes input for itself, looking into children only
 // where allowed; where the object under the pointer refuses input, the nearest enclosing object that
-// takes it. An object that refuses input both for itself and for its children lets presses through
-// to what lies beneath it.
+// takes it. Only objects marked hit-through let presses reach what lies beneath them.
 Hit findTarget(const ObjectPtr& o, Point p) {
-    if (!o->visible) return {};
+    if (!o->visible || o->hitThrough) return {};
     if (!o->isContainer()) {
         if (!o->hitsShape(p)) return {};
         bool interactive = o->kind() != std::string_view("Shape");
         return {true, interactive && o->mouseEnabled ? o : nullptr};
     }
     auto& c = static_cast<DisplayContainer&>(*o);
-    if (!c.mouseEnabled && !c.mouseChildren) return {};
     const auto& kids = c.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         const ObjectPtr& child = *it;

@@ -1,6 +1,7 @@
 #include "game/levels/Carry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "game/levels/Hints.h"
@@ -84,6 +85,7 @@ void CarryLevel::carry(const eng::ObjectPtr& copy, const eng::ObjectPtr& home) {
     if (!copy) return;
     copy->visible = true;
     setInput(*copy, false, false);
+    copy->hitThrough = true;   // the drop names what lies under the carried thing
     if (copy->parent() == this) setChildIndex(copy.get(), numChildren() - 1);
     runtime().startDrag(copy);
 }
@@ -221,6 +223,58 @@ bool CarryLevel::pointerInside(const eng::ObjectPtr& object) const {
     if (!object) return false;
     eng::Point p = runtime().pointer();
     return object->hitTestPoint(p.x, p.y);
+}
+
+int CarryLevel::randomWait(int n, int m) { return static_cast<int>(std::floor(runtime().random() * n)) + m; }
+
+std::string CarryLevel::takeRandom(std::vector<std::string>& list) {
+    if (list.empty()) return {};
+    auto index = static_cast<size_t>(std::floor(runtime().random() * static_cast<double>(list.size())));
+    index = std::min(index, list.size() - 1);
+    std::string taken = list[index];
+    list.erase(list.begin() + static_cast<long>(index));
+    return taken;
+}
+
+eng::ObjectPtr CarryLevel::hitOf(const char* holder, const char* hit) const {
+    auto h = placed(holder);
+    return h && h->isContainer() ? static_cast<eng::DisplayContainer&>(*h).getChildByName(hit) : nullptr;
+}
+
+void CarryLevel::setHand(int frame) {
+    if (auto* h = placedClip("hand")) h->gotoAndStop(frame);
+}
+
+bool CarryLevel::handOn(int frame) const {
+    auto* h = placedClip("hand");
+    return h && h->currentFrame() == frame;
+}
+
+bool CarryLevel::shows(const char* clip, const char* label) const {
+    auto* c = placedClip(clip);
+    return c && c->currentLabel() == label;
+}
+
+void CarryLevel::sendTo(const char* clip, const std::string& label) {
+    if (auto* c = placedClip(clip)) c->gotoAndStop(label);
+}
+
+void CarryLevel::hide(const char* instance) {
+    if (auto o = placed(instance)) o->visible = false;
+}
+
+void CarryLevel::show(const char* instance) {
+    if (auto o = placed(instance)) o->visible = true;
+}
+
+bool CarryLevel::shown(const char* instance) const {
+    auto o = placed(instance);
+    return o && o->visible;
+}
+
+void CarryLevel::accept() {
+    removeDragObject();
+    updateScoreBar();
 }
 
 void CarryLevel::describe(eng::Json& out) const {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/runtime.h"
 #include "game/levels/Step.h"
@@ -27,6 +28,14 @@ public:
     void setTweenValue();
     // The flight home is over.
     void onMotionFinish();
+
+    // A placed object of the scene, for the level's clips.
+    eng::Clip* part(const std::string& instance) const { return placedClip(instance); }
+    eng::ObjectPtr object(const std::string& instance) const { return placed(instance); }
+    // A whole number from m to m + n - 1, from the seeded source.
+    int randomWait(int n, int m);
+    // Takes one entry out of `list` at a seeded random place; empty when the list is.
+    std::string takeRandom(std::vector<std::string>& list);
 
     void describe(eng::Json& out) const override;
 
@@ -65,6 +74,20 @@ protected:
     static bool overlaps(const eng::ObjectPtr& a, const eng::ObjectPtr& b);
     // Whether the pointer lies inside an object's box.
     bool pointerInside(const eng::ObjectPtr& object) const;
+
+    // Small helpers every level's rules read by: the thing carried, a hit area inside a placed
+    // clip, the pointing hand's frame, the label a clip shows, and placed objects by name.
+    bool carrying(const char* copy) const { return dragObject && dragObject->name == copy; }
+    eng::ObjectPtr hitOf(const char* holder, const char* hit) const;
+    void setHand(int frame);
+    bool handOn(int frame) const;
+    bool shows(const char* clip, const char* label) const;
+    void sendTo(const char* clip, const std::string& label);
+    void hide(const char* instance);
+    void show(const char* instance);
+    bool shown(const char* instance) const;
+    // An accepted drop: the carry ends and the player scores.
+    void accept();
 };
 
 // One step of a child's mood after a wrong drop: normal or watch to tense, tense to sobbing,

@@ -179,6 +179,7 @@ void Step::handCursor() {
     hand->y = p.y;
     setChildIndex(hand.get(), numChildren() - 1);
     setInput(hand, false, true);
+    hand->hitThrough = true;   // a press lands on what the glove points at
 }
 
 void Step::carryGating() {

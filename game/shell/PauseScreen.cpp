@@ -29,6 +29,7 @@ void PauseScreen::onTick() {
     hand->x = p.x;
     hand->y = p.y;
     hand->mouseEnabled = false;
+    hand->hitThrough = true;
     if (hand->isContainer()) static_cast<eng::DisplayContainer&>(*hand).mouseChildren = false;
 }
 

@@ -58,7 +58,7 @@ TEST(Input, TargetsForEveryCombinationOfTheInputSwitches) {
         {true, false, false, "prop", "prop"},
         {false, true, true, "piece", "scene"},    // the prop refuses for itself: its drawing names the scene
         {false, true, false, "scene", "scene"},
-        {false, false, true, "scene", "scene"},   // refuses both: presses pass through to what is beneath
+        {false, false, true, "scene", "scene"},   // refuses both: the scene, its nearest taker, is named
         {false, false, false, "scene", "scene"},
     };
     for (const auto& c : cases) {
@@ -70,6 +70,26 @@ TEST(Input, TargetsForEveryCombinationOfTheInputSwitches) {
         EXPECT_EQ(w.targetAt(110, 120), c.onPiece);
         EXPECT_EQ(w.targetAt(140, 120), c.onPropDrawing);
     }
+}
+
+TEST(Input, ARefusingPropNamesItsHolderNotWhatLiesBeneathUnlessItIsHitThrough) {
+    SceneWorld w;
+    // A clip beneath the prop, taking input, and the prop refusing input for itself and its children.
+    auto under = w.rt().makeClip("Prop");
+    under->name = "under";
+    under->enterFirstFrame();
+    under->x = 100;
+    under->y = 100;
+    w.scene->addChildAt(under, 1);   // above the background, below the prop
+    w.prop->mouseEnabled = false;
+    w.prop->mouseChildren = false;
+    EXPECT_EQ(w.targetAt(140, 120), "scene");
+    EXPECT_EQ(w.targetAt(110, 120), "scene");
+    // A cursor or a carried thing: the press reaches what it points at.
+    w.prop->hitThrough = true;
+    EXPECT_EQ(w.targetAt(140, 120), "under");
+    w.prop->mouseEnabled = true;
+    EXPECT_EQ(w.targetAt(140, 120), "under");
 }
 
 TEST(Input, HiddenObjectsAreNeverHitButTransparentOnesAre) {

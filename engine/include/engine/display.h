@@ -54,6 +54,9 @@ public:
     double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
     bool visible = true;
     bool mouseEnabled = true;       // takes pointer input for itself
+    // The pointer sees through it and its children to what lies beneath (cursors, pointing hands,
+    // a carried thing); other objects that refuse input name their nearest enclosing taker.
+    bool hitThrough = false;
     bool buttonMode = false;        // the hand-shaped pointer shows over it
 
     virtual const char* kind() const { return "DisplayObject"; }

@@ -1,6 +1,5 @@
 #include "game/levels/level1/Step1.h"
 
-#include <cmath>
 
 #include "game/levels/Hints.h"
 #include "game/sound/SoundController.h"
@@ -32,46 +31,6 @@ void stopSound(int id) {
 Step1::Step1(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, values1()) {}
 
 std::optional<int> Step1::levelEffect(const std::string& cue) const { return effectSound(1, cue); }
-
-int Step1::randomWait(int n, int m) { return static_cast<int>(std::floor(runtime().random() * n)) + m; }
-
-// ---- small helpers ----
-
-eng::ObjectPtr Step1::hitOf(const char* holder, const char* hit) const {
-    auto h = placed(holder);
-    return h && h->isContainer() ? static_cast<eng::DisplayContainer&>(*h).getChildByName(hit) : nullptr;
-}
-
-void Step1::setHand(int frame) {
-    if (auto* h = placedClip("hand")) h->gotoAndStop(frame);
-}
-
-bool Step1::handOn(int frame) const {
-    auto* h = placedClip("hand");
-    return h && h->currentFrame() == frame;
-}
-
-bool Step1::shows(const char* clip, const char* label) const {
-    auto* c = placedClip(clip);
-    return c && c->currentLabel() == label;
-}
-
-void Step1::sendTo(const char* clip, const std::string& label) {
-    if (auto* c = placedClip(clip)) c->gotoAndStop(label);
-}
-
-void Step1::hide(const char* instance) {
-    if (auto o = placed(instance)) o->visible = false;
-}
-
-void Step1::show(const char* instance) {
-    if (auto o = placed(instance)) o->visible = true;
-}
-
-void Step1::accept() {
-    removeDragObject();
-    updateScoreBar();
-}
 
 // ---- set-up ----
 
@@ -126,10 +85,6 @@ void Step1::orderCountdowns() {
 
 void Step1::idleReactions() {
     babyReaction();
-    auto shown = [this](const char* o) {
-        auto p = placed(o);
-        return p && p->visible;
-    };
     if (shown("bhint") || shown("boyhand")) boyReaction();
     if (shown("ghint") || shown("girlhand")) girlReaction();
 }
@@ -161,10 +116,7 @@ void Step1::getOrder() {
         busy = true;
         return;
     }
-    auto index = static_cast<size_t>(std::floor(runtime().random() * static_cast<double>(orderArray.size())));
-    index = std::min(index, orderArray.size() - 1);
-    currentDemand = orderArray[index];
-    orderArray.erase(orderArray.begin() + static_cast<long>(index));
+    currentDemand = takeRandom(orderArray);
     busy = true;
     stopSound(SoundController::SOUND_SPOON);
     stopSound(SoundController::SOUND_TOY);
@@ -186,12 +138,7 @@ void Step1::getOrder1() {
     sendTo("quoby1", "normal");
     responseTime = 0;
     bool left = !orderArray1.empty();
-    if (left) {
-        auto index = static_cast<size_t>(std::floor(runtime().random() * static_cast<double>(orderArray1.size())));
-        index = std::min(index, orderArray1.size() - 1);
-        currentDemand = orderArray1[index];
-        orderArray1.erase(orderArray1.begin() + static_cast<long>(index));
-    }
+    if (left) currentDemand = takeRandom(orderArray1);
     busy1 = true;
     if (!left) return;
     quobyHintCalled = true;
@@ -247,10 +194,6 @@ void Step1::actHint() {
 // ---- presses ----
 
 bool Step1::specialPickUp() {
-    auto shown = [this](const char* o) {
-        auto p = placed(o);
-        return p && p->visible;
-    };
     auto takeFriend = [this](const char* copy, const char* who) {
         carry(placed(copy), nullptr);
         if (!dragObject) return;
@@ -415,10 +358,6 @@ void Step1::clickActivity(const std::string& pressed) {
 
 void Step1::wrongDropPenalty() {
     CarryLevel::wrongDropPenalty();
-    auto shown = [this](const char* o) {
-        auto p = placed(o);
-        return p && p->visible;
-    };
     if (shown("ghint") || shown("girlhand")) {
         girlresponseTime = 0;
         if (auto* girl = placedClip("girl"); girl && penaltyStep(*this, *girl, MoodSteps{"tense1", "sobbing1", nullptr}))

@@ -25,12 +25,6 @@ public:
     void girlReaction();
     void boyReaction();
 
-    // A placed object of the scene, for the clips.
-    eng::Clip* part(const std::string& instance) const { return placedClip(instance); }
-    eng::ObjectPtr object(const std::string& instance) const { return placed(instance); }
-    // A whole number from m to m + n - 1, from the seeded source.
-    int randomWait(int n, int m);
-
     void describe(eng::Json& out) const override;
 
     // Level fields.
@@ -62,16 +56,6 @@ protected:
     eng::Clip* reactingBaby() const override { return placedClip(currentBaby); }
     std::optional<int> levelEffect(const std::string& name) const override;
 
-private:
-    bool carrying(const char* copy) const { return dragObject && dragObject->name == copy; }
-    eng::ObjectPtr hitOf(const char* holder, const char* hit) const;
-    void setHand(int frame);
-    bool handOn(int frame) const;
-    bool shows(const char* clip, const char* label) const;
-    void sendTo(const char* clip, const std::string& label);
-    void hide(const char* instance);
-    void show(const char* instance);
-    void accept();
 };
 
 }  // namespace game

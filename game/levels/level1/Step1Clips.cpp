@@ -299,6 +299,7 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
             c.stop();
             c.mouseEnabled = false;
             c.mouseChildren = false;
+            c.hitThrough = true;
         });
     stops(r, "L1_mom", 8);
     stops(r, "L1_clock", 2);
