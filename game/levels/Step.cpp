@@ -227,6 +227,12 @@ void Step::ShowLevelUp() {
     calculateStar();
     if (auto* panel = placedClip("levelUp")) panel->gotoAndPlay(2);
     MainClass::isLevelUp = true;
+    // The panel covers the stage, pause button included; the sound toggles stay reachable above it.
+    for (const char* toggle : {"soundBn", "soundBnEffects"})
+        if (auto t = placed(toggle)) {
+            setChildIndex(t.get(), numChildren() - 1);
+            setInput(t, true, true);
+        }
 }
 
 void Step::calculateStar() {

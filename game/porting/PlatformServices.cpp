@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 #include "game/porting/BackKeyHandler.h"
 #include "game/porting/EventBroadcaster.h"
@@ -279,9 +280,16 @@ void PlatformServices::quitGameDialog() {
     dialogs.showMultipleChoice(0, title, "", {"OK", "Cancel"});
 }
 
+void PlatformServices::askToQuit(std::function<void(bool)> answered) {
+    answer_ = std::move(answered);
+    quitGameDialog();
+    if (!dialogUsable && answer_) std::exchange(answer_, nullptr)(false);
+}
+
 void PlatformServices::onDialogClosed(int id, int button) {
     log("Dialog Closed: id=" + std::to_string(id) + " button=" + std::to_string(button));
     if (button == 0) EventBroadcaster::in(*run_).dispatchEvent(GlobalEvent(GlobalEvent::QUIT));
+    if (answer_) std::exchange(answer_, nullptr)(button == 0);
 }
 
 }  // namespace game

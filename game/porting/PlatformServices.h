@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -56,6 +57,9 @@ public:
     void onIosInterstitialTimer();
 
     void quitGameDialog();
+    // The same dialog for a close button of the game: `answered` hears whether the player chose
+    // to quit, and hears "no" at once when no dialog can be shown.
+    void askToQuit(std::function<void(bool quit)> answered);
     std::string getSysLang(bool fold = true) const;
 
     // The banner origin with its unset parts filled for the device and orientation; a phone in
@@ -105,6 +109,7 @@ private:
 
     PortingRun* run_;
     std::string status_;
+    std::function<void(bool)> answer_;   // a close button waits for the open dialog
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

@@ -17,4 +17,6 @@ void startPorting(eng::Runtime& runtime, eng::DisplayContainer& stage) {
     }
 }
 
+void askToQuit(std::function<void(bool)> answered) { PlatformServices::getIns().askToQuit(std::move(answered)); }
+
 }  // namespace game

@@ -374,7 +374,15 @@ void MainClass::unpauseGame() {
 void MainClass::playMoreGames() { URLHandler::openPlayMoreGames(runtime()); }
 void MainClass::addMoreGames() { URLHandler::openAddMoreGames(runtime()); }
 void MainClass::siteURL() { URLHandler::openSiteURL(runtime()); }
-void MainClass::closeGame() {}
+// The back key's quit dialog. Until it is answered pause requests wait; "Cancel" gives the run
+// back as it was, pause included.
+void MainClass::closeGame() {
+    std::weak_ptr<eng::DisplayObject> self = weak_from_this();
+    askToQuit([self](bool quit) {
+        auto doc = std::dynamic_pointer_cast<MainClass>(self.lock());
+        if (doc && !quit) doc->goingToClose = false;
+    });
+}
 
 // ---- binding ----
 

@@ -126,15 +126,30 @@ TEST(Pause, CloseOnTheOverlayKeepsItUpAndPlayStillResumes) {
     json s = p.state();
     EXPECT_TRUE(s["goingToClose"]);
     EXPECT_TRUE(s["pauseShown"]);
+    p.cmd("dialog 1");
     p.press("@pause.btnPlay");
     s = p.state();
     EXPECT_FALSE(s["pauseShown"]);
     EXPECT_FALSE(s["Paused"]);
-    // From now on a pause is refused outright.
-    p.tick();
-    p.press("@level.btnPause");
-    EXPECT_FALSE(p.state()["pauseShown"]);
     EXPECT_DOUBLE_EQ(p.sounds()["musicMaster"].get<double>(), 0.8);
+}
+
+// While the panel waits its backdrop takes every press but the two sound toggles, which sit above it.
+TEST(Pause, SoundTogglesWorkWhileTheLevelUpPanelWaits) {
+    Player p;
+    p.toLevel1();
+    p.reachGoal(1);
+    EXPECT_EQ(p.press("@level.soundBn.s1"), "s1");
+    EXPECT_TRUE(p.state()["musicOff"]);
+    EXPECT_EQ(p.get("@level.soundBn")["frame"], 2);
+    EXPECT_EQ(p.press("@level.soundBnEffects.s3"), "s3");
+    EXPECT_TRUE(p.state()["soundOff"]);
+    EXPECT_EQ(p.press("@level.soundBn.s2"), "s2");
+    EXPECT_FALSE(p.state()["musicOff"]);
+    EXPECT_DOUBLE_EQ(p.sounds()["musicMaster"].get<double>(), 0.8);
+    p.press("@level.*btnNext");
+    EXPECT_EQ(p.screen(), "tutorial");
+    EXPECT_EQ(p.get("@screen.soundBnEffects")["frame"], 2) << "the page's toggle shows the switch";
 }
 
 TEST(Pause, SecondPauseTakesAFreshPicture) {
