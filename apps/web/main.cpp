@@ -152,8 +152,9 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
 }
 
 // kind: 0 down, 1 up, 2 move; the point in CSS pixels from the canvas's top-left corner.
-EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y) {
+EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y, int touch) {
     if (!g || g->stopped) return;
+    g->runtime->setTouchInput(touch != 0);
     const web::StageFit fit = cssFit();
     const double sx = fit.stageX(x), sy = fit.stageY(y);
     switch (kind) {

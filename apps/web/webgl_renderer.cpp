@@ -248,10 +248,12 @@ void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uin
     if (!ok() || emscripten_is_webgl_context_lost(context_)) return;
     emscripten_webgl_make_context_current(context_);
 
-    // Bars outside the stage are black; the stage itself gets the clear colour.
+    // The clear colour on the stage and, a shade darker, beside it under the margins' picture.
+    const float cr = ((clearColor >> 16) & 0xff) / 255.f, cg = ((clearColor >> 8) & 0xff) / 255.f,
+                cb = (clearColor & 0xff) / 255.f, shade = static_cast<float>(kMarginShade);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, pixelWidth_, pixelHeight_);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(cr * shade, cg * shade, cb * shade, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 
     const int vx = static_cast<int>(fit_.x + 0.5), vw = static_cast<int>(eng::Runtime::kStageWidth * fit_.sx + 0.5);
@@ -263,33 +265,56 @@ void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uin
     const int sx0 = std::max(vx, 0), sy0 = std::max(vy, 0);
     const int sx1 = std::min(vx + vw, pixelWidth_), sy1 = std::min(vy + vh, pixelHeight_);
     glScissor(sx0, sy0, std::max(sx1 - sx0, 0), std::max(sy1 - sy0, 0));
-    glClearColor(((clearColor >> 16) & 0xff) / 255.f, ((clearColor >> 8) & 0xff) / 255.f,
-                 (clearColor & 0xff) / 255.f, 1);
+    glClearColor(cr, cg, cb, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 
     glUseProgram(program_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glActiveTexture(GL_TEXTURE0);
+    drawCommands(commands, nullptr, 1);
 
+    // Beside the stage: its edge strips mirrored and stretched, drawn over the whole canvas.
+    glViewport(0, 0, pixelWidth_, pixelHeight_);
+    for (const Margin& m : margins(fit_, pixelWidth_, pixelHeight_)) {
+        const int x0 = static_cast<int>(m.x + 0.5), x1 = static_cast<int>(m.x + m.w + 0.5);
+        const int y0 = static_cast<int>(m.y + 0.5), y1 = static_cast<int>(m.y + m.h + 0.5);
+        glScissor(x0, pixelHeight_ - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        drawCommands(commands, &m, shade);
+    }
+}
+
+void WebGLRenderer::drawCommands(const std::vector<eng::DrawCommand>& commands, const Margin* band, float shade) {
+    // On a band, positions go to canvas pixels through its stretch, then to the units the shader
+    // spreads over the whole canvas; quads wholly outside the band's strip are skipped.
+    const double toUnitsX = eng::Runtime::kStageWidth / pixelWidth_, toUnitsY = eng::Runtime::kStageHeight / pixelHeight_;
     int current = -1;
     for (const eng::DrawCommand& cmd : commands) {
         if (cmd.atlas < 0 || cmd.atlas >= static_cast<int>(textures_.size())) continue;
         const auto [tw, th] = sizes_[static_cast<size_t>(cmd.atlas)];
         if (tw <= 0 || cmd.pw <= 0 || cmd.ph <= 0 || !(cmd.alpha > 0)) continue;
+        const double cx[4] = {0, static_cast<double>(cmd.pw), static_cast<double>(cmd.pw), 0};
+        const double cy[4] = {0, 0, static_cast<double>(cmd.ph), static_cast<double>(cmd.ph)};
+        eng::Point p[4];
+        for (int k = 0; k < 4; ++k) p[k] = cmd.matrix.apply({cx[k], cy[k]});
+        if (band) {
+            double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+            for (const auto& q : p) {
+                x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+            }
+            if (x1 < band->sx0 || x0 > band->sx0 + band->sw || y1 < band->sy0 || y0 > band->sy0 + band->sh) continue;
+            for (auto& q : p) q = {band->fit.canvasX(q.x) * toUnitsX, band->fit.canvasY(q.y) * toUnitsY};
+        }
         if (cmd.atlas != current || vertices_.size() >= static_cast<size_t>(kMaxQuads) * 4 * kFloatsPerVertex) {
             if (current >= 0) flush(current);
             current = cmd.atlas;
         }
         const float a = std::min(cmd.alpha, 1.0f) * ((cmd.tint >> 24) & 0xff) / 255.f;
-        const float r = a * ((cmd.tint >> 16) & 0xff) / 255.f, g = a * ((cmd.tint >> 8) & 0xff) / 255.f,
-                    b = a * (cmd.tint & 0xff) / 255.f;
-        const double cx[4] = {0, static_cast<double>(cmd.pw), static_cast<double>(cmd.pw), 0};
-        const double cy[4] = {0, 0, static_cast<double>(cmd.ph), static_cast<double>(cmd.ph)};
+        const float r = shade * a * ((cmd.tint >> 16) & 0xff) / 255.f, g = shade * a * ((cmd.tint >> 8) & 0xff) / 255.f,
+                    b = shade * a * (cmd.tint & 0xff) / 255.f;
         for (int k = 0; k < 4; ++k) {
-            eng::Point p = cmd.matrix.apply({cx[k], cy[k]});
             vertices_.insert(vertices_.end(),
-                             {static_cast<float>(p.x), static_cast<float>(p.y),
+                             {static_cast<float>(p[k].x), static_cast<float>(p[k].y),
                               static_cast<float>((cmd.px + cx[k]) / tw), static_cast<float>((cmd.py + cy[k]) / th),
                               r, g, b, a});
         }

@@ -41,6 +41,8 @@ private:
     void uploadTexture(size_t index, const eng::Image& image);
     void setTextureParameters(unsigned texture);
     void flush(int atlas);
+    // The commands in the stage's viewport, or stretched over one margin band, colour times `shade`.
+    void drawCommands(const std::vector<eng::DrawCommand>& commands, const Margin* band, float shade);
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     std::string error_;

@@ -180,6 +180,9 @@ void Step::handCursor() {
     setChildIndex(hand.get(), numChildren() - 1);
     setInput(hand, false, true);
     hand->hitThrough = true;   // a press lands on what the glove points at
+    // Under a finger the glove would stay where the last tap was. It stays "visible" (the rules
+    // read that) and is only not drawn until a mouse moves again.
+    hand->alpha = runtime().touchInput() ? 0 : 1;
 }
 
 void Step::carryGating() {

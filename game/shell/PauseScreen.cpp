@@ -14,6 +14,7 @@ void PauseScreen::init() {
             if (e.target) onPress(e.target->name);
         });
     if (tick_ < 0) tick_ = addEventListener(eng::EventType::Tick, [this](eng::Event&) { onTick(); });
+    if (auto hand = getChildByName("bighand")) hand->alpha = runtime().touchInput() ? 0 : 1;
 }
 
 void PauseScreen::remove() {
@@ -30,6 +31,7 @@ void PauseScreen::onTick() {
     hand->y = p.y;
     hand->mouseEnabled = false;
     hand->hitThrough = true;
+    hand->alpha = runtime().touchInput() ? 0 : 1;   // no glove left behind where a finger tapped
     if (hand->isContainer()) static_cast<eng::DisplayContainer&>(*hand).mouseChildren = false;
 }
 

@@ -23,8 +23,10 @@ struct MapCase {
 
 TEST(DesktopStageMapping, ModesPlaceTheStage) {
     const MapCase cases[] = {
-        {"exact fit stretches each axis", ScaleMode::ExactFit, 1600, 480, 1, 2, 1, 0, 0},
-        {"exact fit on a tall window", ScaleMode::ExactFit, 800, 960, 1, 1, 2, 0, 0},
+        // Exact fit is what the porting layer asks for; the picture keeps its proportions anyway.
+        {"exact fit on a phone (844 x 390)", ScaleMode::ExactFit, 844, 390, 1, 0.8125, 0.8125, 97, 0},
+        {"exact fit on a tablet (1024 x 768)", ScaleMode::ExactFit, 1024, 768, 1, 1.28, 1.28, 0, 77},
+        {"exact fit on a tall window", ScaleMode::ExactFit, 800, 960, 1, 1, 1, 0, 240},
         {"show all bars left and right", ScaleMode::ShowAll, 1000, 480, 1, 1, 1, 100, 0},
         {"show all bars above and below", ScaleMode::ShowAll, 800, 960, 1, 1, 1, 0, 240},
         {"show all at 2x", ScaleMode::ShowAll, 1600, 960, 2, 2, 2, 0, 0},
@@ -56,6 +58,41 @@ TEST(DesktopStageMapping, PointerMapsBackToTheStagePoint) {
     EXPECT_DOUBLE_EQ(m.toStage({100, 0}).x, 0);
     EXPECT_DOUBLE_EQ(m.toStage({900, 480}).x, 800);
     EXPECT_LT(m.toStage({50, 10}).x, 0);
+}
+
+// The bands beside the stage mirror its edge strips: the pixel next to the stage shows the stage's
+// edge, the far pixel the strip's inner side, and together with the stage they cover the window.
+TEST(DesktopStageMapping, MarginsContinueTheStagesEdges) {
+    struct Case {
+        const char* what;
+        int w, h;
+        size_t bands;
+    } cases[] = {{"phone", 844, 390, 2}, {"tablet", 1024, 768, 2}, {"wide desktop window", 2400, 600, 2},
+                 {"exactly the stage's shape", 1600, 960, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto stage = mapStage(ScaleMode::ExactFit, c.w, c.h);
+        EXPECT_DOUBLE_EQ(stage.scaleX, stage.scaleY);
+        auto bands = desktop::margins(stage, c.w, c.h);
+        ASSERT_EQ(bands.size(), c.bands);
+        eng::Rect r = stage.pixelRect();
+        double covered = r.w * r.h;
+        for (const auto& b : bands) {
+            covered += b.pixels.w * b.pixels.h;
+            bool sideways = b.strip.h > b.strip.w;
+            double edge = sideways ? (b.strip.x == 0 ? 0 : 800) : (b.strip.y == 0 ? 0 : 480);
+            double inner = edge == 0 ? desktop::kMarginStrip : edge - desktop::kMarginStrip;
+            auto at = [&](double s) { return sideways ? b.mapping.toPixels({s, 240}).x : b.mapping.toPixels({400, s}).y; };
+            double nearSide = sideways ? (edge == 0 ? r.x : r.x + r.w) : (edge == 0 ? r.y : r.y + r.h);
+            double farSide = sideways ? (edge == 0 ? 0 : c.w) : (edge == 0 ? 0 : c.h);
+            EXPECT_NEAR(at(edge), nearSide, 1e-9);
+            EXPECT_NEAR(at(inner), farSide, 1e-9);
+            // Along the band the stage's own scale holds, so its stripes line up with the stage.
+            if (sideways) EXPECT_DOUBLE_EQ(b.mapping.scaleY, stage.scaleY);
+            else EXPECT_DOUBLE_EQ(b.mapping.scaleX, stage.scaleX);
+        }
+        EXPECT_NEAR(covered, double(c.w) * c.h, 1e-6);
+    }
 }
 
 TEST(DesktopStageMapping, AWindowOfNothingDoesNotDivideByZero) {

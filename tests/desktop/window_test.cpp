@@ -239,35 +239,68 @@ TEST_F(DesktopWindow, DrawsTheStageAndTakesAClick) {
     }
 }
 
-TEST_F(DesktopWindow, TheWholeStageShownInAWiderWindow) {
+// Phone, tablet and wide window: the whole stage in its own proportions, centred, and beside it
+// the stage's edges carried on a shade darker (the fixture's blue ground, its red corner at the
+// top left), never black bars.
+TEST_F(DesktopWindow, TheStageKeepsItsProportionsAndTheMarginsContinueIt) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
     writeFixture(dir_);
-    fs::path shot = dir_ / "wide.png";
-    // The fixture leaves the scale mode alone: the whole stage, centred between bars.
-    Result r = underXvfb({"--assets", dir_.string(), "--document-class", "DesktopStage", "--verbose", "--window-size",
-                          "1000x480", "--test-click", "105,5@200", "--test-click", "650,350@300",
-                          "--screenshot-after-ms", "600", shot.string()});
-    ASSERT_EQ(r.status, 0) << r.output;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(eng::readFileBytes(shot.string(), bytes, error)) << error;
-    eng::Image img;
-    ASSERT_TRUE(eng::decodePng(bytes.data(), bytes.size(), img, error)) << error;
-    ASSERT_EQ(img.width, 1000);
-    ASSERT_EQ(img.height, 480);
-    auto px = [&](int x, int y) {
-        const uint8_t* p = img.at(x, y);
-        return Rgb{p[0], p[1], p[2]};
+    struct Case {
+        const char* what;
+        int w, h;
+    } windows[] = {{"phone", 844, 390}, {"tablet", 1024, 768}, {"wide desktop window", 1900, 600}};
+    const Rgb blue{40, 90, 220}, red{230, 30, 30};
+    auto shaded = [](Rgb c) {
+        auto f = [](int v) { return static_cast<int>(v * desktop::kMarginShade + 0.5); };
+        return Rgb{f(c.r), f(c.g), f(c.b)};
     };
-    EXPECT_TRUE(near(px(50, 240), {0, 0, 0})) << "left bar";
-    EXPECT_TRUE(near(px(950, 240), {0, 0, 0})) << "right bar";
-    EXPECT_TRUE(near(px(150, 50), {230, 30, 30})) << "the corner square starts after the bar";
-    EXPECT_TRUE(near(px(500, 240), {40, 90, 220})) << "ground";
-    EXPECT_TRUE(near(px(750, 350), {30, 200, 60})) << "button";
-    // Both clicks were placed through the bars' offset and landed where they were aimed.
-    EXPECT_TRUE(has(r.output, "pointer down at stage (105.0, 5.0)")) << r.output;
-    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(pointer down at stage \(6[45]\d\.\d, 3[45]\d\.\d\) on target)")))
-        << r.output;
+    for (const char* renderer : {"accelerated", "software"}) {
+        for (const auto& c : windows) {
+            SCOPED_TRACE(std::string(renderer) + " " + c.what);
+            fs::path shot = dir_ / (std::string(renderer) + c.what + ".png");
+            std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+            auto m = desktop::mapStage(eng::ScaleMode::ExactFit, c.w, c.h);
+            std::vector<std::string> args = {"--assets", dir_.string(), "--document-class", "DesktopStage",
+                                             "--verbose", "--window-size", size, "--test-click", "650,350@300",
+                                             "--screenshot-after-ms", "600", shot.string()};
+            if (std::string(renderer) == "software") args.push_back("--software-renderer");
+            Result r = underXvfb(args);
+            ASSERT_EQ(r.status, 0) << r.output;
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(eng::readFileBytes(shot.string(), bytes, error)) << error;
+            eng::Image img;
+            ASSERT_TRUE(eng::decodePng(bytes.data(), bytes.size(), img, error)) << error;
+            ASSERT_EQ(img.width, c.w);
+            ASSERT_EQ(img.height, c.h);
+            // The square corner stays square: 100 x 100 stage units at the same scale both ways.
+            eng::Point in = m.toPixels({95, 95}), out = m.toPixels({105, 105});
+            EXPECT_TRUE(near(pixelAt(img, m, 95, 95), red)) << "corner";
+            EXPECT_TRUE(near(pixelAt(img, m, 105, 50), blue) && near(pixelAt(img, m, 50, 105), blue))
+                << "the corner ends as far right as down (" << in.x << ", " << out.y << ")";
+            EXPECT_TRUE(near(pixelAt(img, m, 795, 475), blue)) << "the stage's far corner";
+            // The margins: the stage's edge continued, darker.
+            auto px = [&](double x, double y) {
+                const uint8_t* p = img.at(static_cast<int>(x), static_cast<int>(y));
+                return Rgb{p[0], p[1], p[2]};
+            };
+            eng::Rect st = m.pixelRect();
+            bool sideways = st.x >= 2;
+            ASSERT_TRUE(sideways || st.y >= 2) << "this window has margins";
+            if (sideways) {
+                EXPECT_TRUE(near(px(st.x / 2, m.toPixels({0, 240}).y), shaded(blue))) << "left margin beside the ground";
+                EXPECT_TRUE(near(px(st.x / 2, m.toPixels({0, 50}).y), shaded(red))) << "left margin beside the corner";
+                EXPECT_TRUE(near(px(c.w - st.x / 2, m.toPixels({0, 50}).y), shaded(blue))) << "right margin";
+            } else {
+                EXPECT_TRUE(near(px(m.toPixels({50, 0}).x, st.y / 2), shaded(red))) << "top margin above the corner";
+                EXPECT_TRUE(near(px(m.toPixels({400, 0}).x, st.y / 2), shaded(blue))) << "top margin";
+                EXPECT_TRUE(near(px(m.toPixels({50, 0}).x, c.h - st.y / 2), shaded(blue))) << "bottom margin";
+            }
+            // A click at a stage point goes through the window and back onto the button.
+            EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(pointer down at stage \(6[45]\d\.\d, 3[45]\d\.\d\) on target)")))
+                << r.output;
+        }
+    }
 }
 
 TEST_F(DesktopWindow, AClickMovesTheGameOn) {
@@ -292,8 +325,8 @@ TEST_F(DesktopWindow, AClickMovesTheGameOn) {
     fs::path shot = dir_ / "game.png";
     char click[64];
     std::snprintf(click, sizeof click, "%.1f,%.1f@1000", x, y);
-    // A window wider than the stage: the game asks for exact fit on this system, so the stage is
-    // stretched over all of it and the click is mapped back through the stretch.
+    // A window wider than the stage: the game asks for exact fit on this system; the stage keeps
+    // its proportions between margins and the click is mapped back through the same scale.
     Result r = underXvfb({"--assets", QUOBY_TEST_ASSETS, "--verbose", "--window-size", "1200x480", "--test-click",
                           click, "--screenshot-after-ms", "2500", shot.string()});
     ASSERT_EQ(r.status, 0) << r.output;

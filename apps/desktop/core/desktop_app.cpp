@@ -398,6 +398,7 @@ void Game::handle(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION: {
         eng::Point p = toStage(e.motion.x, e.motion.y);
+        runtime_->setTouchInput(e.motion.which == SDL_TOUCH_MOUSEID);
         runtime_->pointerMove(p.x, p.y);
         dirty_ = true;
         break;
@@ -406,6 +407,7 @@ void Game::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT) break;
         eng::Point p = toStage(e.button.x, e.button.y);
+        runtime_->setTouchInput(e.button.which == SDL_TOUCH_MOUSEID);
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             if (!onStage(p)) break;   // a press on the letterbox bars is no press on the game
             runtime_->pointerDown(p.x, p.y);

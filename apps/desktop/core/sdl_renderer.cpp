@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/runtime.h"
+
 namespace desktop {
 namespace {
 
@@ -21,14 +23,16 @@ SDL_Rect roundRect(const eng::Rect& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Black outside the stage (letterbox bars), the clear colour on it.
+// The clear colour on the stage and, a shade darker, beside it (under the margins' picture).
 void clearStage(SDL_Renderer* r, const SDL_Rect& stage, uint32_t argb) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
     unsigned a = argb >> 24;
-    auto ch = [&](int shift) { return static_cast<Uint8>(((argb >> shift) & 0xff) * a / 255); };
-    SDL_SetRenderDrawColor(r, ch(16), ch(8), ch(0), 255);
+    auto ch = [&](int shift, double shade) {
+        return static_cast<Uint8>(std::lround(((argb >> shift) & 0xff) * a / 255.0 * shade));
+    };
+    SDL_SetRenderDrawColor(r, ch(16, kMarginShade), ch(8, kMarginShade), ch(0, kMarginShade), 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, ch(16, 1), ch(8, 1), ch(0, 1), 255);
     SDL_RenderFillRect(r, &stage);
 }
 
@@ -64,11 +68,36 @@ public:
         // No overlap (a window shrunk to nothing): an empty clip would switch clipping off.
         if (!SDL_IntersectRect(&stage, &drawable, &clip)) return;
         SDL_RenderSetClipRect(r_, &clip);
+        drawCommands(commands, map_, 1, nullptr);
+        // Beside the stage, its edge strips mirrored and stretched, a shade darker.
+        for (const Margin& m : margins(map_, drawW_, drawH_)) {
+            SDL_Rect band = roundRect(m.pixels);
+            if (!SDL_IntersectRect(&band, &drawable, &clip)) continue;
+            SDL_RenderSetClipRect(r_, &clip);
+            drawCommands(commands, m.mapping, static_cast<float>(kMarginShade), &m.strip);
+        }
+        SDL_RenderSetClipRect(r_, nullptr);
+    }
+
+private:
+    // `shade` darkens colour but not opacity; with `only` set, quads wholly outside it are skipped.
+    void drawCommands(const std::vector<eng::DrawCommand>& commands, const StageMapping& map, float shade,
+                      const eng::Rect* only) {
         verts_.clear();
         idx_.clear();
         int batchAtlas = -1;
         for (const auto& c : commands) {
             if (c.atlas < 0 || c.atlas >= static_cast<int>(atlases_.size()) || c.pw <= 0 || c.ph <= 0) continue;
+            const double corners[4][2] = {{0, 0}, {double(c.pw), 0}, {double(c.pw), double(c.ph)}, {0, double(c.ph)}};
+            eng::Point s[4];
+            for (int k = 0; k < 4; ++k) s[k] = c.matrix.apply({corners[k][0], corners[k][1]});
+            if (only) {
+                double x0 = s[0].x, x1 = s[0].x, y0 = s[0].y, y1 = s[0].y;
+                for (const auto& q : s) {
+                    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+                }
+                if (x1 < only->x || x0 > only->x + only->w || y1 < only->y || y0 > only->y + only->h) continue;
+            }
             const Atlas& a = texture(c.atlas);
             if (!a.tex) continue;
             float alpha = std::clamp(c.alpha, 0.0f, 1.0f) * static_cast<float>(c.tint >> 24) / 255.0f;
@@ -79,27 +108,24 @@ public:
             }
             // Premultiplied: colour scales with opacity, the tint multiplies colour only.
             auto channel = [&](int shift) {
-                return static_cast<Uint8>(std::lround(((c.tint >> shift) & 0xff) * alpha));
+                return static_cast<Uint8>(std::lround(((c.tint >> shift) & 0xff) * alpha * shade));
             };
             SDL_Color col{channel(16), channel(8), channel(0), static_cast<Uint8>(std::lround(alpha * 255))};
-            const double corners[4][2] = {{0, 0}, {double(c.pw), 0}, {double(c.pw), double(c.ph)}, {0, double(c.ph)}};
             int base = static_cast<int>(verts_.size());
-            for (const auto& k : corners) {
-                eng::Point s = c.matrix.apply({k[0], k[1]});
-                eng::Point p = map_.toPixels(s);
+            for (int k = 0; k < 4; ++k) {
+                eng::Point p = map.toPixels(s[k]);
                 SDL_Vertex v;
                 v.position = {static_cast<float>(p.x), static_cast<float>(p.y)};
                 v.color = col;
-                v.tex_coord = {static_cast<float>((c.px + k[0]) / a.w), static_cast<float>((c.py + k[1]) / a.h)};
+                v.tex_coord = {static_cast<float>((c.px + corners[k][0]) / a.w),
+                               static_cast<float>((c.py + corners[k][1]) / a.h)};
                 verts_.push_back(v);
             }
             for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + k);
         }
         flush(batchAtlas);
-        SDL_RenderSetClipRect(r_, nullptr);
     }
 
-private:
     struct Atlas {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;
@@ -210,6 +236,17 @@ public:
         SDL_UpdateTexture(tex_, nullptr, img.pixels.data(), img.width * 4);
         SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(r_, tex_, nullptr, &stage);
+        // Beside the stage, its edge strips mirrored and stretched, a shade darker.
+        const double tx = img.width / eng::Runtime::kStageWidth, ty = img.height / eng::Runtime::kStageHeight;
+        auto shade = static_cast<Uint8>(std::lround(255 * kMarginShade));
+        SDL_SetTextureColorMod(tex_, shade, shade, shade);
+        for (const Margin& m : margins(map_, drawW_, drawH_)) {
+            SDL_Rect src = roundRect({m.strip.x * tx, m.strip.y * ty, m.strip.w * tx, m.strip.h * ty});
+            SDL_Rect dst = roundRect(m.pixels);
+            bool sideways = m.strip.h > m.strip.w;
+            SDL_RenderCopyEx(r_, tex_, &src, &dst, 0, nullptr, sideways ? SDL_FLIP_HORIZONTAL : SDL_FLIP_VERTICAL);
+        }
+        SDL_SetTextureColorMod(tex_, 255, 255, 255);
     }
 
 private:

@@ -1,6 +1,8 @@
 // Where the 800 x 480 stage lands in the window, and back: pure arithmetic, no SDL.
 #pragma once
 
+#include <vector>
+
 #include "engine/geometry.h"
 #include "engine/platform.h"
 
@@ -17,8 +19,20 @@ struct StageMapping {
 };
 
 // The stage in a drawable of `width` x `height` pixels. `pixelRatio` is drawable pixels per
-// window point (2 on a high-density screen); only the unscaled mode needs it.
+// window point (2 on a high-density screen); only the unscaled mode needs it. Exact fit keeps the
+// stage's proportions as show-all does: a stretched picture turns round buttons into ovals.
 StageMapping mapStage(eng::ScaleMode mode, int width, int height, double pixelRatio = 1);
+
+// A band of the drawable beside the stage. It shows the stage's nearest edge strip stretched over
+// it, so the scene's colours run on to the window's edge instead of black bars.
+struct Margin {
+    eng::Rect pixels;        // the band, in drawable pixels
+    eng::Rect strip;         // the edge strip it continues, in stage units
+    StageMapping mapping;    // stage unit -> drawable pixel, stretching the strip over the band
+};
+inline constexpr double kMarginStrip = 2;   // stage units
+inline constexpr double kMarginShade = 0.72;   // the bands are a little darker than the stage
+std::vector<Margin> margins(const StageMapping& stage, int width, int height);
 
 struct Size {
     int width = 0, height = 0;

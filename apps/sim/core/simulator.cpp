@@ -261,12 +261,15 @@ eng::Json Simulator::targetAnswer(const eng::ObjectPtr& target) const {
 
 eng::Json Simulator::cmdPointer(const std::vector<std::string>& w) {
     double x = 0, y = 0;
-    if (w.size() != 3) return error(w[0] + " takes X Y");
+    // "touch" after the point: a finger's press, as on a phone.
+    bool touch = w.size() == 4 && w[3] == "touch";
+    if (w.size() != 3 && !touch) return error(w[0] + " takes X Y, and \"touch\" for a finger");
     if (!parseNumber(w[1], x) || !parseNumber(w[2], y)) return error(w[0] + " takes two numbers, X Y");
     if (x < 0 || x > eng::Runtime::kStageWidth || y < 0 || y > eng::Runtime::kStageHeight)
         return error("point (" + w[1] + ", " + w[2] + ") is off the 800 x 480 stage");
     // Named before the press: the press may take its target off the display.
     eng::Json answer = targetAnswer(runtime_->targetAt(x, y));
+    runtime_->setTouchInput(touch);
     if (w[0] == "down") runtime_->pointerDown(x, y);
     else if (w[0] == "up") runtime_->pointerUp(x, y);
     else if (w[0] == "move") runtime_->pointerMove(x, y);

@@ -129,7 +129,7 @@
   function pointer(kind, e) {
     if (!running || !e.isPrimary) return;
     const r = canvas.getBoundingClientRect();
-    guarded(() => mod._quoby_pointer(kind, e.clientX - r.left, e.clientY - r.top));
+    guarded(() => mod._quoby_pointer(kind, e.clientX - r.left, e.clientY - r.top, e.pointerType === 'touch' ? 1 : 0));
   }
 
   // The browser's back button is the game's Back key: one extra history entry catches it.

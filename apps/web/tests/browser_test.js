@@ -158,11 +158,9 @@ async function deviceCase(browser, c) {
     const seen = await look(page, [[0.5, 0.5], [0.01, 0.5], [0.5, 0.01]]);
     check(seen.colours >= 2, 'the canvas is one flat colour');
     check(!isBlack(seen.at[0]), 'the middle of the stage is black');
-    if (s1.scaleMode === 'exactFit') check(!isBlack(seen.at[1]) && !isBlack(seen.at[2]), 'exact fit, yet the stage does not reach the edges');
-    if (c.letterboxed) {
-      check(s1.scaleMode === 'showAll', `scale mode ${s1.scaleMode}, expected the whole stage shown`);
-      check(isBlack(seen.at[1]), 'no bar beside a letterboxed stage');
-    }
+    // Whatever the scale mode, the window's edges show the scene carried on, never black bars.
+    check(!isBlack(seen.at[1]) && !isBlack(seen.at[2]), 'black at the edge of the window');
+    if (c.letterboxed) check(s1.scaleMode === 'showAll', `scale mode ${s1.scaleMode}, expected the whole stage shown`);
 
     // A tap reaches the game: on the title's play button when it is there, else the middle.
     const target = await page.evaluate(() => window.__quoby.find('BtnPlay') || window.__quoby.find('btnPlay'));
@@ -233,6 +231,44 @@ async function main() {
   });
   try {
     for (const c of cases) await test(`${c.name}: loads, draws the game, a tap reaches it`, () => deviceCase(browser, c));
+
+    // The porting layer asks for exact fit; the picture keeps its proportions anyway, and the
+    // margins beside it continue the stage's edge a shade darker (0.72).
+    const screens = [
+      { name: 'phone 844 x 390', context: { ...devices['Pixel 7 landscape'], viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 } },
+      { name: 'tablet 1024 x 768', context: { viewport: { width: 1024, height: 768 }, hasTouch: true,
+          userAgent: 'Mozilla/5.0 (Linux; Android 13; SM-X200) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36' } },
+      { name: 'wide desktop window 1900 x 600', context: { viewport: { width: 1900, height: 600 } } },
+    ];
+    for (const sc of screens) {
+      await test(`${sc.name}: the stage keeps its proportions, the margins continue it`, () => withPage(browser, sc.context, async (page) => {
+        await page.goto(base);
+        await waitRunning(page);
+        await page.waitForTimeout(500);
+        const st = await status(page);
+        check(st.scaleMode === 'exactFit', `scale mode ${st.scaleMode}, the porting layer sets exact fit`);
+        const vp = page.viewportSize();
+        const s = Math.min(vp.width / 800, vp.height / 480);
+        const x0 = (vp.width - 800 * s) / 2, y0 = (vp.height - 480 * s) / 2;
+        const sideways = x0 > 4;
+        // Pairs across the stage's edge where a kept proportion puts it: inside, just outside.
+        const pairs = sideways ? [0.3, 0.5, 0.8].flatMap((f) => [[x0 + 1.5, f * vp.height], [x0 - 4, f * vp.height],
+                                                                [x0 + 800 * s - 1.5, f * vp.height], [x0 + 800 * s + 4, f * vp.height]])
+                               : [0.3, 0.5, 0.8].flatMap((f) => [[f * vp.width, y0 + 1.5], [f * vp.width, y0 - 4],
+                                                                [f * vp.width, y0 + 480 * s - 1.5], [f * vp.width, y0 + 480 * s + 4]]);
+        const far = sideways ? [[2, vp.height / 2], [vp.width - 3, vp.height / 2]] : [[vp.width / 2, 2], [vp.width / 2, vp.height - 3]];
+        const pts = [...pairs, ...far].map(([x, y]) => [x / vp.width, y / vp.height]);
+        const seen = await look(page, pts);
+        for (let i = 0; i < pairs.length; i += 2) {
+          const inside = seen.at[i], outside = seen.at[i + 1];
+          const lum = (c) => c[0] + c[1] + c[2];
+          check(!isBlack(outside), `black margin at ${pairs[i + 1]}`);
+          const ratio = lum(outside) / Math.max(1, lum(inside));
+          check(ratio > 0.55 && ratio < 0.9, `across the stage's edge at ${pairs[i]}: ${inside} then ${outside} (ratio ${ratio.toFixed(2)})`);
+        }
+        for (let i = pairs.length; i < pts.length; ++i) check(!isBlack(seen.at[i]), 'black at the window edge');
+      }));
+    }
 
     await test('phone held upright: the page asks to turn it', () => withPage(browser, devices['iPhone 15'], async (page) => {
       await page.goto(base);

@@ -120,6 +120,9 @@ public:
     ObjectPtr targetAt(double x, double y);
     ObjectPtr lastTarget() const { return lastTarget_; }
     Point pointer() const { return pointer_; }
+    // Whether the pointer input now coming is a finger's; the front ends say so before each event.
+    void setTouchInput(bool touch) { touchInput_ = touch; }
+    bool touchInput() const { return touchInput_; }
 
     void keyDown(Key key);
     ObjectPtr focus() const { return focus_.lock(); }
@@ -184,6 +187,7 @@ private:
 
     std::mt19937_64 rng_;
     Point pointer_{};
+    bool touchInput_ = false;
     ObjectPtr lastTarget_;
     std::weak_ptr<DisplayObject> downTarget_, overTarget_, focus_, drag_;
     bool pointerVisible_ = true, buttonCursor_ = false;
