@@ -1,5 +1,7 @@
 #include "engine/json.h"
 
+#include "engine/text_escape.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -37,8 +39,24 @@ Json& Json::operator[](const std::string& key) {
 }
 
 std::string jsonQuote(const std::string& s) {
+    // Answers stay valid UTF-8 whatever came in: a byte that is no UTF-8 is written as the text \xNN.
     std::string out = "\"";
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t len = utf8SequenceLength(s, i);
+        if (len == 0) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\\\x%02x", c);
+            out += buf;
+            ++i;
+            continue;
+        }
+        if (len > 1) {
+            out.append(s, i, len);
+            i += len;
+            continue;
+        }
+        ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -46,7 +64,7 @@ std::string jsonQuote(const std::string& s) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (c < 0x20) {
+                if (c < 0x20 || c == 0x7f) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out += buf;

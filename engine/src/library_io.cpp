@@ -3,6 +3,9 @@
 // The payload: atlas sizes, drawings, fonts, clip classes (each list led by its u32 count).
 #include "engine/library_io.h"
 
+#include "engine/file_io.h"
+#include "engine/text_escape.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +15,6 @@
 #include <system_error>
 #include <thread>
 
-#include <sys/stat.h>
 
 namespace eng {
 
@@ -348,8 +350,8 @@ bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& e
     for (int i = 0; i < 8; ++i) payload |= static_cast<uint64_t>(data[8 + i]) << (8 * i);
     if (payload != size - kHeader - kTrailer) {
         error = payload > size - kHeader - kTrailer
-                    ? "truncated: header promises " + std::to_string(payload + kHeader + kTrailer) +
-                          " bytes, file has " + std::to_string(size)
+                    ? "truncated: header promises a payload of " + std::to_string(payload) +
+                          " bytes, the file holds " + std::to_string(size - kHeader - kTrailer)
                     : "corrupt: " + std::to_string(size - kHeader - kTrailer - payload) + " stray bytes at the end";
         return false;
     }
@@ -426,7 +428,7 @@ bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& e
     }
     if (r.ok() && !r.atEnd()) r.fail("corrupt: unread bytes after the last class");
     if (!r.ok()) {
-        error = r.error();
+        error = escapeForDisplay(r.error());   // names in it come from the file
         return false;
     }
     // Every symbol a timeline names must be in the library.
@@ -439,6 +441,7 @@ bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& e
                 error = "class " + name + " places " +
                         (p.kind == PlacementKind::Text ? "a text field in font " + p.text.font : p.symbol) +
                         ", which the library lacks";
+                error = escapeForDisplay(error);
                 return false;
             }
         }
@@ -479,34 +482,7 @@ bool writeLibrary(const std::string& dir, const Library& library, std::string& e
 namespace {
 
 bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        error = path + ": not a file";
-        return false;
-    }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = path + ": cannot open (" + std::strerror(errno) + ")";
-        return false;
-    }
-    f.seekg(0, std::ios::end);
-    std::streamoff len = f.tellg();
-    if (len < 0) {
-        error = path + ": cannot read";
-        return false;
-    }
-    if (static_cast<unsigned long long>(len) > kMaxFileBytes) {
-        error = path + ": too large (" + std::to_string(len) + " bytes)";
-        return false;
-    }
-    f.seekg(0);
-    out.resize(static_cast<size_t>(len));
-    if (len > 0) f.read(reinterpret_cast<char*>(out.data()), len);
-    if (!f) {
-        error = path + ": cannot read";
-        return false;
-    }
-    return true;
+    return readRegularFile(path, kMaxFileBytes, out, error);
 }
 
 // The size a PNG's header gives, without decoding it: the signature, then IHDR first.

@@ -1,6 +1,7 @@
 #include "engine/recording.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/sound_file.h"
 
@@ -14,9 +15,18 @@ SoundHandle RecordingAudio::load(const std::string& name) {
     if (!assetDir_.empty()) {
         std::vector<uint8_t> bytes;
         std::string error;
-        if (!readFileBytes(soundPath(assetDir_, name), bytes, error)) return -1;
-        auto seconds = probeSoundSeconds(bytes.data(), bytes.size(), error);
-        if (!seconds) return -1;
+        std::string path = soundPath(assetDir_, name);
+        std::optional<double> seconds;
+        if (readFileBytes(path, bytes, error)) {
+            seconds = probeSoundSeconds(bytes.data(), bytes.size(), error);
+            if (!seconds) error = path + ": " + error;
+        }
+        if (!seconds) {
+            // Named once; the game goes on without the sound.
+            errors_.push_back("sound " + name + " is left out: " + error);
+            byName_[name] = -1;
+            return -1;
+        }
         lengthMs = std::max(1LL, static_cast<long long>(std::llround(*seconds * 1000.0)));
     }
     SoundHandle h = static_cast<SoundHandle>(sounds_.size());
@@ -61,6 +71,8 @@ void RecordingAudio::advance(int ms) {
         else ++it;
     }
 }
+
+std::vector<std::string> RecordingAudio::takeErrors() { return std::exchange(errors_, {}); }
 
 std::vector<RecordingAudio::Event> RecordingAudio::takeEvents() {
     std::vector<Event> out;

@@ -1,5 +1,7 @@
 #include "engine/sound_file.h"
 
+#include "engine/file_io.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -20,6 +22,7 @@ namespace {
 constexpr double kMaxSeconds = 15 * 60;
 constexpr size_t kMaxFileBytes = 64u << 20;
 
+#ifdef __EMSCRIPTEN__
 std::string vorbisErrorText(int code) {
     switch (code) {
         case VORBIS_outofmem: return "out of memory";
@@ -39,10 +42,13 @@ std::string vorbisErrorText(int code) {
         default: return "Vorbis error " + std::to_string(code);
     }
 }
+#endif
 
-// A complete Ogg stream ends with a whole page that carries the end-of-stream flag. stb_vorbis
-// happily decodes a cut-off file up to the cut, so this is where truncation is caught.
-bool endsWithLastPage(const uint8_t* data, size_t size) {
+}  // namespace
+
+// A complete Ogg stream ends with a whole page that carries the end-of-stream flag. Decoders
+// happily decode a cut-off file up to the cut, so this is where truncation is caught.
+bool oggEndsWithLastPage(const uint8_t* data, size_t size) {
     constexpr size_t kMaxPage = 27 + 255 + 255 * 255;
     size_t lowest = size > kMaxPage ? size - kMaxPage : 0;
     for (size_t p = size >= 27 ? size - 27 : 0; ; --p) {
@@ -57,6 +63,9 @@ bool endsWithLastPage(const uint8_t* data, size_t size) {
         if (p == lowest) return false;
     }
 }
+
+#ifdef __EMSCRIPTEN__
+namespace {
 
 struct VorbisCloser {
     void operator()(stb_vorbis* v) const { stb_vorbis_close(v); }
@@ -78,7 +87,7 @@ VorbisPtr openChecked(const uint8_t* data, size_t size, std::string& error, stb_
         error = "cannot decode Ogg Vorbis: " + vorbisErrorText(code);
         return nullptr;
     }
-    if (!endsWithLastPage(data, size)) {
+    if (!oggEndsWithLastPage(data, size)) {
         error = "cannot decode Ogg Vorbis: file ends too early (truncated, no final page)";
         return nullptr;
     }
@@ -95,6 +104,7 @@ VorbisPtr openChecked(const uint8_t* data, size_t size, std::string& error, stb_
 }
 
 }  // namespace
+#endif
 
 int SoundData::frames() const {
     return channels > 0 ? static_cast<int>(samples.size() / static_cast<size_t>(channels)) : 0;
@@ -109,36 +119,10 @@ std::string soundPath(const std::string& assetDir, const std::string& name) {
 }
 
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read " + path + ": is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    if (length < 0) {
-        error = "cannot read " + path + ": size unknown";
-        return false;
-    }
-    if (static_cast<uint64_t>(length) > kMaxFileBytes) {
-        error = "cannot read " + path + ": file too large";
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<size_t>(length));
-    if (length > 0 && !in.read(reinterpret_cast<char*>(out.data()), length)) {
-        error = "cannot read " + path + ": read failed";
-        out.clear();
-        return false;
-    }
-    return true;
+    return readRegularFile(path, kMaxFileBytes, out, error);
 }
 
+#ifdef __EMSCRIPTEN__
 std::optional<SoundData> decodeSound(const uint8_t* data, size_t size, std::string& error) {
     stb_vorbis_info info{};
     VorbisPtr v = openChecked(data, size, error, info);
@@ -188,5 +172,7 @@ std::optional<double> probeSoundSeconds(const uint8_t* data, size_t size, std::s
     }
     return static_cast<double>(frames) / info.sample_rate;
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/image.h"
+#include "support/png_builder.h"
 
 namespace {
 
@@ -127,6 +128,105 @@ TEST(Png, CorruptDataIsAClearErrorNotACrash) {
     std::string error;
     EXPECT_FALSE(eng::decodePng(nullptr, 100, img, error));
     EXPECT_FALSE(error.empty());
+}
+
+// A 5 x 3 straight-alpha picture with every pixel different.
+std::vector<uint8_t> testPixels(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> px;
+    for (uint32_t i = 0; i < w * h; ++i) {
+        px.push_back(static_cast<uint8_t>(i * 37));
+        px.push_back(static_cast<uint8_t>(200 - i * 11));
+        px.push_back(static_cast<uint8_t>(i * 5 + 3));
+        px.push_back(i % 3 == 0 ? 255 : static_cast<uint8_t>(40 + i * 13));
+    }
+    return px;
+}
+
+std::vector<uint8_t> decodedStraight(const std::vector<uint8_t>& png, std::string& error) {
+    eng::Image img;
+    if (!eng::decodePng(png.data(), png.size(), img, error)) return {};
+    return img.pixels;
+}
+
+// What the decoder must give for each colour type and bit depth, written out by hand.
+TEST(Png, DecodesEveryColourTypeDepthAndInterlace) {
+    std::string error;
+    const uint32_t w = 5, h = 3;
+    const std::vector<uint8_t> px = testPixels(w, h);
+    std::vector<uint8_t> plain = decodedStraight(pngfix::file(pngfix::header(w, h, 8, 6), pngfix::rawRgba(px, w, h)), error);
+    ASSERT_EQ(plain.size(), px.size()) << error;
+    // Interlaced, split over several IDAT chunks, and with a legal empty first IDAT: the same pixels.
+    EXPECT_EQ(decodedStraight(pngfix::file(pngfix::header(w, h, 8, 6, 1), pngfix::rawRgbaInterlaced(px, w, h)), error), plain) << error;
+    EXPECT_EQ(decodedStraight(pngfix::file(pngfix::header(w, h, 8, 6), pngfix::rawRgba(px, w, h), {}, 4), error), plain) << error;
+    EXPECT_EQ(decodedStraight(pngfix::file(pngfix::header(w, h, 8, 6), pngfix::rawRgba(px, w, h), {}, 1, true), error), plain) << error;
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> png;
+        std::vector<uint8_t> want;   // premultiplied RGBA
+    };
+    const Case cases[] = {
+        {"1-bit grey", pngfix::file(pngfix::header(3, 1, 1, 0), {0, 0xa0}), {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+        {"4-bit grey with a colour key", pngfix::file(pngfix::header(2, 1, 4, 0), {0, 0x5f}, {{"tRNS", {0, 0x0f}}}),
+         {85, 85, 85, 255, 0, 0, 0, 0}},
+        {"16-bit RGB", pngfix::file(pngfix::header(1, 1, 16, 2), {0, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc}), {0x12, 0x56, 0x9a, 255}},
+        {"grey and alpha", pngfix::file(pngfix::header(1, 1, 8, 4), {0, 200, 128}), {100, 100, 100, 128}},
+        {"2-bit palette with transparency",
+         pngfix::file(pngfix::header(2, 1, 2, 3), {0, 0x10}, {{"PLTE", {10, 20, 30, 200, 100, 50}}, {"tRNS", {255, 0}}}),
+         {10, 20, 30, 255, 0, 0, 0, 0}},
+        {"up filter", pngfix::file(pngfix::header(1, 2, 8, 0), {0, 50, 2, 10, }), {50, 50, 50, 255, 60, 60, 60, 255}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodedStraight(c.png, error), c.want) << c.what << ": " << error;
+    }
+}
+
+// Damaged and hostile files, each made afresh: every one is refused with its reason, before any
+// memory the file could not account for is taken.
+TEST(Png, HostileFilesAreRefusedWithTheirReason) {
+    const std::vector<uint8_t> good = pngfix::file(pngfix::header(4, 4, 8, 6), pngfix::rawRgba(testPixels(4, 4), 4, 4));
+    std::vector<uint8_t> badCrc = good;
+    badCrc[60] ^= 0x01;   // a pixel byte inside IDAT; the CRC still says the old one
+
+    // 174 bytes whose IDAT declares 2 GB.
+    std::vector<uint8_t> bigIdat = pngfix::signature();
+    pngfix::chunk(bigIdat, "IHDR", pngfix::header(8, 8, 8, 6));
+    pngfix::chunk(bigIdat, "IDAT", std::vector<uint8_t>(129, 0x42), 0x7ffffff0);
+    ASSERT_EQ(bigIdat.size(), 174u);
+
+    std::vector<uint8_t> oddName = pngfix::signature();
+    pngfix::chunk(oddName, "IHDR", pngfix::header(1, 1, 8, 0));
+    pngfix::chunk(oddName, "\x1b[2J", {});
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"pixels changed, CRC not", badCrc, "CRC"},
+        {"IDAT declares 2 GB", bigIdat, "declares 2147483632 bytes"},
+        {"16384 x 4096 in a few bytes", pngfix::file(pngfix::header(16384, 4096, 8, 6), std::vector<uint8_t>(100, 0)),
+         "cannot be in"},
+        {"no IDAT", [] { auto f = pngfix::signature(); pngfix::chunk(f, "IHDR", pngfix::header(1, 1, 8, 0)); pngfix::chunk(f, "IEND", {}); return f; }(),
+         "no image data"},
+        {"rows too short", pngfix::file(pngfix::header(2, 2, 8, 0), {0, 1, 2, 0}), "promises 6"},
+        {"rows too long", pngfix::file(pngfix::header(1, 1, 8, 0), {0, 1, 2, 3}), "more than"},
+        {"filter 9", pngfix::file(pngfix::header(1, 1, 8, 0), {9, 1}), "row filter 9"},
+        {"palette index past the palette", pngfix::file(pngfix::header(1, 1, 8, 3), {0, 7}, {{"PLTE", {1, 2, 3}}}),
+         "palette index 7"},
+        {"palette picture without palette", pngfix::file(pngfix::header(1, 1, 8, 3), {0, 0}), "PLTE"},
+        {"control characters in a chunk name", oddName, "\\x1b"},
+        {"no end", std::vector<uint8_t>(good.begin(), good.end() - 12), "IEND"},
+    };
+    for (const Case& c : cases) {
+        eng::Image img;
+        std::string error;
+        EXPECT_FALSE(eng::decodePng(c.bytes.data(), c.bytes.size(), img, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(error.find('\x1b'), std::string::npos) << c.what << ": raw control character";
+        EXPECT_GT(error.size(), std::string("corrupt PNG: ").size() + 5) << c.what << ": " << error;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +144,46 @@ TEST(SimProtocol, ScreenshotWritesAPictureOfTheStage) {
     EXPECT_TRUE(sim("screenshot /nonexistent-dir/x.png").contains("error"));
 }
 
+// A screenshot goes to a new file beside its target and is renamed over it: a write that cannot
+// be made leaves whatever was there as it was, and only a regular file is ever replaced.
+TEST(SimProtocol, AFailedScreenshotDestroysNothing) {
+    Sim sim;
+    const std::string dir = ::testing::TempDir() + "/quoby_shots_" + std::to_string(getpid());
+    ASSERT_EQ(::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str()), 0);
+    const std::string old = dir + "/old.png";
+    { std::ofstream(old) << "the old picture"; }
+    ASSERT_EQ(::chmod(dir.c_str(), 0500), 0);   // no new file can be made beside it
+    const bool root = ::geteuid() == 0;       // root writes anyway: then the write must succeed whole
+    json a = sim("screenshot " + old);
+    ::chmod(dir.c_str(), 0700);
+    std::string now;
+    {
+        std::ifstream in(old, std::ios::binary);
+        std::getline(in, now);
+    }
+    if (!root) {
+        EXPECT_TRUE(a.contains("error")) << a.dump();
+        EXPECT_EQ(now, "the old picture");
+    } else {
+        EXPECT_EQ(now.substr(1, 3), "PNG");
+    }
+    // Not regular files: refused, left alone.
+    const std::string fifo = dir + "/pipe.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& target : {fifo, dir, std::string("/dev/null")}) {
+        json b = sim("screenshot " + target);
+        EXPECT_TRUE(b.contains("error")) << target;
+        struct stat st {};
+        EXPECT_EQ(::stat(target.c_str(), &st), 0) << target;
+        EXPECT_FALSE(S_ISREG(st.st_mode)) << target;
+    }
+    // Nothing is left beside the targets.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+    ::system(("rm -rf " + dir).c_str());
+}
+
 TEST(SimProtocol, BadCommandsAnswerAnErrorAndTheSimulatorGoesOn) {
     Sim sim;
     const char* bad[] = {
@@ -154,13 +197,56 @@ TEST(SimProtocol, BadCommandsAnswerAnErrorAndTheSimulatorGoesOn) {
         "center @doc.ghost", "center",
         "goto @doc", "goto @doc 0", "goto @doc 11", "goto @doc nolabel", "goto @doc 2 jump",
         "goto @doc.caption 1",     // not a clip
-        "state now", "sounds 1", "key", "key up", "network", "network maybe", "dialog x", "screenshot",
+        "state now", "sounds 1", "quit now", "key", "key up", "network", "network maybe", "dialog x", "screenshot",
     };
     for (const char* cmd : bad) {
         json a = sim(cmd);
         EXPECT_TRUE(a.contains("error")) << "'" << cmd << "' gave " << a.dump();
     }
     EXPECT_EQ(sim("tick")["tick"], 1);   // still alive and counting
+}
+
+// Whatever comes in, the answer is one line of valid UTF-8 JSON; numbers are read one way
+// (decimal with an optional exponent, never hex); commands without arguments take none.
+TEST(SimProtocol, EveryLineGetsValidJsonAndNumbersReadOneWay) {
+    Sim sim;
+    struct Case {
+        std::string line;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"quit now", false},
+        {"activate 1", false},
+        {"log x", false},
+        {"tick 0x10", false},
+        {"tick 1e3", true},
+        {"tick 10.0", true},
+        {"tick 1000001", false},
+        {"tick 1e300", false},
+        {"down 0x10 5", false},
+        {"down 0x1p3 5", false},
+        {"down 1e-320 5", true},
+        {"down 10e-1 2.5E+1", true},
+        {"down .5 5.", true},
+        {"down 1e 5", false},
+        {"down - 5", false},
+        {"down +5 5", true},
+        {"down 5,5 5", false},
+        {"dialog 0x0", false},
+        {"get @doc.\xff\xfe", false},
+        {"fly \xc3\x28 \xed\xa0\x80 \xf4\x90\x80\x80 \xc0\xaf", false},
+        {std::string("get @doc.a\x01\x7f\0b", 14), false},
+    };
+    for (const Case& c : cases) {
+        std::string line = sim.s.handle(c.line);
+        ASSERT_TRUE(json::accept(line)) << "'" << c.line << "' gave " << line;   // also checks UTF-8
+        json a = json::parse(line);
+        EXPECT_EQ(!a.contains("error"), c.ok) << "'" << c.line << "' gave " << line;
+    }
+    // The bad bytes come back as text that names them.
+    std::string answer = json::parse(sim.s.handle("\xff\x01" "fly"))["error"];
+    EXPECT_NE(answer.find("\\xff"), std::string::npos) << answer;
+    EXPECT_FALSE(sim.s.quitRequested());
 }
 
 TEST(SimProtocol, CommandLineFlagsAreChecked) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sound_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +31,90 @@ TEST(SoundFile, PathAndReadErrors) {
     EXPECT_NE(error.find("NoSuchSound.ogg"), std::string::npos) << error;
     error.clear();
     EXPECT_FALSE(eng::readFileBytes(kRendered, bytes, error));
-    EXPECT_NE(error.find("directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+}
+
+// Not a file where a sound should be: refused at once with what it is, never waited on.
+TEST(SoundFile, OnlyRegularFilesAreRead) {
+    const std::string fifo = ::testing::TempDir() + "quoby_sound_fifo.ogg";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(eng::readFileBytes(fifo, bytes, error));
+    EXPECT_NE(error.find("pipe"), std::string::npos) << error;
+    ::unlink(fifo.c_str());
+    error.clear();
+    EXPECT_FALSE(eng::readFileBytes("/dev/zero", bytes, error));
+    EXPECT_NE(error.find("device"), std::string::npos) << error;
+}
+
+// The Ogg pages of a file, so a test can change a header and give its page a right CRC again:
+// then the change reaches the Vorbis decoder itself instead of failing the page check.
+uint32_t oggCrc(const uint8_t* p, size_t n) {
+    uint32_t c = 0;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= static_cast<uint32_t>(p[i]) << 24;
+        for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04c11db7u : c << 1;
+    }
+    return c;
+}
+
+void fixPageCrc(std::vector<uint8_t>& f, size_t page) {
+    size_t segments = f[page + 26], body = 0;
+    for (size_t i = 0; i < segments; ++i) body += f[page + 27 + i];
+    size_t len = 27 + segments + body;
+    for (int i = 0; i < 4; ++i) f[page + 22 + i] = 0;
+    uint32_t crc = oggCrc(f.data() + page, len);
+    for (int i = 0; i < 4; ++i) f[page + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+// Where the comment header starts, and the page that holds it.
+std::pair<size_t, size_t> commentHeader(const std::vector<uint8_t>& f) {
+    static const uint8_t tag[7] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto at = std::search(f.begin(), f.end(), tag, tag + 7);
+    EXPECT_NE(at, f.end());
+    size_t pos = static_cast<size_t>(at - f.begin());
+    size_t page = 0;
+    for (size_t p = 0; p + 4 <= pos; ++p)
+        if (std::memcmp(f.data() + p, "OggS", 4) == 0) page = p;
+    return {pos, page};
+}
+
+void putLe32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t getLe32(const std::vector<uint8_t>& f, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(f[at + i]) << (8 * i);
+    return v;
+}
+
+// A comment count of 0x7fffffff once crashed the game at start; a vendor length of 2 GB took
+// 2 GB and seconds. Each is now a plain refusal, with and without a right page CRC.
+TEST(SoundFile, HostileHeaderLengthsAreRefused) {
+    const std::vector<uint8_t> good = readRendered("ClickSound");
+    auto [comment, page] = commentHeader(good);
+    const size_t vendorAt = comment + 7;
+    const size_t countAt = vendorAt + 4 + getLe32(good, vendorAt);
+    struct Case { const char* what; size_t at; uint32_t value; };
+    const Case cases[] = {{"comment count 0x7fffffff", countAt, 0x7fffffffu},
+                          {"vendor length 2 GB", vendorAt, 0x80000000u},
+                          {"vendor length 4 GB - 1", vendorAt, 0xffffffffu}};
+    for (const Case& c : cases) {
+        for (bool crcFixed : {false, true}) {
+            std::vector<uint8_t> bytes = good;
+            putLe32(bytes, c.at, c.value);
+            if (crcFixed) fixPageCrc(bytes, page);
+            std::string error;
+            EXPECT_FALSE(eng::decodeSound(bytes.data(), bytes.size(), error)) << c.what;
+            EXPECT_NE(error.find("Vorbis"), std::string::npos) << c.what << ": " << error;
+            error.clear();
+            EXPECT_FALSE(eng::probeSoundSeconds(bytes.data(), bytes.size(), error)) << c.what;
+            EXPECT_FALSE(error.empty()) << c.what;
+        }
+    }
 }
 
 TEST(SoundFile, DecodesAndProbesARenderedSound) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -76,7 +77,17 @@ eng::SoundHandle MixerAudio::load(const std::string& name) {
         return -1;
     std::string path = eng::soundPath(assetDir_, name);
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    const bool found = stat(path.c_str(), &st) == 0;
+    if (!found || !S_ISREG(st.st_mode)) {
+        // Named once; the game goes on without it.
+        const std::string why = !found ? std::strerror(errno)
+                                : S_ISDIR(st.st_mode) ? "it is a folder, not a file"
+                                : S_ISFIFO(st.st_mode) ? "it is a pipe, not a file"
+                                                       : "it is not a regular file";
+        errors_.push_back("sound " + name + " is left out: " + path + ": " + why);
+        byName_[name] = -1;
+        return -1;
+    }
     auto sound = std::make_unique<Sound>();
     sound->name = name;
     sound->path = path;
@@ -147,7 +158,7 @@ void MixerAudio::decode(Sound& sound) {
         sound.state = State::Ready;
     } else {
         sound.state = State::Failed;
-        errors_.push_back("sound " + sound.name + " (" + sound.path + "): " + error);
+        errors_.push_back("sound " + sound.name + " is left out: " + sound.path + ": " + error);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -13,24 +14,54 @@
 namespace sim {
 namespace {
 
-constexpr long long kMaxTicksPerCommand = 100'000'000;
+// A command answers within seconds even at its largest count; a longer run is several commands.
+constexpr long long kMaxTicksPerCommand = 1'000'000;
 
-bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+// Numbers are written one way everywhere: decimal, an optional sign, an optional fraction and an
+// optional exponent ("12", "-0.5", "2.5e3"). No hex, no "inf" or "nan", no spaces.
+bool decimalForm(const std::string& s) {
+    size_t i = 0, n = s.size();
+    if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+    size_t digits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '-' || s[i] == '+')) ++i;
+        size_t e = 0;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++e;
+        if (e == 0) return false;
+    }
+    return i == n;
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    if (!decimalForm(s)) return false;
+    // Too small to tell from zero is a number all the same (1e-320 is one); too large is not.
+    double v = std::strtod(s.c_str(), nullptr);
+    if (!std::isfinite(v)) return false;
     out = v;
     return true;
 }
 
-bool parseNumber(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
+// A whole number in the same form ("1000", "1e3"); exact for plain digits of any size that fits.
+bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (!decimalForm(s)) return false;
+    long long v = 0;
+    if (s.find_first_of(".eE") == std::string::npos) {
+        errno = 0;
+        v = std::strtoll(s.c_str(), nullptr, 10);
+        if (errno != 0) return false;
+    } else {
+        double d = 0;
+        if (!parseNumber(s, d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0) return false;
+        v = static_cast<long long>(d);
+    }
+    if (v < lo || v > hi) return false;
     out = v;
     return true;
 }
@@ -174,15 +205,22 @@ bool Simulator::start(std::string& err) {
     lo.documentClass = options_.documentClass;
     lo.deferAtlases = true;   // most runs never draw; the first screenshot decodes them
     view_ = app::launch(*runtime_, lo, err);
+    if (view_) takeAudioErrors();
     return view_ != nullptr;
 }
 
 std::string Simulator::handle(const std::string& line) {
     eng::Json answer;
     auto words = splitWords(line);
+    takeAudioErrors();
     if (words.empty()) answer = error("empty command");
     else answer = run(words);
+    takeAudioErrors();
     return answer.dump();
+}
+
+void Simulator::takeAudioErrors() {
+    for (const auto& e : audio_.takeErrors()) runtime_->log(e);
 }
 
 eng::Json Simulator::run(const std::vector<std::string>& w) {
@@ -235,6 +273,7 @@ eng::Json Simulator::run(const std::vector<std::string>& w) {
         return eng::Json::object();
     }
     if (c == "quit") {
+        if (!arity(0, 0)) return error("quit takes no arguments");
         quit_ = true;
         return eng::Json::object();
     }

@@ -55,6 +55,8 @@ public:
     std::string pathOf(const eng::ObjectPtr& object) const;
 
 private:
+    // Sounds the audio could not read go to the runtime's log, once each.
+    void takeAudioErrors();
     eng::Json run(const std::vector<std::string>& words);
     eng::Json cmdTick(const std::vector<std::string>& w);
     eng::Json cmdPointer(const std::vector<std::string>& w);

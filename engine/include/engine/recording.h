@@ -33,6 +33,8 @@ public:
     };
     // Every start and stop since the last call, oldest first.
     std::vector<Event> takeEvents();
+    // Sounds that could not be read, once each, since the last call.
+    std::vector<std::string> takeErrors();
     std::string nameOf(SoundHandle sound) const;
     int channelLimit() const { return limit_; }
     double channelVolume(ChannelId channel) const;
@@ -49,6 +51,7 @@ private:
     std::map<ChannelId, Channel> playing_;
     ChannelId nextChannel_ = 1;
     std::vector<Event> events_;
+    std::vector<std::string> errors_;
 };
 
 class RecordingBrowser : public Browser {

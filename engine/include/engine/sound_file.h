@@ -21,7 +21,10 @@ struct SoundData {
 // <assetDir>/sound/<name>.ogg
 std::string soundPath(const std::string& assetDir, const std::string& name);
 
-// Reads a whole file. On failure returns false and names the path and the reason in `error`.
+// True when the data ends with a whole Ogg page that carries the end-of-stream flag.
+bool oggEndsWithLastPage(const uint8_t* data, size_t size);
+
+// Reads a whole file (a regular file of at most 64 MB). On failure returns false and names the path and the reason in `error`.
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
 
 // Decodes a whole Ogg Vorbis file. A malformed or truncated file gives nullopt and a reason.
