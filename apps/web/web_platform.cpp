@@ -1,5 +1,7 @@
 #include "web_platform.h"
 
+#include "link_check.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -110,12 +112,7 @@ bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size,
     return true;
 }
 
-bool isOpenableUrl(const std::string& address) {
-    std::string lower = address.substr(0, 8);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (address.find_first_of(std::string("\0\r\n", 3)) != std::string::npos) return false;
-    return lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0 || lower.rfind("mailto:", 0) == 0;
-}
+bool isOpenableUrl(const std::string& address) { return app::isOpenableAddress(address, true); }
 
 bool WebBrowser::openUrl(const std::string& address) {
     if (!isOpenableUrl(address)) return false;

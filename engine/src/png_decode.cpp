@@ -19,7 +19,7 @@ namespace {
 
 // A corrupt or hostile header must not be able to ask for gigabytes. The biggest atlas we bake
 // is far below both limits.
-constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+constexpr uint64_t kMaxPixels = 4096ull * 4096;
 constexpr uint32_t kMaxSide = 16384;
 // Deflate cannot expand data by more than about 1032 to 1: image data that claims more than this
 // per compressed byte cannot be in the file, whatever the header says.

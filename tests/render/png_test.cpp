@@ -206,7 +206,7 @@ TEST(Png, HostileFilesAreRefusedWithTheirReason) {
     const Case cases[] = {
         {"pixels changed, CRC not", badCrc, "CRC"},
         {"IDAT declares 2 GB", bigIdat, "declares 2147483632 bytes"},
-        {"16384 x 4096 in a few bytes", pngfix::file(pngfix::header(16384, 4096, 8, 6), std::vector<uint8_t>(100, 0)),
+        {"4096 x 4096 in a few bytes", pngfix::file(pngfix::header(4096, 4096, 8, 6), std::vector<uint8_t>(100, 0)),
          "cannot be in"},
         {"no IDAT", [] { auto f = pngfix::signature(); pngfix::chunk(f, "IHDR", pngfix::header(1, 1, 8, 0)); pngfix::chunk(f, "IEND", {}); return f; }(),
          "no image data"},

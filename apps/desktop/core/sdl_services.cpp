@@ -1,5 +1,7 @@
 #include "sdl_services.h"
 
+#include "link_check.h"
+
 #include <SDL.h>
 #include <sys/utsname.h>
 
@@ -8,14 +10,7 @@
 
 namespace desktop {
 
-bool isWebAddress(const std::string& address) {
-    auto starts = [&](const char* prefix) { return address.rfind(prefix, 0) == 0; };
-    if (!starts("https://") && !starts("http://")) return false;
-    if (address.size() > 2048) return false;
-    for (unsigned char c : address)
-        if (c <= 0x20 || c == 0x7f) return false;   // no spaces, no control characters
-    return address.find("://") + 3 < address.size();
-}
+bool isWebAddress(const std::string& address) { return app::isOpenableAddress(address, false); }
 
 bool SdlBrowser::openUrl(const std::string& address) {
     if (!isWebAddress(address)) return false;
@@ -43,7 +38,10 @@ void SdlDialogs::runPending() {
         box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
         box.window = window_;
         box.title = req.title.c_str();
-        box.message = req.message.c_str();
+        // Without a window manager there is no title bar: the question goes in the body as well.
+        std::string body = req.title;
+        if (!req.message.empty() && req.message != req.title) body += (body.empty() ? "" : "\n\n") + req.message;
+        box.message = body.c_str();
         box.numbuttons = static_cast<int>(data.size());
         box.buttons = data.data();
         int chosen = -1;

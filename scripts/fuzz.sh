@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (libFuzzer with Debian's clang, under AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for SECONDS (default 25) on its seed corpus in fuzz/.
+#   scripts/fuzz.sh            # every target, 25 s each (what CI runs)
+#   scripts/fuzz.sh 3600 png   # one target for an hour
+# Targets: png, ogg, library. New inputs are kept in build/fuzz/corpus/<target>; a crash is
+# written to build/fuzz/crash-* and fails the run.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+scripts/setup.sh
+seconds="${1:-25}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(png ogg library)
+
+cxx="$(command -v clang++-14 || command -v clang++)"
+cc="$(command -v clang-14 || command -v clang)"
+out=build/fuzz
+mkdir -p "$out/obj"
+san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
+flags="$san -fsanitize=fuzzer-no-link -Iengine/include -isystem /usr/include/stb $(pkg-config --cflags vorbisfile)"
+
+# The engine's file readers and decoders, built once for all targets.
+objs=()
+for src in engine/src/*.cpp engine/src/*.c; do
+  obj="$out/obj/$(basename "$src").o"
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ scripts/fuzz.sh -nt "$obj" ]; then
+    case "$src" in
+      *.c) "$cc" $flags -w -c "$src" -o "$obj" ;;
+      *) "$cxx" -std=c++20 $flags -c "$src" -o "$obj" ;;
+    esac &
+  fi
+  objs+=("$obj")
+done
+wait
+rm -f "$out/libengine_fuzz.a"
+ar rcs "$out/libengine_fuzz.a" "${objs[@]}"
+
+status=0
+for t in "${targets[@]}"; do
+  [ -f "fuzz/${t}_fuzz.cpp" ] || { echo "fuzz: no target '$t' (png, ogg, library)" >&2; exit 2; }
+  "$cxx" -std=c++20 $san -fsanitize=fuzzer -Iengine/include -Ifuzz "fuzz/${t}_fuzz.cpp" "$out/libengine_fuzz.a" \
+    $(pkg-config --libs vorbisfile) -o "$out/${t}_fuzz"
+  mkdir -p "$out/corpus/$t"
+  echo "== fuzz $t for ${seconds} s"
+  # Leaks are checked; a single input may take at most 10 s and 2 GB.
+  if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        "./${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -print_final_stats=1 "corpus/$t" "../../fuzz/corpus/$t" 2>&1 | tail -n 25); then
+    status=1
+  fi
+  if ls "$out"/crash-* "$out"/timeout-* "$out"/oom-* "$out"/leak-* >/dev/null 2>&1; then
+    echo "fuzz $t: found a failing input:" >&2
+    ls "$out"/crash-* "$out"/timeout-* "$out"/oom-* "$out"/leak-* 2>/dev/null >&2
+    status=1
+  fi
+done
+exit $status
