@@ -6,6 +6,7 @@
 #include "game/levels/Container.h"
 #include "game/levels/Props.h"
 #include "game/levels/level1/Step1Clips.h"
+#include "game/levels/level4/Step4Clips.h"
 #include "game/levels/Step.h"
 #include "game/porting/PortingReport.h"
 #include "game/shell/MainClass.h"
@@ -87,6 +88,7 @@ void registerGame(eng::Runtime& runtime) {
     registerProps(runtime.registry());
     registerMoods(runtime.registry());
     registerLevel1Clips(runtime.registry());
+    registerLevel4Clips(runtime.registry());
 }
 
 std::unique_ptr<GameView> startGame(eng::Runtime& runtime) {

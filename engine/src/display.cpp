@@ -1,6 +1,8 @@
 #include "engine/display.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/render.h"
 #include "engine/runtime.h"
@@ -212,10 +214,18 @@ void DisplayContainer::render(std::vector<DrawCommand>& out, const Matrix& paren
 
 // ---- Shape ----
 
+// The point in an object's own space; none where the object is squashed flat (a scale of 0), so
+// that it is hit nowhere rather than everywhere.
+static std::optional<Point> localPoint(const DisplayObject& o, Point p) {
+    Matrix m = o.globalMatrix();
+    if (std::fabs(m.determinant()) < 1e-12) return std::nullopt;
+    return m.inverted().apply(p);
+}
+
 bool Shape::hitsShape(Point p) const {
     if (!drawing_ || !visible) return false;
-    Point local = globalToLocal(p);
-    return drawing_->mask.test(local);
+    auto local = localPoint(*this, p);
+    return local && drawing_->mask.test(*local);
 }
 
 static void emitSprite(std::vector<DrawCommand>& out, const Sprite& s, const Matrix& m, double alpha,
@@ -241,7 +251,8 @@ TextField::TextField(Runtime& runtime, TextSpec s) : DisplayObject(runtime), tex
 
 bool TextField::hitsShape(Point p) const {
     if (!visible) return false;
-    return localBounds().contains(globalToLocal(p));
+    auto local = localPoint(*this, p);
+    return local && localBounds().contains(*local);
 }
 
 // Decodes UTF-8 into code points; a bad byte stands for itself.
@@ -291,7 +302,11 @@ void TextField::render(std::vector<DrawCommand>& out, const Matrix& parentMatrix
 Picture::Picture(Runtime& runtime, std::vector<DrawCommand> commands, Rect bounds)
     : DisplayObject(runtime), commands_(std::move(commands)), bounds_(bounds) {}
 
-bool Picture::hitsShape(Point p) const { return visible && bounds_.contains(globalToLocal(p)); }
+bool Picture::hitsShape(Point p) const {
+    if (!visible) return false;
+    auto local = localPoint(*this, p);
+    return local && bounds_.contains(*local);
+}
 
 void Picture::render(std::vector<DrawCommand>& out, const Matrix& parentMatrix, double parentAlpha) const {
     Matrix m = parentMatrix * localMatrix();

@@ -111,17 +111,6 @@ void registerMoods(eng::ClassRegistry& r) {
                {{7}, S::SOUND_WATCH},
                {{8}, S::SOUND_TENSED},
                {{9}, S::SOUND_SOB}});
-    // Quoby, level 4.
-    bindMoods(r, "Mc_Babystanding3_4in3stepcopy_304", kBaby,
-              {{{1}, kNone, kStop | kSelfOn},
-               {{2}, S::SOUND_CRY},
-               {{3, 7}, S::SOUND_LAUGH},
-               {{4}, S::SOUND_WATCH},
-               {{5}, S::SOUND_TENSED},
-               {{6}, S::SOUND_SOB},
-               {{8}, S::SOUND_CLAP},
-               {{9}, kNone}});
-    bindQuiet(r, "Mc_Babystanding3_4in3stepcopy_304", 10, kStop | kSelfOff);
     // Quoby on the rocking horse, level 2.
     bindQuiet(r, "houres1_190", 1, kStop | kChildrenOff);
     bindMoods(r, "houres1_190", kBaby,

@@ -77,8 +77,6 @@ void registerProps(eng::ClassRegistry& r) {
                              "salt", "soupspoon", "tbspoon", "vegsoup", "water"})
         for (int frame : {1, 2}) r.onFrame(std::string("Prop_trolley_") + item, frame, [](eng::Clip& c) { c.stop(); });
     bind(r, "souppotstep2_590", {{1, kPick}, {2, kRest}});
-    bind(r, "Momanimatin4thstep_249", {{1, kRest}});
-    bindMoveParentOn(r, "trolly1step4_207", 20);
     bind(r, "bumch1step4copy2_247", {{1, kPick}, {2, kTaken}});
     bind(r, "NAPKINquobystep3_299", {{1, kRest}, {2, kSelfOff}});
     bindSendParent(r, "quobyforkinrighthand_480", 10, "eatchicken");

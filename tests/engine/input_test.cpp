@@ -102,6 +102,17 @@ TEST(Input, HiddenObjectsAreNeverHitButTransparentOnesAre) {
     EXPECT_EQ(w.targetAt(140, 120), "stage");
 }
 
+// A drawing squashed flat (a shadow keyed to a width of 0) is hit nowhere, not everywhere.
+TEST(Input, AnObjectScaledToNothingIsNeverHit) {
+    for (auto [sx, sy] : {std::pair{0.0, 1.0}, std::pair{1.0, 0.0}, std::pair{0.0, 0.0}}) {
+        SceneWorld w;
+        w.prop->scaleX = sx;
+        w.prop->scaleY = sy;
+        for (auto [x, y] : {std::pair{100.0, 100.0}, std::pair{400.0, 300.0}, std::pair{10.0, 470.0}})
+            EXPECT_EQ(w.targetAt(x, y), "scene") << sx << "x" << sy << " at " << x << "," << y;
+    }
+}
+
 TEST(Input, HitsFollowTheDrawnShapeNotTheBox) {
     SceneWorld w;
     // A ring-like drawing whose mask is empty: its box covers the point, its shape does not.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Level 1, the playroom before dinner: writes its drawings and timelines, and the prop and mood
-clip classes that all four levels place.
+clip classes that the levels without a generator of their own place.
 
 Run from anywhere:  python3 assets/art/levels/level1/src/make_level1.py
 
@@ -829,11 +829,6 @@ def moods(c):
     at = {1: "normal", 4: "blank", 5: "cry", 6: "laugh", 7: "watch", 8: "tense", 9: "sobbing"}
     mood_clip(c, "Mc_BabyStandingsaythanku_380", 9, at,
               {f: standing[l] for f, l in at.items() if l != "blank"})
-    at = {1: "normal", 2: "cry", 3: "laugh", 4: "watch", 5: "tense", 6: "sobbing", 7: "happy", 8: "clap", 9: "blank",
-          10: "still"}
-    mood_clip(c, "Mc_Babystanding3_4in3stepcopy_304", 10, at,
-              {f: standing.get(l, "Quoby_standing_normal") for f, l in at.items() if l != "blank"},
-              hit=("babyhit", "Hit_standing"))
     at = {1: "normal", 2: "watch", 3: "tense", 4: "sobbing", 5: "cry", 6: "clap", 7: "laugh", 8: "happy", 9: "blank"}
     c.cls("houres1_190", 9, sorted(at.items()))
     c.place(None, "drawing", "props/props#horse", frames=(1, 8))
@@ -945,15 +940,6 @@ def props_clips(c):
         c.place(it, "clip", "Prop_trolley_" + it, x=x, y=y if y < 0 else -2)
     c.end()
     still("souppotstep2_590", 2, "pot")
-    c.cls("Momanimatin4thstep_249", 2)
-    c.place(None, "clip", "Mom_standing_normal", frames=(1, 2))
-    c.place("momhit", "clip", "Hit_mom", frames=(1, 2))
-    c.place("trollyhit1", "drawing", "props/props#item", frames=(1, 2), x=-120, y=-60, alpha=0)
-    c.end()
-    c.cls("trolly1step4_207", 20)
-    c.place(None, "drawing", P + "trolley", x=300, tween=True)
-    c.key(20, x=0)
-    c.end()
     c.cls("bumch1step4copy2_247", 2)
     c.place(None, "drawing", P + "bunch", frames=(1, 1))
     for i, n in enumerate(["tbspoon2", "tdesfork", "tdinfork", "tdinknife"]):
