@@ -43,7 +43,7 @@ MOM = (592, 470)
 MOM_SCALE = 0.56
 TROLLEY = (722, 470)
 TABLE_X = (150, 520)
-BACK, FRONT = 326, 378          # the base lines of the two rows of things on the table
+BACK, FRONT = 322, 378          # the base lines of the two rows of things on the table
 COLS = [190, 262, 334, 406, 478]
 ITEMS = {
     "bunch1": (COLS[0], BACK), "vegsoup": (COLS[1], BACK), "water": (COLS[2], BACK), "cake": (COLS[3], BACK),
@@ -252,7 +252,7 @@ def chicken_bowl(with_fork=True):
     s = shaded(bowl, RED[0], RED[1]) + ellipse(0, -24, 26, 6, "#ffe7cf") + ellipse(4, -25, 10, 3, SAUCE, None) + bone
     s += "".join(circle(x, y, 4, PAPER, None) for x, y in [(-14, -12), (0, -9), (14, -12)])
     if with_fork:
-        s += line("M16,-22 L30,-46", GREY[1], 3) + line("M27,-50 L32,-44 M30,-52 L35,-46", OUT, 2)
+        s += line("M16,-20 L28,-38", GREY[1], 3) + line("M25,-42 L30,-36 M28,-44 L33,-38", OUT, 2)
     return s
 
 
@@ -283,7 +283,7 @@ ART_OF = {
     "water": water_jug, "bunch1": lambda: plate_stack(BLUE[1]), "bunch2": lambda: plate_stack(GREEN[1]),
     "napkin1": lambda: napkin(PINK, "#d9436c"), "napkin2": lambda: napkin(BLUE, "#3a85ba"),
 }
-PAD = {"back": hitbox(-32, -64, 64, 66), "front": hitbox(-32, -48, 64, 50)}
+PAD = {"back": hitbox(-32, -64, 64, 68), "front": hitbox(-32, -48, 64, 50)}
 
 
 def pointer_hand():

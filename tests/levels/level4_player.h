@@ -1,0 +1,176 @@
+// Plays level 4 through the simulator the way a child would: waits for what Quoby's bubble and the
+// pointing hand ask, taps the thing on the table and taps mom to hand it over, and at last carries
+// Quoby to her.
+//
+// Entry point for a whole-game player, with level 4 just started on `player` (its page's start
+// button pressed):
+//
+//     level4test::playLevel4(player);   // returns with the level-up panel standing on "middle"
+//
+// It presses nothing on the panel; press "@level.*btnNext" to go on to the win screen. Tests of
+// level 4 itself use `Level4` (a Player that starts the game and walks into level 4) and its
+// stage-by-stage helpers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/shell_player.h"
+
+namespace level4test {
+
+using shelltest::json;
+
+constexpr int SOUND_WATCH = 0, SOUND_TENSED = 1, SOUND_CRY = 2, SOUND_LAUGH = 4, SOUND_SOB = 5, SOUND_CLAP = 6,
+              SOUND_DROP = 9, SOUND_HURRAY = 20, SOUND_LOVEUMOM = 27, SOUND_WELL = 43;
+
+inline const std::vector<std::string>& dishes() {
+    static const std::vector<std::string> v = {"vegsoup", "rice", "cake", "chicken", "fish", "water"};
+    return v;
+}
+inline const std::vector<std::string>& tableThings() {
+    static const std::vector<std::string> v = {"vegsoup", "rice", "cake", "chicken", "fish", "water",
+                                               "bunch1", "bunch2", "napkin1", "napkin2"};
+    return v;
+}
+// The thing on the table a bubble label asks for ("h_napkin1" asks for napkin1).
+inline std::string thingFor(const std::string& asked) {
+    return asked.rfind("h_", 0) == 0 ? asked.substr(2) : asked;
+}
+
+// The course of level 4 on a player whose level 4 is running.
+class Course {
+public:
+    explicit Course(shelltest::Player& player) : p_(player) {}
+
+    json lv() { return p_.level(); }
+    json get(const std::string& path) { return p_.get("@level." + path); }
+    std::string label(const std::string& clip) {
+        json l = get(clip)["label"];
+        return l.is_string() ? l.get<std::string>() : std::string();
+    }
+    int frame(const std::string& clip) { return get(clip)["frame"].get<int>(); }
+    bool visible(const std::string& clip) { return get(clip)["visible"].get<bool>(); }
+    int bar() { return frame("gameBar"); }
+    std::string asked() {
+        json l = get("hint.hint")["label"];
+        return l.is_string() ? l.get<std::string>() : std::string();
+    }
+    // The bubble is up and stands at "end".
+    bool hintUp() {
+        json b = get("hint");
+        return b["visible"] && b["label"] == "end";
+    }
+    bool ready(const std::string& demand) { return hintUp() && asked() == demand; }
+    std::string carried() {
+        json d = lv()["dragObject"];
+        return d.is_string() ? d.get<std::string>() : std::string();
+    }
+    long long now() { return p_.cmd("tick 0")["tick"].get<long long>(); }
+    void tick(long long n = 1) { p_.tick(n); }
+
+    // Ticks until `done` holds; returns the ticks it took.
+    template <class F>
+    int until(F done, int limit = 3000) {
+        for (int i = 0; i <= limit; ++i) {
+            if (done()) return i;
+            p_.tick();
+        }
+        ADD_FAILURE() << "waited " << limit << " ticks in vain";
+        return -1;
+    }
+
+    std::string tap(const std::string& path) { return p_.down("@level." + path); }
+    std::string tapAt(double x, double y) {
+        return p_.cmd("down " + std::to_string(x) + " " + std::to_string(y))["target"].get<std::string>();
+    }
+    // The middle of an object's box on the stage.
+    std::pair<double, double> middle(const std::string& path) {
+        json b = get(path)["bounds"];
+        return {b[0].get<double>() + b[2].get<double>() / 2, b[1].get<double>() + b[3].get<double>() / 2};
+    }
+    // A press on mom, where things are handed over (a press on her names her).
+    std::string tapMom() {
+        auto [x, y] = middle("mom.momhit");
+        return tapAt(x, y);
+    }
+    // A press on the empty floor in front of the table: no thing, no one.
+    std::string tapFloor() { return tapAt(300, 450); }
+
+    // ---- the course, stage by stage ----
+
+    // Waits for the next thing wanted from the table and returns the bubble's label.
+    std::string nextWanted() {
+        until([&] { return hintUp() && asked() != "h_mom"; });
+        return asked();
+    }
+    void handOver(const std::string& thing) {
+        tap(thing);
+        tick();
+        tapMom();
+        tick();
+    }
+    // The six dishes, each as it is asked for; returns the order they were asked in.
+    std::vector<std::string> clearDishes() {
+        std::vector<std::string> order;
+        for (int i = 0; i < 6; ++i) {
+            order.push_back(nextWanted());
+            handOver(order.back());
+        }
+        return order;
+    }
+    // The two stacks of plates and the two napkins, as asked; returns the bubble's labels.
+    std::vector<std::string> clearPlatesAndNapkins() {
+        std::vector<std::string> asks;
+        for (int i = 0; i < 4; ++i) {
+            asks.push_back(nextWanted());
+            handOver(thingFor(asks.back()));
+        }
+        return asks;
+    }
+    // Quoby into mom's arms, once she asks.
+    void hug() {
+        until([&] { return ready("h_mom"); });
+        tap("quoby.babyhit");
+        tick();
+        tapMom();
+    }
+    void toPanel() { until([&] { return get("levelUp")["frameLabel"] == "middle"; }); }
+    void all() {
+        clearDishes();
+        clearPlatesAndNapkins();
+        hug();
+        toPanel();
+    }
+
+private:
+    shelltest::Player& p_;
+};
+
+inline void playLevel4(shelltest::Player& player) { Course(player).all(); }
+
+// A game walked into level 4 (the first three levels won by sending their goal to "happy").
+class Level4 : public shelltest::Player, public Course {
+public:
+    explicit Level4(int seed = 1, std::vector<std::string> flags = {})
+        : shelltest::Player(withSeed(seed, std::move(flags))), Course(static_cast<shelltest::Player&>(*this)) {
+        press("@screen.BtnPlay");
+        for (int n = 1; n <= 3; ++n) {
+            press("@screen.btnStart");
+            winLevel(n);
+        }
+        press("@screen.btnStart");
+    }
+
+    using Course::tick;
+    using Course::until;
+    using Course::get;   // paths inside the level
+
+private:
+    static sim::Options withSeed(int seed, std::vector<std::string> flags) {
+        flags.insert(flags.begin(), {"--seed", std::to_string(seed)});
+        return simtest::options(flags);
+    }
+};
+
+}  // namespace level4test
