@@ -81,10 +81,17 @@ def star_path(cx, cy, r, inner=0.45, points=5, rot=-90):
     return "M" + " L".join(pts) + " Z"
 
 
+def finger_pad(r):
+    """Under a round button too small to hold a 48 x 48 square, an invisible square as wide as it
+    (the hit test counts invisible fills), so that a finger finds it."""
+    return '' if r >= 34 else '<rect x="%g" y="%g" width="%g" height="%g" fill="#ffffff" fill-opacity="0"/>' % (
+        -r, -r + 2, 2 * r, 2 * r)
+
+
 def round_button(r, tone, icon):
     """A big round button around (0,0): base, lower shade, a highlight and its icon."""
     base, shade = tone
-    return (circle(0, 4, r, shade) + circle(0, 0, r, base) +
+    return (finger_pad(r) + circle(0, 4, r, shade) + circle(0, 0, r, base) +
             ellipse(-r * 0.32, -r * 0.45, r * 0.32, r * 0.16, "#ffffff", None, extra='fill-opacity="0.45"') + icon)
 
 

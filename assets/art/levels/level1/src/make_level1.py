@@ -159,6 +159,12 @@ PLACES = {"laptop": (652, 236), "book": (710, 236), "mobile": (766, 236),
           "teddy": (652, 306), "doll": (710, 306), "remote": (766, 306)}
 FLOOR_TOYS = {"teddy": (118, 470), "doll": (334, 472), "laptop": (462, 470), "book": (612, 470),
               "mobile": (536, 470), "remote": (664, 470)}
+# Finger pads: an invisible rectangle (x, y, w, h around the thing's pivot, in its own units) under
+# each small thing a child taps, so that every one offers at least 48 x 48 stage points and none
+# reaches over a neighbour's. The tray spoon's units are Quoby's, 0.72 of the stage's.
+PADS = {"laptop": (-38, -54, 76, 58), "doll": (-25, -58, 50, 62), "teddy": (-26, -62, 52, 66),
+        "mobile": (-24, -54, 48, 58), "book": (-27, -50, 54, 54), "remote": (-24, -54, 48, 58),
+        "cookie": (-38, -46, 74, 54), "glolly": (-4, -64, 50, 66), "spoon": (-26, -32, 72, 72)}
 
 
 # ---------------------------------------------------------------- drawings of level 1
@@ -353,6 +359,7 @@ def things_svg():
              ("spot", ellipse(0, 0, 46, 11, YELLOW[0], None, extra='fill-opacity="0.7"') +
               ellipse(0, 0, 46, 11, "none", ORANGE[1], 4, 'stroke-dasharray="10 8"')),
              ("note", line("M-4,6 V-12 L8,-15 V3", OUT, 3) + ellipse(-7, 6, 5, 4, OUT, None) + ellipse(5, 3, 5, 4, OUT, None))]
+    parts += [("pad_" + k, hitbox(*r)) for k, r in PADS.items()]
     for kind in ("laptop", "doll", "teddy", "mobile", "remote", "book"):
         parts.append(("toy_" + kind, toy_art(kind)))
         parts.append(("place_" + kind, toy_outline(kind)))
@@ -444,17 +451,22 @@ def level1_classes(c):
     frames_of(c, "L1_spoon", [T + "spoon", None])
     # The plate of biscuits: one fewer per frame; the lollipop in its cup.
     c.cls("platewithbiscuit_800", 4)
+    c.place(None, "drawing", T + "pad_cookie", frames=(1, 3))
     for f, n in zip(range(1, 5), (3, 2, 1, 0)):
         c.place(None, "drawing", "props/props#biscuits%d" % n, frames=(f, f))
     c.end()
     c.cls("L1_lolly", 2)
+    c.place(None, "drawing", T + "pad_glolly", frames=(1, 1))
     c.place(None, "drawing", T + "lolly", frames=(1, 1), y=-8)
     c.place(None, "drawing", T + "lolly_cup")
     c.end()
 
     # The six toys where they lie (frame 2: taken) and their places (frame 1: put away).
     for kind in ("laptop", "doll", "mobile", "remote", "book"):
-        frames_of(c, "L1_" + kind, [T + "toy_" + kind, None])
+        c.cls("L1_" + kind, 2)
+        c.place(None, "drawing", T + "pad_" + kind, frames=(1, 1))
+        c.place(None, "drawing", T + "toy_" + kind, frames=(1, 1))
+        c.end()
     for kind in PLACES:
         frames_of(c, "L1_place_" + kind, [T + "toy_" + kind, T + "place_" + kind])
     # Drag copies: what the pointer carries.
@@ -576,6 +588,7 @@ def level1_classes(c):
     c.key(10, alpha=1)
     c.end()
     c.cls("Quoby_traySpoon")
+    c.place(None, "drawing", T + "pad_spoon")
     c.place(None, "drawing", T + "spoon", x=0, y=4, rot=80)
     c.end()
 
@@ -717,7 +730,7 @@ def step1_class(c):
     p("table1", "clip", "L1_table", x=TABLE[0], y=TABLE[1] - 50, scale=TABLE_SCALE)
     p("plate", "clip", "L1_plate", x=TABLE[0] - 8, y=TABLE[1] - 50 - 66 * TABLE_SCALE + 2)
     p("spoon", "clip", "L1_spoon", x=TABLE[0] + 28, y=TABLE[1] - 50 - 66 * TABLE_SCALE + 6, rot=70)
-    p("cookie", "clip", "platewithbiscuit_800", x=STOOL[0] - 14, y=STOOL[1])
+    p("cookie", "clip", "platewithbiscuit_800", x=STOOL[0] - 20, y=STOOL[1])
     p("glolly", "clip", "L1_lolly", x=STOOL[0] + 20, y=STOOL[1])
     p("boy", "clip", "Mc_boy_742", x=BOY[0], y=BOY[1], scale=FRIEND_SCALE)
     p("girl", "clip", "Mc_Baby02sitting_763", x=GIRL[0], y=GIRL[1], scale=FRIEND_SCALE)
@@ -909,7 +922,10 @@ def props_clips(c):
             c.place(None, "drawing", P + d, frames=(f, f), alpha=0.45 if (taken is None and f > 1 and f not in empty) else 1)
         c.end()
 
-    frames_of(c, "Poohbear_99", [P + "teddy", None])
+    c.cls("Poohbear_99", 2)
+    c.place(None, "drawing", "levels/level1/things#pad_teddy", frames=(1, 1))
+    c.place(None, "drawing", P + "teddy", frames=(1, 1))
+    c.end()
     # Level 2.
     c.cls("tablecopy3_596", 3)
     c.place(None, "drawing", P + "table")
