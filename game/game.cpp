@@ -7,6 +7,7 @@
 #include "game/levels/Props.h"
 #include "game/levels/level1/Step1Clips.h"
 #include "game/levels/level4/Step4Clips.h"
+#include "game/levels/level3/Step3Clips.h"
 #include "game/levels/Step.h"
 #include "game/porting/PortingReport.h"
 #include "game/shell/MainClass.h"
@@ -89,6 +90,7 @@ void registerGame(eng::Runtime& runtime) {
     registerMoods(runtime.registry());
     registerLevel1Clips(runtime.registry());
     registerLevel4Clips(runtime.registry());
+    registerLevel3Clips(runtime.registry());
 }
 
 std::unique_ptr<GameView> startGame(eng::Runtime& runtime) {

@@ -128,22 +128,6 @@ void registerMoods(eng::ClassRegistry& r) {
                {{4}, S::SOUND_TENSED2},
                {{5}, S::SOUND_SOB2},
                {{2, 6, 7, 8, 9, 10}, kNone}});
-    // Level 3's doorbell, fork and "yeah": each ends one sound.
-    static const Set kBell = {S::SOUND_BELL}, kCut = {S::SOUND_CUT}, kYes = {S::SOUND_YES};
-    bindMoods(r, "doorbell_377", kBell, {{{1}, kNone, kStop}});
-    bindQuiet(r, "doorbell_377", 2, kStop);
-    bindMoods(r, "quobyholdchichenfork_479", kCut, {{{20}, kNone}});
-    r.onFrame("quobyholdchichenfork_479", 23, [](eng::Clip& c) {
-        c.stop();
-        auto* p = c.parent();
-        if (p && p->isClip()) static_cast<eng::Clip*>(p)->nextFrame();
-    });
-    r.onFrame("quobysaysyeah_470", 14, [](eng::Clip& c) {
-        c.stop();
-        hush(kYes, kNone);
-        auto* p = c.parent();
-        if (p && p->isClip()) static_cast<eng::Clip*>(p)->gotoAndStop("dinforknormal");
-    });
 }
 
 }  // namespace game

@@ -44,13 +44,6 @@ void bindMoveParentOn(eng::ClassRegistry& r, const char* cls, int frame) {
     });
 }
 
-void bindSendParent(eng::ClassRegistry& r, const char* cls, int frame, const char* label) {
-    r.onFrame(cls, frame, [label](eng::Clip& c) {
-        c.stop();
-        if (auto* p = parentClip(c)) p->gotoAndStop(label);
-    });
-}
-
 void setChildSelf(eng::Clip& c, const char* child, bool on) {
     if (auto o = c.getChildByName(child)) o->mouseEnabled = on;
 }
@@ -78,18 +71,12 @@ void registerProps(eng::ClassRegistry& r) {
         for (int frame : {1, 2}) r.onFrame(std::string("Prop_trolley_") + item, frame, [](eng::Clip& c) { c.stop(); });
     bind(r, "souppotstep2_590", {{1, kPick}, {2, kRest}});
     bind(r, "bumch1step4copy2_247", {{1, kPick}, {2, kTaken}});
-    bind(r, "NAPKINquobystep3_299", {{1, kRest}, {2, kSelfOff}});
-    bindSendParent(r, "quobyforkinrighthand_480", 10, "eatchicken");
-    bindSendParent(r, "quobyforkinrighthandcopy_495", 11, "eatcake");
-    bindSendParent(r, "quobyplaceincakecopy_492", 1, "putdown");
     r.onFrame("momcome1_250", 6, [](eng::Clip& c) {
         c.stop();
         if (auto* p = parentClip(c)) p->gotoAndStop(5);
     });
     bindMoveParentOn(r, "trolly1_569", 10);
-    bind(r, "Mc_Boilingwaterjug_521", {{1, kPick}, {2, kStopSelfOff}});
     bind(r, "jugmain_520", {{1, kRest}, {3, kTaken}, {4, kTaken}});
-    bind(r, "waterglass01_514", {{1, kPick}, {2, kSelfOff}, {3, kSelfOff}, {4, kPick}, {5, kSelfOff}});
     bind(r, "Mc_chickencubedbowlc_513", {{1, kPick}, {2, kPick}, {3, kTaken}, {4, kTaken}});
     bind(r, "Mc_chickencubedbowlccopy2_589", {{1, kRest}});
     bind(r, "Mc_chickencubedbowlccopy3_330", {{1, kPick}, {2, kPick}, {3, kPick}, {4, kTaken}});
@@ -99,8 +86,6 @@ void registerProps(eng::ClassRegistry& r) {
     bind(r, "fishtray_238", {{1, kPick}, {3, kPick}, {5, kTaken}});
     bind(r, "ricetry_216", {{1, kRest}, {3, kPick}, {4, kTaken}});
     bind(r, "bumch1copy2_584", {{1, kRest}, {2, kTaken}});
-    bind(r, "butternifecopy4_128", {{1, kRest}, {2, kStopSelfOff}});
-    bind(r, "NAPKIN_133", {{1, kPick}, {2, kSelfOff}});
     bind(r, "Mc_woodenspoon_149", {{1, kChildrenOff}});
 }
 

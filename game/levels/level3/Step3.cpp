@@ -2,10 +2,14 @@
 
 #include <map>
 
+#include "game/levels/Hints.h"
+#include "game/shell/MainClass.h"
 #include "game/sound/SoundController.h"
 
 namespace game {
 namespace {
+
+using S = SoundController;
 
 LevelValues values3() {
     LevelValues v;
@@ -20,23 +24,738 @@ LevelValues values3() {
     return v;
 }
 
+void stopSound(int id) {
+    if (MainClass::soundController) MainClass::soundController->stopSound(id);
+}
+
+void setInput(const eng::ObjectPtr& o, bool self, bool children) {
+    if (!o) return;
+    o->mouseEnabled = self;
+    if (o->isContainer()) static_cast<eng::DisplayContainer&>(*o).mouseChildren = children;
+}
+
+eng::Clip* clipOf(const eng::ObjectPtr& o) { return o && o->isClip() ? static_cast<eng::Clip*>(o.get()) : nullptr; }
+
+// The items a bubble's content unlocks: Quoby's, then mom's.
+const std::map<std::string, const char*>& quobyItems() {
+    static const std::map<std::string, const char*> m = {
+        {"h_soupspoon", "soupspoon2"}, {"h_napkin2", "napkin2"},   {"h_tbspoon", "tbspoon2"}, {"h_dinfork", "dinfork2"},
+        {"h_dinknife", "dinknife2"},   {"h_desknife", "desknife2"}, {"h_desfork", "desfork2"},
+    };
+    return m;
+}
+const std::map<std::string, const char*>& momItems() {
+    static const std::map<std::string, const char*> m = {
+        {"h_napkin1", "napkin1"}, {"h_soupspoon1", "soupspoon1"}, {"h_dinknife1", "dinknife1"}, {"h_dinfork1", "dinfork1"},
+    };
+    return m;
+}
+
+// Closed to the pointer until a bubble asks for them.
+const char* const kLocked[] = {"tbspoon2", "desknife2", "dinknife2", "dinfork2", "desfork2", "napkin2", "soupspoon1",
+                               "tbspoon1", "desknife1", "dinknife1", "dinfork1", "desfork1", "napkin1"};
+
+bool halfSeen(const eng::ObjectPtr& o) { return o && o->alpha > 0.49 && o->alpha < 0.51; }
+
 }  // namespace
 
-Step3::Step3(eng::Runtime& runtime, const eng::ClipClass* cls) : Step(runtime, cls, values3()) {}
+Step3::Step3(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, values3()) {}
 
-std::optional<int> Step3::levelEffect(const std::string& cue) const {
-    using S = SoundController;
-    static const std::map<std::string, int> cues = {
-        {"sayno", S::SOUND_NO}, {"prayer", S::SOUND_PRAYER}, {"eat", S::SOUND_EAT}, {"momno", S::SOUND_MOMNO},
-        {"spoon", S::SOUND_SPOON}, {"cut", S::SOUND_CUT}, {"mouth", S::SOUND_MOUTH}, {"yes", S::SOUND_OK},
-        {"waterdrop", S::SOUND_WATERDROP}, {"thanks", S::SOUND_THANKS}, {"bell", S::SOUND_BELL},
-        {"drink", S::SOUND_DRINK}, {"talk", S::SOUND_TALK}, {"wait", S::SOUND_WAIT},
-        {"momwatch", S::SOUND_MOMWATCH}, {"see", S::SOUND_SEE}, {"dont", S::SOUND_DONT}, {"look", S::SOUND_LOOK},
-        {"praytime", S::SOUND_PRAYTIME}, {"letseat", S::SOUND_LETSEAT}, {"turn", S::SOUND_TURN},
+std::optional<int> Step3::levelEffect(const std::string& cue) const { return effectSound(3, cue); }
+
+// ---- set-up ----
+
+void Step3::setInitState() {
+    makeReturnTweens();
+    for (const char* o : {"pbowl1", "pbowl2", "quoby1", "hint", "mhint"}) hide(o);
+    currentBaby = "quoby";
+    for (const char* item : kLocked) setInput(placed(item), false, false);
+}
+
+// ---- per tick ----
+
+void Step3::tailSteps() {
+    ++hintCount;
+    if (hintCount >= 10 && !starthint) {
+        hintCount = 0;
+        starthint = true;
+        showbubble = true;
+        showHint("h_soupspoon");
+    }
+    if (hintCount >= 5 && callYeah) {
+        hintCount = 0;
+        callYeah = false;
+        NextAction();
+    }
+    if (hintCount >= 8 && showbubble) {
+        hintCount = 0;
+        showbubble = false;
+        quobyHintCalled = true;
+        if (auto* hint = placedClip("hint")) {
+            hint->visible = true;
+            hint->gotoAndPlay(2);
+        }
+    }
+    indications();
+}
+
+void Step3::indications() {
+    if (!dragObject) return;
+    const std::string copy = dragObject->name;
+    if ((copy == "Dchicken" && quobyAsks("h_chicken")) || (copy == "Drice" && quobyAsks("h_rice")) ||
+        (copy == "Dcake" && quobyAsks("h_cake")))
+        setHand(20);
+    if (copy == "Dfish" && momAsks("h_fish")) setHand(21);
+    if (copy == "Ddinknife2" && quobyAsks("h_dinknife")) setHand(23);
+    const std::string home = targetObject ? targetObject->name : std::string();
+    auto ghost = [this](const char* bowl) {
+        if (auto o = placed(bowl)) {
+            o->visible = true;
+            o->alpha = 0.5;
+        }
+        if (auto* c = placedClip(bowl)) c->gotoAndStop(1);
     };
-    auto it = cues.find(cue);
-    if (it == cues.end()) return std::nullopt;
-    return it->second;
+    if (copy == "Dbowl1" && home == "bowl1" && momAsks("h_bowl1")) ghost("pbowl1");
+    if (copy == "Dbowl2" && home == "bowl2" && quobyAsks("h_bowl2")) ghost("pbowl2");
+    if (copy == "Dfish" && quobyAsks("h_fish")) {
+        // She does not eat fish: she says no before it reaches her, and it can only go back.
+        quobyHintCalled = false;
+        hide("hint");
+        sendTo("quoby", "sayno");
+        hide("plate2");
+        playEffects("sayno");
+    }
+}
+
+void Step3::babyReaction() {
+    IdleMoods moods;
+    moods.watchNeedsDemand = true;
+    if (auto* baby = placedClip(currentBaby)) idleReaction(*this, *baby, responseTime, moods, quobyHintCalled);
+}
+
+// ---- mom's dialogue ----
+
+void Step3::NextAction() {
+    const std::string said = innerLabel(placedClip("mhint"));
+    if (said == "h_momsay") {
+        sendTo("quoby", "tense");
+        sendTo("mom", "normal");
+        responseTime = 0;
+        if (auto* spoon = placedClip("soupspoon2")) spoon->gotoAndStop(1);
+        setHand(2);
+        quobyHintCalled = true;
+        hide("mhint");
+    } else if (said == "h_momsay2") {
+        sendTo("quoby", "yeah");
+        sendTo("mom", "normal");
+        momHintCalled = true;
+        showMHint("h_dinknife1");
+        playEffects("yes");
+        stopSound(S::SOUND_CUT);
+    } else if (said == "h_momsay4") {
+        playEffects("watch");
+        sendTo("quoby", "watchdinknife");
+        setHand(11);
+        quobyHintCalled = true;
+        hide("mhint");
+    } else if (said == "h_momsay5") {
+        playEffects("watch");
+        sendTo("quoby", "watchdinknife");
+        sendTo("mom", "askquoby1");
+        setHand(12);
+        quobyHintCalled = true;
+        hide("mhint");
+    } else if (said == "h_momsay6") {
+        sendTo("mom", "sayno");
+        showMHint("napkindiag");
+        playEffects("look");
+    } else if (said == "napkindiag") {
+        sendTo("mom", "tense");
+        hide("mhint");
+        momHintCalled = true;
+        setHand(17);
+    } else if (said == "noisediag") {
+        show("plate1");
+        sendTo("quoby", "eatsoup");
+        sendTo("mom", "normal");
+        hide("mhint");
+    } else if (said == "doordiag") {
+        if (auto* bell = placedClip("doorbell")) bell->gotoAndStop(1);
+        stopSound(S::SOUND_BELL);
+        sendTo("mom", "tense");
+        show("plate1");
+        sendTo("plate1", "cutfish");
+        setHand(13);
+        quobyHintCalled = true;
+        hide("mhint");
+    }
+}
+
+// ---- bubbles and voices ----
+
+void Step3::unlock(std::string& slot, const char* item) {
+    if (!slot.empty()) setInput(placed(slot), false, false);
+    slot.clear();
+    if (!item) return;
+    if (auto o = placed(item)) o->mouseEnabled = true;
+    slot = item;
+}
+
+void Step3::showHint(const std::string& content) {
+    setInnerLabel(placedClip("hint"), content);
+    auto it = quobyItems().find(content);
+    unlock(pickItem, it == quobyItems().end() ? nullptr : it->second);
+}
+
+void Step3::askLater(const std::string& content) {
+    showbubble = true;
+    hintCount = 0;
+    showHint(content);
+}
+
+void Step3::showMHint(const std::string& content) {
+    showBubble(placedClip("mhint"), content);
+    auto it = momItems().find(content);
+    unlock(MpickItem, it == momItems().end() ? nullptr : it->second);
+}
+
+void Step3::actHint() {
+    const std::string asked = innerLabel(placedClip("hint"));
+    if (asked == "h_quoby1") {
+        show("hand");
+        setHand(14);
+    } else if (asked == "h_horse") {
+        show("hand");
+        setHand(16);
+    } else if (asked == "h_dinfork" && shows("mom", "holddinfork")) {
+        show("hand");
+        setHand(9);
+    }
+}
+
+void Step3::MomSound() {
+    static const std::map<std::string, const char*> lines = {
+        {"h_momsay", "praytime"}, {"soupdiag", "wait"},  {"noisediag", "dont"}, {"h_momsay2", "look"},
+        {"h_momsay4", "letseat"}, {"h_momsay5", "turn"}, {"doordiag", "dont"},  {"h_momsay6", "momno"},
+    };
+    auto it = lines.find(innerLabel(placedClip("mhint")));
+    if (it != lines.end()) playEffects(it->second);
+}
+
+bool Step3::quobyAsks(const char* content) const { return bubbleReady(placedClip("hint"), content); }
+bool Step3::momAsks(const char* content) const { return bubbleReady(placedClip("mhint"), content); }
+bool Step3::onQuoby() const { return overlaps(dragObject, hitOf("quoby", "babyhit")); }
+bool Step3::onMom() const { return overlaps(dragObject, hitOf("mom", "momhit")); }
+
+// ---- the tooltip ----
+
+void Step3::onMove(eng::Event& event) {
+    strng = event.target ? event.target->name : std::string();
+    if (dragObject) return;
+    static const std::map<std::string, const char*> names = {
+        {"vegsoup", "vegsoup"},     {"fish", "fish"},         {"cake", "cake"},           {"rice", "rice"},
+        {"water", "water"},         {"chicken", "chicken"},   {"bowl1", "bowl"},          {"bowl2", "bowl"},
+        {"tbspoon1", "tbspoon"},    {"tbspoon2", "tbspoon"},  {"soupspoon1", "soupspoon"}, {"soupspoon2", "soupspoon"},
+        {"dinknife1", "dinknife"},  {"dinknife2", "dinknife"}, {"desknife1", "desknife"}, {"desknife2", "desknife"},
+        {"dinfork1", "dinfork"},    {"dinfork2", "dinfork"},  {"desfork1", "desfork"},    {"desfork2", "desfork"},
+        {"glass1", "glass"},        {"glass2", "glass"},      {"napkin1", "napkin"},      {"napkin2", "napkin"},
+    };
+    auto tool = placed("tool");
+    if (!tool) return;
+    auto it = names.find(strng);
+    auto over = it == names.end() ? nullptr : placed(strng);
+    if (!over) {
+        tool->x = -500;
+        return;
+    }
+    if (auto* c = clipOf(tool)) c->gotoAndStop(it->second);
+    tool->x = over->x;
+    tool->y = over->y - 80;
+}
+
+// ---- drops ----
+
+bool Step3::dropRules(eng::Event&) {
+    const std::string copy = dragObject->name;
+    const std::string home = targetObject ? targetObject->name : std::string();
+    if (copy == "Dsoupspoon2") {
+        if (!quobyAsks("h_soupspoon") || !onQuoby() || home != "soupspoon2") return false;
+        hide("hint");
+        quobyHintCalled = false;
+        if (shows("mom", "holdspoon")) {
+            sendTo("quoby", "holdspoon");
+            setHand(3);
+            momHintCalled = true;
+            accept();
+        } else {
+            // Mom has no spoon yet: Quoby starts before grace, and is taught to wait.
+            sendTo("quoby", "takesoup");
+            hide("plate2");
+            gameScore += 100;
+            if (auto* bar = placedClip("gameBar")) bar->gotoAndStop(6);
+            removeDragObject();
+        }
+        return true;
+    }
+    if (copy == "Dsoupspoon1") {
+        if (!momAsks("h_soupspoon1") || !onMom() || home != "soupspoon1") return false;
+        hide("mhint");
+        momHintCalled = false;
+        sendTo("mom", "holdspoon");
+        accept();
+        askLater("h_soupspoon");
+        return true;
+    }
+    if (copy == "Dnapkin1") {
+        if (!momAsks("h_napkin1") || !onMom()) return false;
+        momHintCalled = false;
+        hide("mhint");
+        sendTo("mom", "napkin");
+        accept();
+        return true;
+    }
+    if (copy == "Dnapkin2") {
+        if (!quobyAsks("h_napkin2") || !onQuoby()) return false;
+        hide("hint");
+        quobyHintCalled = false;
+        sendTo("quoby", "napkin");
+        accept();
+        return true;
+    }
+    if (copy == "Dbowl1" || copy == "Dbowl2") {
+        const bool moms = copy == "Dbowl1";
+        const char* asks = moms ? "h_bowl1" : "h_bowl2";
+        const char* onPlate = moms ? "pbowl1" : "pbowl2";
+        const char* place = moms ? "bowl1" : "bowl2";
+        const bool asked = moms ? momAsks(asks) : quobyAsks(asks);
+        if (asked && overlaps(dragObject, placed(onPlate)) && home == place) {
+            hide(moms ? "mhint" : "hint");
+            show(onPlate);
+            if (auto o = placed(onPlate)) o->alpha = 1;
+            if (moms) {
+                sendTo("mom", "normal");
+                accept();
+                askLater("h_bowl2");
+            } else {
+                sendTo("quoby", "normal");
+                accept();
+                askLater("h_vegsoup");
+            }
+            return true;
+        }
+        if (!asked && handOn(moms ? 6 : 8) && overlaps(dragObject, placed(place))) {
+            if (moms) {
+                setHand(7);
+                momHintCalled = false;
+                quobyHintCalled = true;
+            } else {
+                quobyHintCalled = false;
+                setHand(1);
+            }
+            if (auto o = placed(place)) o->alpha = 1;
+            accept();
+            if (!moms) {
+                sendTo("quoby", "laugh");
+                playEffects("laugh");
+            }
+            return true;
+        }
+        return false;
+    }
+    if (copy == "Dvegsoup") {
+        auto* pot = placedClip("vegsoup");
+        if (momAsks("h_vegsoup") && overlaps(dragObject, placed("pbowl1"))) {
+            hide("mhint");
+            if (auto* b = placedClip("pbowl1")) b->gotoAndStop(2);
+            if (pot) pot->nextFrame();
+            sendTo("mom", "normal");
+            accept();
+            askLater("h_tbspoon");
+            return true;
+        }
+        if (quobyAsks("h_vegsoup") && overlaps(dragObject, placed("pbowl2"))) {
+            hide("hint");
+            quobyHintCalled = false;
+            if (auto* b = placedClip("pbowl2")) b->gotoAndStop(2);
+            if (pot) pot->nextFrame();
+            sendTo("quoby", "normal");
+            momHintCalled = true;
+            showMHint("h_vegsoup");
+            accept();
+            return true;
+        }
+        return false;
+    }
+    if (copy == "Dtbspoon2") {
+        if (!quobyAsks("h_tbspoon") || !onQuoby() || home != "tbspoon2") return false;
+        ++givespoonCount;
+        hide("hint");
+        const bool rice = shows("plate2", "rice");
+        if (rice && givespoonCount == 2) {
+            quobyHintCalled = false;
+            sendTo("quoby", "eatrice");
+            hide("plate2");
+        } else if (rice && givespoonCount == 3) {
+            quobyHintCalled = false;
+            sendTo("quoby", "eatrice1");
+            sendTo("mom", "eatfish");
+            if (auto eating = hitOf("mom", "eating"); auto* e = clipOf(eating)) e->gotoAndPlay("continueeat");
+            if (auto* fork = placedClip("dinfork1")) fork->gotoAndStop(2);
+            hide("plate2");
+            hide("plate1");
+        } else {
+            quobyHintCalled = false;
+            momHintCalled = false;
+            sendTo("quoby", "movespoon");
+            playEffects("spoon");
+            hide("plate2");
+            hide("pbowl2");
+        }
+        accept();
+        return true;
+    }
+    if (copy == "Dfish") {
+        if (!momAsks("h_fish") || !pointerInside(placed("plate1"))) return false;
+        setHand(1);
+        hide("mhint");
+        momHintCalled = false;
+        sendTo("plate1", "fish");
+        if (auto* f = placedClip("fish")) f->gotoAndStop(3);
+        accept();
+        askLater("h_fish");
+        return true;
+    }
+    if (copy == "Dchicken" || copy == "Drice" || copy == "Dcake") {
+        const std::string dish = copy.substr(1);
+        if (!quobyAsks(("h_" + dish).c_str()) || !overlaps(dragObject, placed("plate2"))) return false;
+        setHand(1);
+        hide("hint");
+        quobyHintCalled = false;
+        sendTo("quoby", "normal");
+        sendTo("plate2", dish);
+        if (dish != "cake")
+            if (auto* d = placedClip(dish)) d->nextFrame();
+        accept();
+        askLater(dish == "chicken" ? "h_dinfork" : dish == "rice" ? "h_tbspoon" : "h_desknife");
+        return true;
+    }
+    if (copy == "Ddinfork2") {
+        if (!quobyAsks("h_dinfork") || !onQuoby()) return false;
+        hide("hint");
+        if (shows("quoby", "nodinfork")) {
+            // Her fork back in her hand, held the right way this time.
+            setHand(1);
+            sendTo("quoby", "dinforkright");
+            quobyHintCalled = true;
+            askLater("h_dinknife");
+        } else if (home == "dinfork2") {
+            quobyHintCalled = false;
+            sendTo("quoby", "holddinfork");
+            hide("plate2");
+            hide("pbowl2");
+            playEffects("cut");
+        }
+        accept();
+        return true;
+    }
+    if (copy == "Ddinfork1") {
+        if (!momAsks("h_dinfork1") || !onMom() || home != "dinfork1") return false;
+        hide("mhint");
+        momHintCalled = false;
+        hide("plate2");
+        sendTo("mom", "holddinfork");
+        hide("plate1");
+        accept();
+        askLater("h_dinfork");
+        return true;
+    }
+    if (copy == "Ddinknife1") {
+        if (!momAsks("h_dinknife1") || !onMom() || home != "dinknife1") return false;
+        hide("mhint");
+        hide("plate1");
+        sendTo("mom", "holddinknife");
+        accept();
+        momHintCalled = true;
+        showMHint("h_dinfork1");
+        return true;
+    }
+    if (copy == "Ddinknife2") {
+        if (!quobyAsks("h_dinknife") || !onQuoby() || home != "dinknife2") return false;
+        setHand(1);
+        hide("hint");
+        quobyHintCalled = false;
+        sendTo("quoby", "holddinknife");
+        hide("plate2");
+        hide("pbowl2");
+        accept();
+        return true;
+    }
+    if (copy == "Dbaby") {
+        auto* hint = placedClip("hint");
+        const bool atEnd = hint && hint->currentLabel() == "end";
+        const std::string asked = innerLabel(hint);
+        if (handOn(2) && onQuoby()) {
+            // Back on her seat after the doorbell.
+            quobyHintCalled = true;
+            setHand(1);
+            show("plate2");
+            sendTo("plate2", "rice");
+            sendTo("quoby", "tense");
+            responseTime = 0;
+            sendTo("mom", "normal");
+            accept();
+            showHint("h_tbspoon");
+            showbubble = true;
+            hintCount = 0;
+            return true;
+        }
+        if (asked == "h_quoby" && atEnd && overlaps(dragObject, placed("quoby1"))) {
+            quobyHintCalled = false;
+            setHand(1);
+            show("quoby1");
+            sendTo("quoby1", "shiftchair");
+            sendTo("mom", "tense");
+            currentBaby = "quoby1";
+            accept();
+            return true;
+        }
+        if (asked == "h_horse" && atEnd && overlaps(dragObject, placed("horse"))) {
+            setHand(1);
+            quobyHintCalled = false;
+            sendTo("horse", "happy");
+            playEffects("laugh");
+            sendTo("mom", "normal");
+            accept();
+            return true;
+        }
+        return false;
+    }
+    if (copy == "Dwater") {
+        if (!quobyAsks("h_water") || !overlaps(dragObject, placed("glass2"))) return false;
+        hide("hint");
+        quobyHintCalled = false;
+        setHand(1);
+        if (auto* glass = placedClip("glass2")) glass->gotoAndStop(3);
+        accept();
+        return true;
+    }
+    if (copy == "Dglass2") {
+        if (!quobyAsks("h_glass") || !onQuoby()) return false;
+        hide("hint");
+        quobyHintCalled = false;
+        sendTo("quoby", "drink");
+        playEffects("drink");
+        accept();
+        return true;
+    }
+    if (copy == "Ddesknife2") {
+        if (!quobyAsks("h_desknife") || !onQuoby() || home != "desknife2") return false;
+        quobyHintCalled = true;
+        hide("hint");
+        hide("plate2");
+        sendTo("quoby", "desknifenormal");
+        showHint("h_desfork");
+        showbubble = true;
+        hintCount = 0;
+        accept();
+        return true;
+    }
+    if (copy == "Ddesfork2") {
+        if (!quobyAsks("h_desfork") || !onQuoby() || home != "desfork2") return false;
+        hide("hint");
+        quobyHintCalled = false;
+        sendTo("quoby", "desforknormal");
+        accept();
+        return true;
+    }
+    return false;
+}
+
+// ---- taps on Quoby and mom ----
+
+void Step3::clickActivity(const std::string& pressed) {
+    if (dragObject) return;
+    if (pressed == "babyhit") {
+        if (!pointerInside(hitOf("quoby", "babyhit"))) return;
+        quobyHintCalled = false;
+        if (handOn(2)) {
+            setHand(1);
+            sendTo("quoby", "pray");
+            sendTo("mom", "pray");
+            playEffects("prayer");
+            updateScoreBar();
+        } else if (handOn(9)) {
+            // She lays her fork down: it comes to the pointer, to be given back the right way.
+            setHand(18);
+            sendTo("quoby", "nodinfork");
+            carry(placed("Ddinfork2"), nullptr);
+            updateScoreBar();
+        } else if (handOn(12)) {
+            setHand(1);
+            sendTo("quoby", "cutchicken");
+            hide("plate2");
+            hide("pbowl2");
+            playEffects("cut");
+            updateScoreBar();
+        } else if (handOn(14)) {
+            if (shows("quoby", "eatcake")) {
+                sendTo("quoby", "cleanface1");
+                setHand(1);
+            } else {
+                sendTo("quoby", "ricecleanface");
+                show("plate2");
+                hide("hint");
+                setHand(1);
+            }
+            updateScoreBar();
+        }
+    } else if (pressed == "momhit") {
+        if (!pointerInside(hitOf("mom", "momhit"))) return;
+        if (handOn(3)) {
+            momHintCalled = false;
+            setHand(1);
+            sendTo("mom", "eatsoup");
+            sendTo("quoby", "momlook");
+            updateScoreBar();
+            hide("plate1");
+            hide("pbowl1");
+        } else if (handOn(11)) {
+            momHintCalled = false;
+            quobyHintCalled = false;
+            setHand(1);
+            sendTo("mom", "cutfish");
+            sendTo("quoby", "momlookknife");
+            updateScoreBar();
+            hide("plate1");
+            hide("pbowl1");
+            hide("plate2");
+            sendTo("plate2", "chicken");
+        } else if (handOn(17)) {
+            momHintCalled = false;
+            setHand(1);
+            sendTo("mom", "cleanface");
+            sendTo("quoby", "ricemomlook");
+            updateScoreBar();
+            hide("pbowl1");
+        }
+    }
+}
+
+// ---- pick-ups ----
+
+void Step3::pickUp(const eng::ObjectPtr& copy, const eng::ObjectPtr& home) {
+    if (!copy) return;
+    if (auto tool = placed("tool")) tool->x = -300;
+    if (auto hand = placed("bighand")) hand->visible = false;
+    carry(copy, home);
+    if (home) takenState(*home);
+    auto ghost = [this](const char* bowl) {
+        if (auto o = placed(bowl)) {
+            o->visible = true;
+            o->alpha = 0.5;
+        }
+        if (auto* c = placedClip(bowl)) c->gotoAndStop(5);
+    };
+    const std::string what = copy->name, from = home ? home->name : std::string();
+    if (what == "Dbowl1" && from == "pbowl1") ghost("bowl1");
+    if (what == "Dbowl2" && from == "pbowl2") ghost("bowl2");
+    if (what == "Dwater" && quobyAsks("h_water")) setHand(19);
+    if (auto* glass = placedClip("Dglass2")) {
+        auto* full = placedClip("glass2");
+        glass->gotoAndStop(what == "Dglass2" && full && full->currentFrame() == 5 ? 2 : 1);
+    }
+}
+
+bool Step3::specialPickUp() {
+    auto* hint = placedClip("hint");
+    if (str == "babyhit" && (handOn(13) || (shown("hint") && innerLabel(hint) == "h_quoby"))) {
+        if (handOn(13)) {
+            setHand(2);
+            sendTo("quoby", "blank");
+            show("plate2");
+            sendTo("plate2", "rice");
+        } else {
+            hide("hint");
+            sendTo("quoby", "blank");
+            setHand(15);
+        }
+        pickUp(placed("Dbaby"), nullptr);
+        return true;
+    }
+    if (str == "quoby1" && quobyAsks("h_horse")) {
+        hide("hint");
+        sendTo("quoby1", "blank");
+        pickUp(placed("Dbaby"), nullptr);
+        setHand(22);
+        return true;
+    }
+    if ((str == "pbowl1" && handOn(5)) || (str == "pbowl2" && handOn(7))) {
+        const bool moms = str == "pbowl1";
+        auto copy = placed(moms ? "Dbowl1" : "Dbowl2");
+        if (auto* c = clipOf(copy)) c->gotoAndStop(2);
+        setHand(moms ? 6 : 8);
+        pickUp(copy, placed(str));
+        return true;
+    }
+    auto copy = placed("D" + str);
+    if (copy) {
+        if (auto* c = clipOf(copy); c && (str == "bowl1" || str == "bowl2")) c->gotoAndStop(1);
+        pickUp(copy, placed(str));
+    }
+    return true;
+}
+
+// ---- the end of a return ----
+
+void Step3::afterReturn(eng::DisplayObject& home) {
+    const std::string& n = home.name;
+    auto hideIfHalf = [this](const char* o) {
+        if (halfSeen(placed(o))) hide(o);
+    };
+    if (n == "pbowl1" || n == "pbowl2") {
+        if (halfSeen(placed("bowl1"))) {
+            hide("bowl1");
+            setHand(5);
+        }
+        if (halfSeen(placed("bowl2"))) {
+            hide("bowl2");
+            setHand(7);
+        }
+        hideIfHalf("pbowl1");
+        hideIfHalf("pbowl2");
+    } else if (n == "bowl1" || n == "bowl2") {
+        hideIfHalf("pbowl1");
+        hideIfHalf("pbowl2");
+    }
+    const std::string asked = innerLabel(placedClip("hint"));
+    if ((n == "water" && asked == "h_water") || (n == "chicken" && asked == "h_chicken") ||
+        (n == "rice" && asked == "h_rice") || (n == "cake" && asked == "h_cake") ||
+        (n == "dinknife2" && asked == "h_dinknife") || (n == "fish" && innerLabel(placedClip("mhint")) == "h_fish"))
+        setHand(1);
+    for (const std::string* item : {&pickItem, &MpickItem})
+        if (!item->empty())
+            if (auto o = placed(*item)) o->mouseEnabled = true;
+}
+
+// ---- report ----
+
+void Step3::describe(eng::Json& out) const {
+    CarryLevel::describe(out);
+    out.set("hintCount", hintCount);
+    out.set("starthint", starthint);
+    out.set("showbubble", showbubble);
+    out.set("callYeah", callYeah);
+    out.set("momHintCalled", momHintCalled);
+    out.set("currentBaby", currentBaby);
+    out.set("givespoonCount", givespoonCount);
+    out.set("eatCount", eatCount);
+    out.set("laughCount", laughCount);
+    out.set("clapCount", clapCount);
+    out.set("drinkCount", drinkCount);
+    out.set("moveCount", moveCount);
+    out.set("pickItem", pickItem);
+    out.set("MpickItem", MpickItem);
+    out.set("strng", strng);
 }
 
 }  // namespace game

@@ -1,17 +1,70 @@
-// Level 3, the meal. The shared clock, score, goal and end come from Step; this level's own
-// course plugs into its hooks.
+// Level 3, the meal. The shared clock, score, goal and end come from Step, the carrying from
+// CarryLevel. The meal goes in one fixed order: the drops and taps here start each step, and the
+// animations (Step3Clips), at their key frames, call back into the fields and operations below to
+// announce the next one.
 #pragma once
 
-#include "game/levels/Step.h"
+#include <string>
+
+#include "game/levels/Carry.h"
 
 namespace game {
 
-class Step3 : public Step {
+class Step3 : public CarryLevel {
 public:
     Step3(eng::Runtime& runtime, const eng::ClipClass* cls);
 
+    void onMove(eng::Event& event) override;
+
+    // Mom's dialogue moves on by what her bubble shows.
+    void NextAction();
+    // Quoby's and mom's bubbles: the demand, and the item it unlocks.
+    void showHint(const std::string& content);
+    void showMHint(const std::string& content);
+    void actHint();
+    // Mom says the line of her bubble's content.
+    void MomSound();
+    void babyReaction();
+    void clickActivity(const std::string& pressed) override;
+
+    void describe(eng::Json& out) const override;
+
+    // Level fields.
+    int hintCount = 0;
+    bool starthint = false;
+    bool showbubble = false;
+    bool callYeah = false;
+    bool momHintCalled = false;
+    std::string currentBaby = "quoby";
+    int givespoonCount = 0;
+    int eatCount = 0;
+    int laughCount = 0, clapCount = 0, drinkCount = 0, moveCount = 0;
+    std::string pickItem, MpickItem;
+    std::string strng;
+
+    // A delayed bubble of Quoby's: the content now, the bubble 8 ticks later.
+    void askLater(const std::string& content);
+
 protected:
+    void setInitState() override;
+    void idleReactions() override { babyReaction(); }
+    void tailSteps() override;
+    bool dropRules(eng::Event& event) override;
+    bool specialPickUp() override;
+    bool hasClickActions() const override { return true; }
+    void afterReturn(eng::DisplayObject& home) override;
+    eng::Clip* reactingBaby() const override { return placedClip(currentBaby); }
+    bool momWaiting() const override { return momHintCalled; }
     std::optional<int> levelEffect(const std::string& name) const override;
+
+private:
+    bool quobyAsks(const char* content) const;   // Quoby's bubble complete with that content
+    bool momAsks(const char* content) const;     // mom's likewise
+    bool onQuoby() const;
+    bool onMom() const;
+    void pickUp(const eng::ObjectPtr& copy, const eng::ObjectPtr& home);
+    void unlock(std::string& slot, const char* item);
+    void indications();
 };
 
 }  // namespace game

@@ -801,7 +801,7 @@ def scene_bg(level):
 
 
 # Levels whose scene has a generator of its own (levels/levelN/src/): their scene is theirs.
-OWN_SCENE = {1, 4}
+OWN_SCENE = {1, 3, 4}
 
 
 def levels():

@@ -835,32 +835,12 @@ def moods(c):
               "watch": "Quoby_seated_watch", "tense": "Quoby_seated_tense", "sobbing": "Quoby_seated_sobbing",
               "clap": "Quoby_seated_clap", "happy": "Quoby_seated_happy"}
     standing = {k: v.replace("seated", "standing") for k, v in seated.items()}
-    at = {1: "normal", 3: "cry", 4: "laugh", 5: "watch", 6: "tense", 7: "sobbing", 8: "happy", 9: "clap", 11: "blank"}
-    mood_clip(c, "Mc_Babysittingin02copy_431", 56, at,
-              {f: seated.get(l, "Quoby_seated_normal") for f, l in at.items() if l != "blank"},
-              hit=("babyhit", "Hit_quoby"))
-    at = {1: "normal", 4: "blank", 5: "cry", 6: "laugh", 7: "watch", 8: "tense", 9: "sobbing"}
-    mood_clip(c, "Mc_BabyStandingsaythanku_380", 9, at,
-              {f: standing[l] for f, l in at.items() if l != "blank"})
     at = {1: "normal", 2: "watch", 3: "tense", 4: "sobbing", 5: "cry", 6: "clap", 7: "laugh", 8: "happy", 9: "blank"}
     c.cls("houres1_190", 9, sorted(at.items()))
     c.place(None, "drawing", "props/props#horse", frames=(1, 8))
     for f, l in at.items():
         if l != "blank":
             c.place(None, "clip", seated[l] if l in seated else "Quoby_seated_normal", frames=(f, f), y=-70, scale=0.8)
-    c.end()
-    c.cls("doorbell_377", 2, [(1, "quiet"), (2, "ring")])
-    c.place(None, "drawing", "props/props#bell", frames=(1, 1))
-    c.place(None, "drawing", "props/props#bell", frames=(2, 2), rot=-10)
-    c.end()
-    c.cls("quobyholdchichenfork_479", 23)
-    c.place(None, "clip", "Quoby_seated_normal")
-    c.place(None, "drawing", "props/props#fork", x=-40, y=-140, rot=-20, tween=True)
-    c.key(12, x=-30, y=-130, rot=10, tween=True)
-    c.key(23, x=-40, y=-140, rot=-20)
-    c.end()
-    c.cls("quobysaysyeah_470", 14)
-    c.place(None, "clip", "Quoby_seated_ok")
     c.end()
 
 
@@ -962,15 +942,6 @@ def props_clips(c):
         c.place(n, "clip", "Prop_trolley_" + ("tbspoon" if i == 0 else ["desfork", "dinfork", "dinknife"][i - 1]),
                 frames=(2, 2), x=-24 + i * 16)
     c.end()
-    still("NAPKINquobystep3_299", 2, "napkin")
-    c.cls("quobyforkinrighthand_480", 10)
-    c.place(None, "drawing", P + "fork", rot=-20, tween=True)
-    c.key(10, rot=20)
-    c.end()
-    c.cls("quobyforkinrighthandcopy_495", 11)
-    c.place(None, "drawing", P + "fork", rot=-20, tween=True)
-    c.key(11, rot=20)
-    c.end()
     one(c, "quobyplaceincakecopy_492", P + "fork", rot=60)
     c.cls("momcome1_250", 6)
     c.place(None, "clip", "Mom_standing_walk", x=200, tween=True)
@@ -980,9 +951,7 @@ def props_clips(c):
     c.place(None, "drawing", P + "trolley", x=200, tween=True)
     c.key(10, x=0)
     c.end()
-    still("Mc_Boilingwaterjug_521", 2, "kettle")
     still("jugmain_520", 4, "jug")
-    still("waterglass01_514", 5, "glass")
     still("Mc_chickencubedbowlc_513", 4, "chicken")
     still("Mc_chickencubedbowlccopy2_589", 2, "chicken")
     still("Mc_chickencubedbowlccopy3_330", 4, "chicken")
@@ -992,8 +961,6 @@ def props_clips(c):
     still("fishtray_238", 5, "fish")
     still("ricetry_216", 4, "rice")
     still("bumch1copy2_584", 2, "bunch")
-    still("butternifecopy4_128", 2, "knife")
-    still("NAPKIN_133", 2, "napkin")
     one(c, "Mc_woodenspoon_149", P + "spoon")
 
 
