@@ -29,6 +29,7 @@ TEAL = ("#3fb6a8", "#2c978b")
 SKIN = ("#fbd3b4", "#eeb590")
 SOUP = ("#f2a03c", "#d9822a")
 HIT = 'fill="#ffffff" fill-opacity="0"'
+GHOST = 0.22    # a thing taken away: a faint picture of it where it lay
 GEN = "levels/level3/src/make_level3.py"
 
 
@@ -232,6 +233,7 @@ def things_svg():
         ("hit_quoby", hitbox(-66, -250, 132, 250)), ("hit_standing", hitbox(-44, -200, 88, 200)),
         ("hit_mom", hitbox(-70, -430, 140, 430)), ("hit_horse", hitbox(-110, -190, 220, 190)),
         ("pray", praying_hands()), ("shh", mouth_shh()), ("messy", messy_face()), ("clean", clean_face()),
+        ("glass_empty", path("M-14,-40 H14 L10,0 H-10 Z", "#e1f4ff") + line("M-9,-34 L-7,-6", PAPER, 3)),
         ("tick", tick_mark()), ("cross", cross_mark()), ("arrow", arrow()),
         ("tool", rect(-46, -16, 92, 30, 14, "#fff1d8", OUT, 2.5)),
         ("spot", ellipse(0, 0, 40, 11, YELLOW[0], None, extra='fill-opacity="0.7"') +
@@ -291,11 +293,13 @@ def things_classes(c):
         c.cls(cls, 2, [(1, "visible"), (2, "invisible")])
         c.place(None, "drawing", T + "pad", frames=(1, 1))
         place_drawing(c, kind, frames=(1, 1))
+        place_drawing(c, kind, frames=(2, 2), alpha=GHOST)
         c.end()
     for cls in ("NAPKIN_133", "NAPKINquobystep3_299"):
         c.cls(cls, 2, [(1, "visible"), (2, "invisible")])
         c.place(None, "drawing", T + "pad", frames=(1, 1))
         place_drawing(c, "napkin", frames=(1, 1))
+        place_drawing(c, "napkin", frames=(2, 2), alpha=GHOST)
         c.end()
     # The soup bowls at their places: frame 5 is the cleared bowl back at its place (at half
     # opacity: the ghost of where it goes).
@@ -360,12 +364,16 @@ def things_classes(c):
     c.key(45, x=30, y=-30, rot=-10)
     c.place(None, "drawing", T + "drops", frames=(10, 36), x=-2, y=-8, tween=True)
     c.key(36, x=-2, y=-4)
+    c.place(None, "drawing", P + "glass", frames=(10, 45), y=22, scale=1.05, alpha=0, tween=True)
+    c.key(40, alpha=1)
     c.end()
     c.cls("waterglass01_514", 5)
-    for f in (1, 3, 4):
+    for f in (1, 4):
         c.place(None, "drawing", T + "pad", frames=(f, f))
-    place_drawing(c, "glass", frames=(1, 3), alpha=0.85)
+    c.place(None, "drawing", T + "glass_empty", frames=(1, 3), y=22, scale=1.05)
+    c.place(None, "drawing", T + "glass_empty", frames=(2, 2), y=22, scale=1.05, alpha=GHOST)
     place_drawing(c, "glass", frames=(4, 4))
+    place_drawing(c, "glass", frames=(5, 5), alpha=GHOST)
     c.place(None, "clip", "glassanim_516", frames=(3, 3))
     c.end()
 
@@ -400,7 +408,7 @@ def things_classes(c):
         place_drawing(c, n, dy=-8)
         c.end()
     c.cls("L3_Dglass", 2)
-    place_drawing(c, "glass", frames=(1, 1), dy=-8, alpha=0.85)
+    c.place(None, "drawing", T + "glass_empty", frames=(1, 1), y=14, scale=1.05)
     place_drawing(c, "glass", frames=(2, 2), dy=-8)
     c.end()
     c.cls("L3_Dbowl", 2)
