@@ -88,6 +88,46 @@ void CarryLevel::carry(const eng::ObjectPtr& copy, const eng::ObjectPtr& home) {
     copy->hitThrough = true;   // the drop names what lies under the carried thing
     if (copy->parent() == this) setChildIndex(copy.get(), numChildren() - 1);
     runtime().startDrag(copy);
+    followLift();
+}
+
+void CarryLevel::onEnter(eng::Event& event) {
+    Step::onEnter(event);
+    followLift();
+}
+
+void CarryLevel::onMove(eng::Event& event) {
+    Step::onMove(event);
+    followLift();
+}
+
+// Under a finger the copy sits where the thing lay, so a soft shadow under it shows the pick-up.
+// It is the copy's sibling, never its child: no overlap test sees it, and presses go through it.
+void CarryLevel::followLift() {
+    const eng::DisplayObject* copy = dragObject.get();
+    if (!copy || !copy->visible || copy->parent() != this) {
+        if (liftShadow_) liftShadow_->visible = false;
+        return;
+    }
+    if (!liftShadow_) {
+        const eng::Drawing* soft = runtime().library().findDrawing("shell/common#lift_shadow");
+        if (!soft) return;
+        liftShadow_ = std::make_shared<eng::Shape>(runtime(), soft);
+        liftShadow_->name = "liftShadow";
+        setInput(*liftShadow_, false, false);
+        liftShadow_->hitThrough = true;
+    }
+    if (liftShadow_->parent() != this) addChild(liftShadow_);
+    eng::Rect b = copy->getBounds();
+    eng::Point foot = globalToLocal({b.x + b.w / 2, b.y + b.h});
+    const double wide = std::clamp(b.w * 1.1, 44.0, 170.0);
+    liftShadow_->x = foot.x + 6;
+    liftShadow_->y = foot.y + 10;
+    liftShadow_->scaleX = wide / 80;
+    liftShadow_->scaleY = wide / 100;
+    liftShadow_->visible = true;
+    int shadow = getChildIndex(liftShadow_.get()), above = getChildIndex(copy);
+    setChildIndex(liftShadow_.get(), shadow < above ? above - 1 : above);   // right under the copy
 }
 
 void CarryLevel::attachDragObject() {

@@ -38,6 +38,9 @@ public:
     std::string takeRandom(std::vector<std::string>& list);
 
     void describe(eng::Json& out) const override;
+    // The lift shadow follows the carried copy at every tick and pointer move.
+    void onEnter(eng::Event& event) override;
+    void onMove(eng::Event& event) override;
 
 protected:
     // First thing of a level's set-up: the return tweens stand idle.
@@ -88,6 +91,10 @@ protected:
     bool shown(const char* instance) const;
     // An accepted drop: the carry ends and the player scores.
     void accept();
+
+private:
+    void followLift();
+    eng::ObjectPtr liftShadow_;
 };
 
 // One step of a child's mood after a wrong drop: normal or watch to tense, tense to sobbing,

@@ -275,6 +275,13 @@ def button_class(c, name, drawing):
 
 # ---------------------------------------------------------------- shared shell parts
 
+# Under a carried thing: a soft shadow, 80 wide around (0, 0), that the code stretches to fit.
+LIFT_SHADOW = ('<defs><radialGradient id="lift_soft"><stop offset="0" stop-color="#5a3a2e" stop-opacity="0.5"/>'
+               '<stop offset="0.6" stop-color="#5a3a2e" stop-opacity="0.28"/>'
+               '<stop offset="1" stop-color="#5a3a2e" stop-opacity="0"/></radialGradient></defs>'
+               '<ellipse cx="0" cy="0" rx="40" ry="11" fill="url(#lift_soft)"/>')
+
+
 def common():
     parts = [
         ("toggle_music_on", round_button(30, ORANGE, icon_note(40))),
@@ -297,6 +304,7 @@ def common():
         ("family_pr", path(star_path(0, 0, 30), PINK[0]) + text(0, 7, "BQ", 16, PAPER, outline=(OUT, 3))),
         ("picture_button", rrect(-36, -36, 72, 72, 16, YELLOW[0]) + icon_star(50, PAPER)),
         ("sparkle", sparkle(14)),
+        ("lift_shadow", LIFT_SHADOW),
     ]
     svg_file("shell/common", parts, "Parts shared by every screen: sound toggles, buttons, cursor, logos.",
              view=(-100, -100, 200, 200))
@@ -344,6 +352,7 @@ def common():
         c.place(None, "drawing", "shell/common#sparkle", scale=0.6, x=dx * 0.3, y=dy * 0.3, tween=True)
         c.key(8, x=dx, y=dy, scale=1.2)
     c.end()
+    c.lines.append("drawing shell/common#lift_shadow")
     c.write()
 
 
