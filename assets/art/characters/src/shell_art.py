@@ -236,19 +236,27 @@ def tutorial_objects(d, i):
         out.append(g(spoon_flat(d), 486, 240, 1.0, -35))
         out.append(rig("Quoby_seated_happy", 3, 196, 350, 0.55))
     else:
-        # a plate handed over to the trolley, mom waiting
-        tl, tls = ("#3fb6a8", "#2c978b")
-        out.append(g(line("M-58,-26 V26 M58,-26 V26", OUTLINE, 7) + line("M-58,-26 V26 M58,-26 V26", "#bfc6d3", 3.5) +
-                     d.shape(RR(-70, -40, 140, 16, 7), tl, tls, off=(0, -3), width=3) +
-                     d.shape(RR(-70, 12, 140, 16, 7), tl, tls, off=(0, -3), width=3) +
-                     plate(d, -24, -46, 0.6) + plate(d, -24, -52, 0.6) +
-                     d.shape(C(-50, 42, 11), "#8a8f9a", "#6b707b", off=(-2, -2), width=3) +
-                     d.shape(C(50, 42, 11), "#8a8f9a", "#6b707b", off=(-2, -2), width=3), 520, 276))
-        out.append(plate(d, 300, 250))
-        out.append(arc("M342,236 C382,198 440,204 478,226"))
-        out.append(rig("Mom_standing_talk", 1, 652, 350, 0.42))
-        out.append(rig("Quoby_standing_clap", 4, 200, 346, 0.55))
+        # Quoby asks for a dish; it is tapped on the table and handed to mom, who puts it on the
+        # trolley; last of all Quoby goes into mom's arms (the level's own drawings)
+        L4 = level4_art()
+        out.append(rig("Quoby_standing_normal", 1, 124, 344, 0.52))
+        out.append(g(L4.bubble() + g(L4.soup_pot(), 0, -44, 1.25), 150, 236, 0.62))
+        out.append(g(table(d, 0, 0, cloth=True), 272, 300, 0.5))
+        out.append(g(L4.soup_pot(), 270, 294, 0.85))
+        out.append(g(L4.pointer_hand(), 272, 244, 0.55))
+        out.append(arc("M306,230 C346,186 398,190 424,226"))
+        out.append(rig("Mom_standing_hold", 1, 456, 350, 0.42))
+        out.append(g(L4.trolley(True), 574, 346, 0.64))
+        out.append(g(L4.heart(0, 0, 26, "#ef6f6c"), 630, 214))
+        out.append(rig("Mom_holding_quoby", 1, 676, 334, 0.3))
     return "".join(out)
+
+
+def level4_art():
+    """Level 4's own drawings (its generator draws them the same way for the level)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "levels", "level4", "src"))
+    import make_level4
+    return make_level4
 
 
 def table(d, x, y, cloth=False):

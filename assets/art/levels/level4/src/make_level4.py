@@ -94,7 +94,7 @@ def heart(cx, cy, s, fill):
 
 def shaded(shape_fn, base, shade, dx=-4, dy=-4):
     """The style's two tones: the shape in the shade tone, the base tone shifted up-left inside it."""
-    cid = "c%d" % shaded.n
+    cid = "l4c%d" % shaded.n
     shaded.n += 1
     return ('<clipPath id="%s">%s</clipPath>' % (cid, shape_fn(base, None)) + shape_fn(shade, None) +
             '<g clip-path="url(#%s)"><g transform="translate(%g,%g)">%s</g></g>' % (cid, dx, dy, shape_fn(base, None)) +
