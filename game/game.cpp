@@ -8,6 +8,7 @@
 #include "game/levels/level1/Step1Clips.h"
 #include "game/levels/level4/Step4Clips.h"
 #include "game/levels/level3/Step3Clips.h"
+#include "game/levels/level2/Step2Clips.h"
 #include "game/levels/Step.h"
 #include "game/porting/PortingReport.h"
 #include "game/shell/MainClass.h"
@@ -91,6 +92,7 @@ void registerGame(eng::Runtime& runtime) {
     registerLevel1Clips(runtime.registry());
     registerLevel4Clips(runtime.registry());
     registerLevel3Clips(runtime.registry());
+    registerLevel2Clips(runtime.registry());
 }
 
 std::unique_ptr<GameView> startGame(eng::Runtime& runtime) {

@@ -18,7 +18,6 @@ constexpr Act kPick{true, 1, 0};             // stop; children off; self on
 constexpr Act kTaken{true, 0, 1};            // stop; children on; self off
 constexpr Act kStopSelfOff{true, 0, -1};
 constexpr Act kSelfOff{false, 0, -1};
-constexpr Act kSelfOn{false, 1, -1};
 constexpr Act kChildrenOff{false, -1, 0};
 
 void apply(eng::Clip& c, const Act& a) {
@@ -44,26 +43,12 @@ void bindMoveParentOn(eng::ClassRegistry& r, const char* cls, int frame) {
     });
 }
 
-void setChildSelf(eng::Clip& c, const char* child, bool on) {
-    if (auto o = c.getChildByName(child)) o->mouseEnabled = on;
-}
-
 }  // namespace
 
 void registerProps(eng::ClassRegistry& r) {
     bind(r, "door1_629", {{1, kRest}, {2, kPick}});
     bind(r, "platewithbiscuit_800", {{1, kPick}, {2, kPick}, {4, kTaken}});
     bind(r, "Poohbear_99", {{1, kPick}, {2, kTaken}});
-    bind(r, "tablecopy3_596", {{1, kPick}});
-    // The level-2 trolley: which of its items can be taken on each step of laying the table.
-    r.onFrame("trolleycopy_568", 1, [](eng::Clip& c) { c.stop(); });
-    bind(r, "trolleycopy_568", {{6, kSelfOff}, {7, kSelfOff}, {8, kSelfOn}, {9, kSelfOff}});
-    r.onFrame("trolleycopy_568", 4, [](eng::Clip& c) { c.mouseEnabled = false; });
-    r.onFrame("trolleycopy_568", 5, [](eng::Clip& c) {
-        for (const char* item : {"bowl", "tbspoon", "soupspoon", "desknife", "dinknife", "desfork", "dinfork", "bunch"})
-            setChildSelf(c, item, false);
-        c.mouseEnabled = true;
-    });
     // The trolley's items stand shown or taken as the level says.
     for (const char* item : {"bowl", "bunch", "cake", "chicken", "cleancloth", "desfork", "desknife", "dinfork", "dinknife",
                              "dirtycloth1", "fish", "glass", "napkin1", "napkin2", "pasta", "plate", "puree", "rice",

@@ -125,6 +125,10 @@ TEST(Input, HitsFollowTheDrawnShapeNotTheBox) {
     w.scene->addChild(holder);
     EXPECT_EQ(w.targetAt(310, 310), "scene");
     EXPECT_TRUE(holder->hitTestPoint(310, 310));   // the box test does include it
+    // A drawing scaled to nothing (a shadow not yet grown) covers no point, not every point.
+    w.prop->scaleX = 0;
+    EXPECT_EQ(w.targetAt(400, 300), "scene");
+    EXPECT_EQ(w.targetAt(101, 120), "scene");
 }
 
 TEST(Input, EventsBubbleFromTheTargetAndClickNeedsDownAndUpOnTheSameObject) {

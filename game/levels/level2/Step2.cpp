@@ -1,8 +1,8 @@
 #include "game/levels/level2/Step2.h"
 
-#include <map>
+#include <algorithm>
 
-#include "game/sound/SoundController.h"
+#include "game/levels/Hints.h"
 
 namespace game {
 namespace {
@@ -20,16 +20,399 @@ LevelValues values2() {
     return v;
 }
 
+const char* const kHitAreas[] = {"hitbowl",  "hitspoon",      "hitknife",   "hitfork",    "hitbunch",   "hitplate",
+                                 "hitglass", "hitnapkin",     "hitcleancloth", "hitvegsoup", "hitchicken", "hitrice",
+                                 "hitfish",  "hitcake",       "hitwater",   "hitsalt",    "hitpuree",   "hitpasta"};
+const char* const kPlaces[] = {"tplate",  "tdinfork", "tdesfork", "tdinknife", "tdesknife", "tsoupspoon",
+                               "ttbspoon", "tbowl",   "tglass",   "tnapkin2",  "tvegsoup",  "trice",
+                               "tcake",   "tchicken", "tfish",    "twater"};
+const char* const kDishes[] = {"vegsoup", "rice", "cake", "chicken", "fish", "water"};
+// Quoby's place, laid one item after the other.
+const char* const kPlaceItems[] = {"plate", "dinfork", "desfork", "dinknife", "desknife",
+                                   "soupspoon", "tbspoon", "bowl", "glass", "napkin2"};
+// The trolley items that wait, untouchable, until their bubble has asked for them.
+const char* const kAskedFirst[] = {"dinfork", "desfork", "dinknife", "desknife", "soupspoon", "tbspoon", "bowl"};
+
+template <class List>
+bool isOneOf(const std::string& s, const List& list) {
+    return std::any_of(std::begin(list), std::end(list), [&](const char* n) { return s == n; });
+}
+
+// The thing a copy carries: its name without the "D".
+std::string thingOf(const eng::ObjectPtr& copy) { return copy && copy->name.size() > 1 ? copy->name.substr(1) : ""; }
+
 }  // namespace
 
-Step2::Step2(eng::Runtime& runtime, const eng::ClipClass* cls) : Step(runtime, cls, values2()) {}
+Step2::Step2(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, values2()) {}
 
-std::optional<int> Step2::levelEffect(const std::string& cue) const {
-    using S = SoundController;
-    static const std::map<std::string, int> cues = {{"horse", S::SOUND_HORSE}};
-    auto it = cues.find(cue);
-    if (it == cues.end()) return std::nullopt;
-    return it->second;
+std::optional<int> Step2::levelEffect(const std::string& cue) const { return effectSound(2, cue); }
+
+// ---- small readers ----
+
+eng::Clip* Step2::trolleyItem(const std::string& thing) const {
+    auto t = placed("trolly");
+    if (!t || !t->isContainer()) return nullptr;
+    auto item = static_cast<eng::DisplayContainer&>(*t).getChildByName(thing);
+    return item && item->isClip() ? static_cast<eng::Clip*>(item.get()) : nullptr;
+}
+
+bool Step2::trolleyShows(const char* item, const char* label) const {
+    auto* c = trolleyItem(item);
+    return c && c->currentLabel() == label;
+}
+
+std::string Step2::asked() const { return innerLabel(placedClip("hint")); }
+
+bool Step2::ready(const std::string& demand) const { return bubbleReady(placedClip("hint"), demand); }
+
+void Step2::setItemInput(const std::string& item, bool on) {
+    if (auto* c = trolleyItem(item)) c->mouseEnabled = on;
+}
+
+void Step2::askLater(const std::string& demand) {
+    showBubble = true;
+    hintCount = 0;
+    showHint(demand);
+}
+
+void Step2::demandMet() {
+    hide("hint");
+    quobyHintCalled = false;
+}
+
+// ---- set-up ----
+
+void Step2::setInitState() {
+    makeReturnTweens();
+    for (const char* hit : kHitAreas)
+        if (auto o = placed(hit)) o->mouseEnabled = false;
+    sendTo("horse", "play");
+    playEffects("horse");
+    sendTo("quoby", "blank");
+    hide("quoby");
+    currentBaby = "quoby";
+    for (const char* place : kPlaces)
+        if (auto o = placed(place)) {
+            o->visible = false;
+            o->mouseEnabled = false;
+        }
+    // Nothing is asked for while she rocks: no bubble, no pointing hand.
+    hide("hint");
+    setHand(1);
+    foodArray.assign(std::begin(kDishes), std::end(kDishes));
+}
+
+// ---- per tick ----
+
+void Step2::orderCountdowns() {
+    if (busy) return;
+    if (orderTime > 0) {
+        --orderTime;
+    } else if (orderTime == 0) {
+        orderTime = -1;
+        if (totalToyCount < 7) getOrder();
+    }
+}
+
+void Step2::idleReactions() {
+    if (shown("hint") || !handOn(1)) babyReaction();
+}
+
+void Step2::babyReaction() {
+    if (auto* horse = placedClip("horse")) idleReaction(*this, *horse, responseTime, IdleMoods{}, quobyHintCalled);
+}
+
+void Step2::tailSteps() {
+    auto* hint = placedClip("hint");
+    if (hint && hint->visible && hint->currentLabel() == "end" && handShown) {
+        handShown = false;
+        static const std::pair<const char*, int> dishHands[] = {{"vegsoup", 18}, {"fish", 19},  {"cake", 20},
+                                                                {"rice", 21},    {"water", 22}, {"chicken", 23}};
+        for (const auto& [dish, frame] : dishHands)
+            if (trolleyShows(dish, "visible") && asked() == dish) {
+                setHand(frame);
+                break;
+            }
+    }
+    if (dragObject && targetObject && asked() == thingOf(dragObject)) {
+        hide("hand");
+        if (alphaMC) {
+            alphaMC->visible = true;
+            alphaMC->alpha = 0.5;
+        }
+    }
+    if (delayedBubbleDue(hintCount, showBubble) && hint) {
+        hint->visible = true;
+        hint->gotoAndPlay(2);
+    }
+}
+
+// ---- bubbles ----
+
+void Step2::showHint(const std::string& demand) {
+    quobyHintCalled = true;
+    setInnerLabel(placedClip("hint"), demand);
+}
+
+void Step2::showClue() {
+    quobyHintCalled = true;
+    auto* hint = placedClip("hint");
+    if (!hint) return;
+    if (auto inner = hint->getChildByName("hint"); inner && inner->isClip()) static_cast<eng::Clip&>(*inner).nextFrame();
+}
+
+void Step2::actHint() {
+    show("hand");
+    const std::string a = asked();
+    static const std::pair<const char*, int> frames[] = {
+        {"h_chair", 4},   {"h_dirtycloth", 6}, {"plate", 7},      {"dinfork", 8}, {"desfork", 9},
+        {"dinknife", 10}, {"desknife", 11},    {"soupspoon", 12}, {"tbspoon", 13}, {"bowl", 14},
+        {"glass", 15},    {"napkin2", 16}};
+    for (const auto& [label, frame] : frames)
+        if (a == label) setHand(frame);
+    if (a == "h_cleancloth" && trolleyShows("cleancloth", "visible")) setHand(3);
+    if (a == "h_bunch" && trolleyShows("bunch", "visible")) setHand(17);
+}
+
+void Step2::enablePick(const std::string& demand) {
+    if (isOneOf(demand, kAskedFirst)) {
+        setItemInput(demand, true);
+        pickItem = demand;
+    } else if (demand == "h_bunch") {
+        setItemInput("bunch", true);
+        pickItem = "bunch";
+    }
+}
+
+// ---- orders ----
+
+void Step2::getOrder() {
+    std::string dish = takeRandom(foodArray);
+    busy = true;
+    if (dish.empty()) return;
+    quobyHintCalled = true;
+    if (auto* hint = placedClip("hint")) {
+        ::game::showBubble(hint, dish);
+        prevOrd = innerLabel(hint);
+    }
+    show("hand");
+    handShown = true;
+}
+
+void Step2::checkComplete() {
+    ++totalToyCount;
+    if (totalToyCount == 6) {
+        busy = true;
+        sendTo("horse", "clap");
+        playEffects("clap");
+        if (auto* trolley = placedClip("trolly")) trolley->nextFrame();
+    } else {
+        sendTo("horse", "normal");
+    }
+}
+
+// ---- presses ----
+
+bool Step2::specialPickUp() {
+    eng::ObjectPtr copy, home;
+    if (str == "table1" && ready("h_dirtycloth")) {
+        copy = placed("Ddirtycloth");
+        home = placed("table1");
+        if (!copy) return true;
+        setHand(2);
+    } else if (str == "horse" && ready("h_chair")) {
+        copy = placed("Dbaby");
+        if (!copy) return true;
+        demandMet();
+        sendTo("horse", "blank");
+        setHand(24);
+    } else {
+        return false;
+    }
+    hide("bighand");
+    if (auto tool = placed("tool")) tool->x = -300;
+    carry(copy, home);
+    if (home) takenState(*home);
+    afterPickUp();
+    return true;
+}
+
+void Step2::afterPickUp() {
+    const std::string thing = thingOf(dragObject);
+    alphaMC = placed("t" + thing);
+    if (targetObject && asked() == thing) {
+        hide("hand");
+        if (alphaMC) {
+            alphaMC->visible = true;
+            alphaMC->alpha = 0.5;
+        }
+    }
+    if (carrying("Dcleancloth") && shown("hint") && asked() == "h_cleancloth") setHand(6);
+    if (carrying("Dbunch") && ready("h_bunch")) setHand(5);
+}
+
+void Step2::afterReturn(eng::DisplayObject& home) {
+    auto* hint = placedClip("hint");
+    const bool atEnd = hint && hint->currentLabel() == "end";
+    const std::string a = asked();
+    if (home.name == "table1" && a == "h_dirtycloth" && atEnd) setHand(6);
+    if (home.name == "cleancloth" && shown("hint") && a == "h_cleancloth") setHand(3);
+    if (home.name == "bunch" && shown("hint") && a == "h_bunch") setHand(17);
+    if (a == home.name && atEnd) {
+        handShown = true;
+        show("hand");
+        if (alphaMC) alphaMC->visible = false;
+    }
+    auto* trolley = placedClip("trolly");
+    if (!pickItem.empty() && trolley && trolley->currentFrame() == 5) {
+        setItemInput(pickItem, true);
+        pickItem.clear();
+    }
+}
+
+bool Step2::dropRules(eng::Event&) {
+    const std::string thing = thingOf(dragObject);
+    if (thing == "dirtycloth") {
+        if (!ready("h_dirtycloth") || !overlaps(dragObject, placed("cloth"))) return false;
+        setHand(1);
+        demandMet();
+        if (auto* cloth = trolleyItem("dirtycloth1")) cloth->gotoAndStop(2);
+        if (auto zone = placed("cloth")) {
+            zone->mouseEnabled = false;
+            zone->x = -300;
+        }
+        sendTo("horse", "normal");
+        responseTime = 0;
+        askLater("h_cleancloth");
+    } else if (thing == "cleancloth") {
+        if (!ready("h_cleancloth") || !overlaps(dragObject, placed("table1"))) return false;
+        setHand(1);
+        demandMet();
+        sendTo("table1", "cleancloth");
+        sendTo("horse", "normal");
+        responseTime = 0;
+        askLater("h_move");
+    } else if (isOneOf(thing, kPlaceItems)) {
+        if (!ready(thing) || !overlaps(dragObject, alphaMC)) return false;
+        demandMet();
+        alphaMC->visible = true;
+        alphaMC->alpha = 1;
+        sendTo("horse", "normal");
+        responseTime = 0;
+        showBubble = true;
+        hintCount = 0;
+        showClue();
+    } else if (isOneOf(thing, kDishes)) {
+        if (!ready(thing) || !overlaps(dragObject, alphaMC)) return false;
+        setHand(1);
+        demandMet();
+        alphaMC->visible = true;
+        alphaMC->alpha = 1;
+        sendTo("horse", "normal");
+        responseTime = 0;
+        busy = false;
+        orderTime = randomWait(30, 20);
+        checkComplete();
+    } else if (thing == "bunch") {
+        if (!ready("h_bunch") || !overlaps(dragObject, placed("otherset"))) return false;
+        if (auto* napkin = trolleyItem("napkin1")) napkin->gotoAndStop(2);
+        if (auto trolley = placed("trolly")) trolley->mouseEnabled = false;
+        setHand(1);
+        demandMet();
+        if (auto* set = placedClip("otherset")) set->gotoAndPlay(2);
+        sendTo("horse", "clap");
+        playEffects("clap");
+        responseTime = 0;
+    } else if (thing == "baby") {
+        if (asked() != "h_chair" || !overlaps(dragObject, placed("quoby"))) return false;
+        setHand(1);
+        demandMet();
+        show("quoby");
+        sendTo("quoby", "happy");
+        playEffects("laugh");
+    } else {
+        // The salt, the puree, the pasta and the spare napkin belong nowhere on the table.
+        return false;
+    }
+    accept();
+    return true;
+}
+
+// ---- pointer moves ----
+
+void Step2::onMove(eng::Event& event) {
+    strng = event.target ? event.target->name : std::string();
+    if (dragObject) return;
+    mouseOverText(event);
+    auto* table = placedClip("table1");
+    eng::Clip* smoothing = nullptr;
+    if (table)
+        if (auto in = table->getChildByName("intable"); in && in->isClip()) smoothing = static_cast<eng::Clip*>(in.get());
+    auto* hint = placedClip("hint");
+    if (strng == "table1") {
+        if (!ready("h_move") || !pointerInside(placed("table1"))) return;
+        ++moveCount;
+        const bool smooth = smoothing && smoothing->currentFrame() == smoothing->totalFrames();
+        if (moveCount >= 4 && smoothing && !smooth) {
+            smoothing->play();
+            moveCount = 0;
+        }
+        // Only the rub that finds the cloth smooth completes the step; the bubble then goes, so
+        // later rubs score nothing.
+        if (smooth) {
+            hide("hint");
+            sendTo("horse", "normal");
+            responseTime = 0;
+            askLater("plate");
+            updateScoreBar();
+        }
+    } else if (asked() == "h_move" && hint && hint->currentLabel() == "end" && smoothing) {
+        smoothing->stop();
+    }
+}
+
+void Step2::mouseOverText(eng::Event& event) {
+    auto* tool = placedClip("tool");
+    if (!tool) return;
+    const eng::ObjectPtr& target = event.target;
+    const std::string n = target ? target->name : std::string();
+    static const char* const named[] = {"vegsoup", "fish",    "cake",     "rice",      "water",    "chicken", "salt",
+                                        "puree",   "pasta",   "bowl",     "tbspoon",   "soupspoon", "dinknife",
+                                        "desknife", "dinfork", "desfork", "glass",     "plate",    "bunch",
+                                        "napkin1", "napkin2"};
+    if (!target || !isOneOf(n, named)) {
+        tool->x = -500;
+        return;
+    }
+    eng::Point p{target->x, target->y};
+    auto trolley = placed("trolly");
+    if (trolley && target->parent() == trolley.get()) p = trolley->localToLocal(p, *this);
+    tool->gotoAndStop(n == "napkin1" || n == "napkin2" ? "napkin" : n);
+    tool->x = p.x - 50;
+    tool->y = p.y - 50;
+}
+
+// ---- report ----
+
+void Step2::describe(eng::Json& out) const {
+    CarryLevel::describe(out);
+    eng::Json food = eng::Json::array();
+    for (const auto& f : foodArray) food.push(f);
+    out.set("busy", busy);
+    out.set("orderTime", orderTime);
+    out.set("foodArray", food);
+    out.set("totalToyCount", totalToyCount);
+    out.set("alphaMC", alphaMC ? eng::Json(alphaMC->name) : eng::Json());
+    out.set("pickItem", pickItem);
+    out.set("handShown", handShown);
+    out.set("showBubble", showBubble);
+    out.set("hintCount", hintCount);
+    out.set("playCount", playCount);
+    out.set("clapCount", clapCount);
+    out.set("moveCount", moveCount);
+    out.set("strng", strng);
+    out.set("currentBaby", currentBaby);
+    out.set("prevOrd", prevOrd);
 }
 
 }  // namespace game

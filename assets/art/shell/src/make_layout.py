@@ -810,7 +810,7 @@ def scene_bg(level):
 
 
 # Levels whose scene has a generator of its own (levels/levelN/src/): their scene is theirs.
-OWN_SCENE = {1, 3, 4}
+OWN_SCENE = {1, 2, 3, 4}
 
 
 def levels():

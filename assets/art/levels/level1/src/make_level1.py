@@ -829,20 +829,6 @@ def moods(c):
              13: "bodyBabyplaceremote_719", 14: "bodyBabyhandstorybook_700"}
     mood_clip(c, "Mc_Babystanding3_4in3step_687", 15, labels, poses, hit=("babyhit", "Hit_standing"))
 
-    # The other levels' mood clips: the moods on the frames that keep their voices; the levels
-    # add their action poses.
-    seated = {"normal": "Quoby_seated_normal", "cry": "Quoby_seated_cry", "laugh": "Quoby_seated_laugh",
-              "watch": "Quoby_seated_watch", "tense": "Quoby_seated_tense", "sobbing": "Quoby_seated_sobbing",
-              "clap": "Quoby_seated_clap", "happy": "Quoby_seated_happy"}
-    standing = {k: v.replace("seated", "standing") for k, v in seated.items()}
-    at = {1: "normal", 2: "watch", 3: "tense", 4: "sobbing", 5: "cry", 6: "clap", 7: "laugh", 8: "happy", 9: "blank"}
-    c.cls("houres1_190", 9, sorted(at.items()))
-    c.place(None, "drawing", "props/props#horse", frames=(1, 8))
-    for f, l in at.items():
-        if l != "blank":
-            c.place(None, "clip", seated[l] if l in seated else "Quoby_seated_normal", frames=(f, f), y=-70, scale=0.8)
-    c.end()
-
 
 # ---------------------------------------------------------------- props of every level
 
@@ -906,16 +892,6 @@ def props_clips(c):
     c.place(None, "drawing", "levels/level1/things#pad_teddy", frames=(1, 1))
     c.place(None, "drawing", P + "teddy", frames=(1, 1))
     c.end()
-    # Level 2.
-    c.cls("tablecopy3_596", 3)
-    c.place(None, "drawing", P + "table")
-    c.place("intable", "clip", "Prop_cloth_smooth", frames=(1, 3))
-    c.end()
-    c.cls("Prop_cloth_smooth", 12)
-    c.place(None, "drawing", P + "cloth", sx=0.9, tween=True)
-    c.key(6, sx=1.02, tween=True)
-    c.key(12, sx=1)
-    c.end()
     items = ["bowl", "bunch", "cake", "chicken", "cleancloth", "desfork", "desknife", "dinfork", "dinknife",
              "dirtycloth1", "fish", "glass", "napkin1", "napkin2", "pasta", "plate", "puree", "rice", "salt",
              "soupspoon", "tbspoon", "vegsoup", "water"]
@@ -928,13 +904,6 @@ def props_clips(c):
         c.cls("Prop_trolley_" + it, 2, [(1, "visible"), (2, "invisible")])
         c.place(None, "drawing", P + art[it], frames=(1, 1), scale=0.7)
         c.end()
-    c.cls("trolleycopy_568", 9)
-    c.place(None, "drawing", P + "trolley")
-    for i, it in enumerate(items):
-        x = -66 + (i % 8) * 19
-        y = -92 if i < 8 else (-42 if i < 16 else 8)
-        c.place(it, "clip", "Prop_trolley_" + it, x=x, y=y if y < 0 else -2)
-    c.end()
     still("souppotstep2_590", 2, "pot")
     c.cls("bumch1step4copy2_247", 2)
     c.place(None, "drawing", P + "bunch", frames=(1, 1))
