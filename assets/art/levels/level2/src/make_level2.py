@@ -162,6 +162,11 @@ ITEMS = ["bowl", "bunch", "cake", "chicken", "cleancloth", "desfork", "desknife"
          "soupspoon", "tbspoon", "vegsoup", "water"]
 
 
+def item_scale(item):
+    """How large a thing stands on the trolley: the dishes a little larger, the jug kept in its cell."""
+    return 1.0 if item == "water" else 1.12 if item in DISHES else 1
+
+
 def item_pos(item):
     """Where a trolley item stands, in trolley coordinates."""
     if item in LAYING:
@@ -442,7 +447,7 @@ ART_OF = {
     "dinfork": lambda: fork_art(46), "desfork": lambda: fork_art(36),
     "dinknife": lambda: knife_art(46), "desknife": lambda: knife_art(36),
     "soupspoon": lambda: spoon_art(44, True), "tbspoon": lambda: spoon_art(40, False),
-    "bunch": bunch_art, "cleancloth": lambda: folded_cloth(True), "dirtycloth": lambda: folded_cloth(False),
+    "bunch": lambda: '<g transform="scale(0.8)">%s</g>' % bunch_art(), "cleancloth": lambda: folded_cloth(True), "dirtycloth": lambda: folded_cloth(False),
     "vegsoup": soup_art, "rice": rice_art, "cake": cake_art, "chicken": chicken_art, "fish": fish_art,
     "water": jug_art, "salt": salt_art, "puree": puree_art, "pasta": pasta_art,
 }
@@ -488,7 +493,7 @@ def item_classes(c):
             continue
         c.cls("L2_item_" + it, 2, [(1, "visible"), (2, "invisible")])
         c.place(None, "drawing", TH + ("pad_dish" if dishy else "pad"), frames=(1, 1))
-        c.place(None, "drawing", TH + DRAWING[it], frames=(1, 1), scale=1.15 if dishy else 1)
+        c.place(None, "drawing", TH + DRAWING[it], frames=(1, 1), scale=item_scale(it))
         c.end()
 
 
@@ -501,7 +506,7 @@ def load(c, name, items, extra=()):
         c.place(None, "drawing", TH + e, x=BASKET[0], y=BASKET[1])
     for it in items:
         x, y = item_pos(it)
-        c.place(None, "drawing", TH + DRAWING[it], x=x, y=y, scale=1.15 if it in DISHES else 1)
+        c.place(None, "drawing", TH + DRAWING[it], x=x, y=y, scale=item_scale(it))
     c.end()
 
 
@@ -665,7 +670,7 @@ def pointer_classes(c):
         3: at_item("cleancloth") + (0,),
         4: (HORSE[0] + 20, HORSE[1] - 190, 0),                              # Quoby on the horse
         5: (OTHERSET[0], OTHERSET[1] - 14, 0),                               # the family's places
-        6: (tx - 40, ty - 66, 0),                                            # the table
+        6: (tx - 40, ty - 50, 0),                                            # the table
         24: (QUOBY[0], QUOBY[1] - 128, 0),                                   # her chair
     }
     for f, it in enumerate(["plate", "dinfork", "desfork", "dinknife", "desknife", "soupspoon", "tbspoon", "bowl",

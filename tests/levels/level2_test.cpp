@@ -1,0 +1,437 @@
+// Level 2 played through the simulator: laying the table from the rocking horse to Quoby's chair,
+// its timings, what each press names, and how it ends.
+#include <algorithm>
+
+#include "levels/level2_player.h"
+
+namespace {
+
+using level2test::json;
+using level2test::Level2;
+using namespace level2test;
+
+bool started(Level2& p, int id) {
+    json report = p.sounds();
+    for (const auto& e : report["events"])
+        if (e["op"] == "start" && e["id"] == id) return true;
+    return false;
+}
+
+// Boxes of placed things on the stage.
+struct Box {
+    double x, y, w, h;
+    bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+};
+Box boxOf(Level2& p, const std::string& path) {
+    json b = p.get(path)["bounds"];
+    return {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
+}
+
+// A spot on the floor in front of the table where nothing lies: a drop there is wrong.
+constexpr double kFloorX = 400, kFloorY = 462;
+
+TEST(Level2Course, PlaysFromTheFirstTickToThePanelAndOn) {
+    for (int seed : {1, 2, 5, 11}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level2 p(seed);
+        EXPECT_EQ(p.label("horse"), "play");
+        EXPECT_FALSE(p.visible("quoby"));
+        EXPECT_EQ(p.label("quoby"), "blank");
+        EXPECT_EQ(p.frame("trolly"), 1);
+        EXPECT_EQ(p.get("txtTime")["text"], "03:00");
+        EXPECT_TRUE(started(p, SOUND_HORSE));
+
+        p.waitForTrolley();
+        EXPECT_EQ(p.frame("trolly"), 5);
+        EXPECT_EQ(p.label("horse"), "normal");
+        EXPECT_EQ(p.lv()["playCount"], 5) << "the trolley came at the end of the fourth pass, ending the fifth";
+        p.takeDirtyCloth();
+        EXPECT_EQ(p.label("table1"), "invisible");
+        EXPECT_EQ(p.frame("trolly.dirtycloth1"), 2) << "the dirty cloth lies in the trolley's basket";
+        p.layCleanCloth();
+        EXPECT_EQ(p.label("table1"), "cleancloth");
+        p.smoothCloth();
+        EXPECT_EQ(p.lv()["gameScore"], 300);
+        p.layPlace();
+        for (const auto& item : placeItems()) {
+            EXPECT_TRUE(p.visible("t" + item)) << item;
+            EXPECT_EQ(p.get("t" + item)["alpha"], 1) << item;
+            EXPECT_EQ(p.label("trolly." + item), "invisible") << item;
+        }
+        p.layFamilyCutlery();
+        EXPECT_EQ(p.label("horse"), "clap");
+        EXPECT_EQ(p.frame("trolly.napkin1"), 2);
+        auto order = p.serveDishes();
+        EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), dishes().begin(), dishes().end()));
+        EXPECT_EQ(p.lv()["totalToyCount"], 6);
+        EXPECT_EQ(p.frame("trolly"), 9);
+        p.toChair();
+        EXPECT_EQ(p.label("quoby"), "happy");
+        EXPECT_TRUE(p.visible("quoby"));
+        EXPECT_EQ(p.label("horse"), "blank");
+        p.toPanel();
+        json l = p.lv();
+        EXPECT_EQ(l["gameScore"], 2100) << "21 successes";
+        p.press("@level.*btnNext");
+        json s = p.state();
+        EXPECT_EQ(s["screen"], "tutorial");
+        EXPECT_EQ(s["currentLevel"], 3);
+        EXPECT_EQ(s["totalScore2"], l["gameScore"].get<int>() + l["bonusScore"].get<int>());
+    }
+}
+
+// The whole-game player's entry point plays the level by itself.
+TEST(Level2Course, TheEntryPointPlaysToThePanel) {
+    Level2 p(7);
+    auto order = playLevel2(p);
+    EXPECT_EQ(order.size(), 6u);
+    EXPECT_EQ(p.get("levelUp")["frameLabel"], "middle");
+}
+
+TEST(Level2Course, NoDishBeforeTheTrolleyIsBackAndTheFirstComesTwentyOneToThirtyTicksAfter) {
+    for (int seed : {1, 2, 3, 5, 8, 13}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Level2 p(seed);
+        p.waitForTrolley();
+        p.takeDirtyCloth();
+        p.layCleanCloth();
+        p.smoothCloth();
+        p.layPlace();
+        p.layFamilyCutlery();
+        // Away and back: no bubble, and every dish still to ask for.
+        int away = 0;
+        while (p.frame("trolly") != 8 && away < 400) {
+            EXPECT_FALSE(p.visible("hint")) << "no bubble while the trolley is away";
+            EXPECT_EQ(p.lv()["foodArray"].size(), 6u);
+            p.tick();
+            ++away;
+        }
+        ASSERT_EQ(p.frame("trolly"), 8);
+        int wait = 0;
+        while (!p.visible("hint") && wait < 60) {
+            p.tick();
+            ++wait;
+        }
+        EXPECT_GE(wait, 21);
+        EXPECT_LE(wait, 30);
+        EXPECT_EQ(p.lv()["foodArray"].size(), 5u);
+        EXPECT_NE(std::find(dishes().begin(), dishes().end(), p.asked()), dishes().end());
+    }
+}
+
+// A cutlery item or the bowl names the trolley (nothing to pick) until its own bubble has ended;
+// then it names itself, and it stays pickable after a wrong drop.
+TEST(Level2Course, CutleryAndTheBowlArePickableOnlyOnceTheirHintHasEnded) {
+    Level2 p(4);
+    p.waitForTrolley();
+    p.takeDirtyCloth();
+    p.layCleanCloth();
+    p.smoothCloth();
+    const std::vector<std::string> asked = {"dinfork", "desfork", "dinknife", "desknife", "soupspoon", "tbspoon", "bowl"};
+    for (const auto& item : placeItems()) {
+        p.until([&] { return p.ready(item); });
+        for (const auto& other : asked) {
+            if (other == item || p.label("trolly." + other) != "visible") continue;
+            const bool enabled = p.get("trolly." + other)["mouseEnabled"];
+            auto pos = std::find(placeItems().begin(), placeItems().end(), other) -
+                       std::find(placeItems().begin(), placeItems().end(), item);
+            if (pos > 0) {
+                EXPECT_FALSE(enabled) << other << " before its hint";
+                EXPECT_EQ(p.tapMiddle("trolly." + other), "trolly") << other;
+                EXPECT_EQ(p.carried(), "") << other;
+                p.tick();
+            }
+        }
+        if (std::find(asked.begin(), asked.end(), item) != asked.end()) {
+            EXPECT_EQ(p.lv()["pickItem"], item);
+            // Taken, dropped wrong, flown back: still there to take.
+            EXPECT_EQ(p.tap("trolly." + item), item);
+            p.tick();
+            p.tapAt(kFloorX, kFloorY);
+            p.tick(12);
+            EXPECT_EQ(p.carried(), "");
+            EXPECT_EQ(p.tapMiddle("trolly." + item), item) << "pickable after its return";
+            EXPECT_EQ(p.carried(), "D" + item);
+            p.tick();
+            p.tapMiddle("t" + item);
+            p.tick();
+        } else {
+            p.bring(item, "t" + item);
+        }
+        EXPECT_EQ(p.get("t" + item)["alpha"], 1) << item;
+    }
+}
+
+TEST(Level2Course, TheWantedItemShowsItsOutlineAndHidesTheHandUntilAWrongDrop) {
+    Level2 p(2);
+    p.waitForTrolley();
+    p.takeDirtyCloth();
+    p.layCleanCloth();
+    p.smoothCloth();
+    p.until([&] { return p.ready("plate"); });
+    EXPECT_TRUE(p.visible("hand"));
+    EXPECT_EQ(p.frame("hand"), 7);
+    // Another thing carried: no outline for it, the hand stays.
+    p.tap("trolly.napkin2");
+    p.tick();
+    EXPECT_FALSE(p.visible("tnapkin2"));
+    EXPECT_TRUE(p.visible("hand"));
+    p.tapAt(kFloorX, kFloorY);
+    p.tick(12);
+    // The plate: its place shows faintly and the hand goes.
+    p.tap("trolly.plate");
+    p.tick();
+    EXPECT_TRUE(p.visible("tplate"));
+    EXPECT_DOUBLE_EQ(p.get("tplate")["alpha"].get<double>(), 0.5);
+    EXPECT_FALSE(p.visible("hand"));
+    EXPECT_EQ(p.label("trolly.plate"), "invisible");
+    const int bar = p.bar();
+    p.forgetSounds();
+    p.tapAt(kFloorX, kFloorY);
+    EXPECT_TRUE(started(p, SOUND_DROP));
+    EXPECT_EQ(p.bar(), std::max(1, bar - 2)) << "Quoby was waiting: the bar pays";
+    p.tick(12);
+    EXPECT_FALSE(p.visible("tplate"));
+    EXPECT_TRUE(p.visible("hand"));
+    EXPECT_EQ(p.frame("hand"), 7);
+    EXPECT_EQ(p.label("trolly.plate"), "visible");
+    // And put right, it lies there for good.
+    p.bring("plate", "tplate");
+    EXPECT_EQ(p.get("tplate")["alpha"], 1);
+}
+
+// The salt, the puree, the pasta and the spare napkin go on the pointer but never on the table.
+TEST(Level2Course, DecoysFlyBackToTheTrolley) {
+    Level2 p(3);
+    p.waitForTrolley();
+    p.takeDirtyCloth();
+    p.layCleanCloth();
+    p.smoothCloth();
+    p.until([&] { return p.ready("plate"); });
+    auto flyBack = [&](const std::string& item, const std::string& onto) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(p.tap("trolly." + item), item);
+        EXPECT_EQ(p.carried(), "D" + item);
+        p.tick();
+        p.forgetSounds();
+        p.tapMiddle(onto);
+        EXPECT_TRUE(started(p, SOUND_DROP));
+        EXPECT_TRUE(p.lv()["t1Playing"]);
+        p.tick(5);
+        EXPECT_EQ(p.carried(), "D" + item) << "still flying";
+        p.tick(6);
+        EXPECT_EQ(p.carried(), "");
+        EXPECT_EQ(p.label("trolly." + item), "visible");
+    };
+    flyBack("napkin1", "tplate");
+    p.layPlace();
+    p.layFamilyCutlery();
+    p.until([&] { return p.frame("trolly") == 8 && p.visible("hint") && p.label("hint") == "end"; });
+    const std::string dish = p.asked();
+    for (const char* decoy : {"salt", "puree", "pasta"}) flyBack(decoy, "t" + dish);
+    EXPECT_EQ(p.lv()["totalToyCount"], 0);
+}
+
+TEST(Level2Course, SmoothingHaltsOffTheTableAndFourMovesStartItAgain) {
+    Level2 p(6);
+    p.waitForTrolley();
+    p.takeDirtyCloth();
+    p.layCleanCloth();
+    p.until([&] { return p.ready("h_move"); });
+    Box t = boxOf(p, "table1");
+    const double y = t.y + 52;
+    auto rub = [&](int moves) {
+        for (int i = 0; i < moves; ++i)
+            p.cmd("move " + std::to_string(t.x + 60 + (i % 2) * 40) + " " + std::to_string(y));
+    };
+    auto playing = [&] { return p.get("table1.intable")["playing"].get<bool>(); };
+    rub(3);
+    EXPECT_FALSE(playing()) << "three moves are not enough";
+    rub(1);
+    EXPECT_TRUE(playing());
+    p.tick(3);
+    const int at = p.frame("table1.intable");
+    EXPECT_GT(at, 1);
+    p.cmd("move 400 200");   // the wall
+    EXPECT_FALSE(playing());
+    p.tick(5);
+    EXPECT_EQ(p.frame("table1.intable"), at) << "halted off the table";
+    rub(4);
+    EXPECT_TRUE(playing());
+    p.until([&] { return p.frame("table1.intable") == p.get("table1.intable")["totalFrames"].get<int>(); });
+    p.tick(2);
+    EXPECT_FALSE(playing()) << "it stays smooth";
+    EXPECT_EQ(p.lv()["gameScore"], 200);
+    rub(1);
+    EXPECT_EQ(p.lv()["gameScore"], 300) << "the first move over the smooth cloth completes the step";
+    EXPECT_FALSE(p.visible("hint"));
+    rub(8);
+    EXPECT_EQ(p.lv()["gameScore"], 300) << "and only once";
+    p.until([&] { return p.ready("plate"); });
+}
+
+// Lifting her off the horse hides the bubble; the drop on her chair still counts, as the hint
+// still names "h_chair", and a drop anywhere else keeps her on the pointer.
+TEST(Level2Course, TheChairDropIsTakenWithTheBubbleHidden) {
+    Level2 q(9);
+    q.waitForTrolley();
+    q.takeDirtyCloth();
+    q.layCleanCloth();
+    q.smoothCloth();
+    q.layPlace();
+    q.layFamilyCutlery();
+    q.serveDishes();
+    EXPECT_EQ(q.label("horse"), "clap");
+    q.until([&] { return q.ready("h_chair"); });
+    EXPECT_EQ(q.frame("hand"), 4);
+    EXPECT_EQ(q.tap("horse"), "horse");
+    EXPECT_EQ(q.carried(), "Dbaby");
+    EXPECT_FALSE(q.visible("hint"));
+    EXPECT_EQ(q.asked(), "h_chair");
+    EXPECT_EQ(q.label("horse"), "blank");
+    EXPECT_EQ(q.frame("hand"), 24);
+    q.tick();
+    q.forgetSounds();
+    q.tapAt(kFloorX, kFloorY);
+    EXPECT_EQ(q.carried(), "Dbaby") << "she stays on the pointer";
+    EXPECT_FALSE(started(q, SOUND_DROP));
+    q.tick();
+    q.tapMiddle("quoby");
+    EXPECT_EQ(q.label("quoby"), "happy");
+    EXPECT_EQ(q.carried(), "");
+    q.tick(9);
+    EXPECT_FALSE(q.state()["levelup"]);
+    q.tick(1);
+    EXPECT_TRUE(q.state()["levelup"]) << "the panel ten ticks after the rewarded goal";
+}
+
+TEST(Level2Course, TheHoverLabelNamesThingsAndHidesWhileCarrying) {
+    Level2 p(1);
+    p.waitForTrolley();
+    auto hover = [&](const std::string& item) {
+        auto [x, y] = p.middle("trolly." + item);
+        p.cmd("move " + std::to_string(x) + " " + std::to_string(y));
+    };
+    hover("plate");
+    EXPECT_EQ(p.label("tool"), "plate");
+    json tool = p.get("tool"), plate = p.get("trolly.plate"), trolley = p.get("trolly");
+    EXPECT_DOUBLE_EQ(tool["x"].get<double>(), trolley["x"].get<double>() + plate["x"].get<double>() - 50);
+    EXPECT_DOUBLE_EQ(tool["y"].get<double>(), trolley["y"].get<double>() + plate["y"].get<double>() - 50);
+    hover("napkin1");
+    EXPECT_EQ(p.label("tool"), "napkin");
+    hover("napkin2");
+    EXPECT_EQ(p.label("tool"), "napkin");
+    p.cmd("move 400 200");
+    EXPECT_EQ(p.get("tool")["x"], -500) << "the wall has no name";
+    hover("glass");
+    EXPECT_EQ(p.label("tool"), "glass");
+    p.tap("trolly.glass");
+    EXPECT_EQ(p.get("tool")["x"], -300);
+    hover("plate");
+    EXPECT_EQ(p.get("tool")["x"], -300) << "no names while something is carried";
+    // The name never takes a press: a tap through it reaches the thing below.
+    p.tapAt(kFloorX, kFloorY);
+    p.tick(12);
+    hover("plate");
+    auto [x, y] = p.middle("tool");
+    EXPECT_NE(p.tapAt(x, y), "tool");
+}
+
+TEST(Level2Course, TimeOutLosesOnTheTickTheClockShowsZero) {
+    Level2 p(5);
+    const long long start = p.now();
+    p.tick(4499 - (p.now() - start));
+    EXPECT_EQ(p.screen(), "level");
+    EXPECT_EQ(p.get("txtTime")["text"], "00:01");
+    p.tick();
+    json s = p.state();
+    EXPECT_EQ(s["screen"], "youlose");
+    EXPECT_EQ(s["totalScore2"], 0);
+}
+
+TEST(Level2Course, WhileSheRocksNobodyWaitsAndTheCounterStandsStill) {
+    Level2 p(1);
+    for (int i = 0; i < 40; ++i) {
+        p.tick();
+        ASSERT_EQ(p.lv()["responseTime"], 0);
+    }
+    p.waitForTrolley();
+    p.tick(5);
+    EXPECT_GT(p.lv()["responseTime"].get<int>(), 0) << "the bubble is up: she waits";
+}
+
+// Every thing a child takes from the trolley is a target of at least 48 x 48 stage points, and no
+// two of them overlap.
+TEST(Level2Course, TrolleyTargetsAreLargeAndApart) {
+    Level2 p(1);
+    p.waitForTrolley();
+    auto check = [&](const std::vector<std::string>& items) {
+        std::vector<Box> boxes;
+        for (const auto& item : items) {
+            Box b = boxOf(p, "trolly." + item);
+            EXPECT_GE(b.w, 48) << item;
+            EXPECT_GE(b.h, 48) << item;
+            for (size_t i = 0; i < boxes.size(); ++i) EXPECT_FALSE(b.overlaps(boxes[i])) << item << " and " << items[i];
+            boxes.push_back(b);
+        }
+    };
+    check({"cleancloth", "napkin1", "napkin2", "glass", "plate", "bowl", "bunch", "soupspoon", "dinfork", "desfork",
+           "dinknife", "desknife", "tbspoon"});
+    Box horse = boxOf(p, "horse");
+    EXPECT_GE(horse.w, 48);
+    p.takeDirtyCloth();
+    p.layCleanCloth();
+    p.smoothCloth();
+    p.layPlace();
+    p.layFamilyCutlery();
+    p.until([&] { return p.frame("trolly") == 8; });
+    check({"vegsoup", "rice", "cake", "chicken", "fish", "water", "salt", "puree", "pasta"});
+}
+
+// What a press names on things that refuse presses: the nearest holder that takes them, never what
+// lies beneath; only the pointing hand and the hover name let a press through.
+TEST(Level2Course, PressesOnThingsThatRefuseThemNameTheirHolder) {
+    Level2 p(2);
+    // The rolling trolley takes no press for itself; its moving picture names itself and picks nothing.
+    p.until([&] { return p.frame("trolly") == 4; });
+    p.tick(6);
+    Box rolling = boxOf(p, "trolly");
+    EXPECT_NE(p.tapAt(std::min(rolling.x + 60, 790.0), rolling.y + rolling.h - 80), "trolly");
+    EXPECT_EQ(p.carried(), "");
+    p.waitForTrolley();
+    // The family's places lie on the table but take no press: a press on them names the level, so
+    // it does not take the dirty cloth from under them.
+    auto [ox, oy] = p.middle("otherset");
+    EXPECT_EQ(p.tapAt(ox - 44, oy), "step");
+    EXPECT_EQ(p.carried(), "");
+    // The pointing hand lies over the table: a press on it reaches the table.
+    Box hand = boxOf(p, "hand");
+    EXPECT_EQ(p.tapAt(hand.x + hand.w / 2, hand.y + hand.h - 3), "table1");
+    EXPECT_EQ(p.carried(), "Ddirtycloth");
+    p.tick();
+    p.tapMiddle("cloth");
+    p.tick();
+    p.layCleanCloth();
+    p.smoothCloth();
+    // Quoby's places, laid, take no press either.
+    p.until([&] { return p.ready("plate"); });
+    p.bring("plate", "tplate");
+    EXPECT_EQ(p.tapMiddle("tplate"), "step");
+    p.tick();
+    p.layPlace(1);
+    p.layFamilyCutlery();
+    // Away: the trolley names no thing of its own.
+    p.until([&] { return p.frame("trolly") == 6; });
+    p.tick(3);
+    Box leaving = boxOf(p, "trolly");
+    EXPECT_NE(p.tapAt(std::min(leaving.x + 60, 790.0), leaving.y + leaving.h - 80), "trolly");
+    EXPECT_EQ(p.carried(), "");
+    p.serveDishes();
+    // After the last dish the trolley takes no press for itself; the level is named on its frame.
+    ASSERT_EQ(p.frame("trolly"), 9);
+    Box shelf = boxOf(p, "trolly");
+    EXPECT_EQ(p.tapAt(shelf.x + 4, shelf.y + shelf.h - 40), "step");
+    EXPECT_EQ(p.carried(), "");
+}
+
+}  // namespace
