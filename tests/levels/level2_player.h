@@ -172,7 +172,7 @@ private:
     shelltest::Player& p_;
 };
 
-inline std::vector<std::string> playLevel2(shelltest::Player& player) { return Course(player).play(); }
+inline void playLevel2(shelltest::Player& player) { Course(player).play(); }
 
 // A game started on the seed, walked into level 2 (level 1 won at once).
 class Level2 : public shelltest::Player, public Course {

@@ -83,9 +83,9 @@ TEST(Level2Course, PlaysFromTheFirstTickToThePanelAndOn) {
 // The whole-game player's entry point plays the level by itself.
 TEST(Level2Course, TheEntryPointPlaysToThePanel) {
     Level2 p(7);
-    auto order = playLevel2(p);
-    EXPECT_EQ(order.size(), 6u);
+    playLevel2(p);
     EXPECT_EQ(p.get("levelUp")["frameLabel"], "middle");
+    EXPECT_EQ(p.lv()["totalToyCount"], 6);
 }
 
 TEST(Level2Course, NoDishBeforeTheTrolleyIsBackAndTheFirstComesTwentyOneToThirtyTicksAfter) {
