@@ -327,14 +327,11 @@ def cutlery_cup():
 
 
 def things_svg():
-    parts = []
-    for it, fn in ART_OF.items():
-        pad = PAD["back"] if ITEMS[it][1] == BACK else PAD["front"]
-        parts.append(("t_" + it, fn() + pad))            # on the table, with its pad
-        parts.append(("d_" + it, fn()))                   # dirty, as carried and on the trolley
-    parts.append(("chicken_nofork", chicken_bowl(False) + PAD["front"]))
-    parts += [("trolley", trolley()), ("trolley_loaded", trolley(True) + towel() + cutlery_cup()),
-              ("towel", towel()), ("cutlery_cup", cutlery_cup()),
+    # One picture of each thing, as it stands dirty on the table, on the pointer, on the trolley and
+    # in the bubble; on the table a finger pad lies under it.
+    parts = [("d_" + it, fn()) for it, fn in ART_OF.items()]
+    parts += [("pad_back", PAD["back"]), ("pad_front", PAD["front"]),
+              ("trolley", trolley()), ("towel", towel()), ("cutlery_cup", cutlery_cup()),
               ("bubble", bubble()), ("pointer", pointer_hand()),
               ("heart", heart(0, 0, 22, RED[0])), ("heart_small", heart(0, 0, 12, PINK[0])),
               ("sparkle", star(0, 0, 9, PAPER, inner=0.35, points=4)),
@@ -344,10 +341,6 @@ def things_svg():
               ("hit_quoby", hitbox(-44, -200, 88, 200)), ("hit_mom", hitbox(-70, -430, 140, 430)),
               ("hit_trolley", hitbox(-80, -170, 160, 170)),
               ("hit_small", hitbox(-24, -24, 48, 48))]
-    # The bubble's pictures (its body's centre is at (0, -66)).
-    for it in ART_OF:
-        parts.append(("ask_" + it, g(ART_OF[it](), 0, -44, 1.3)))
-    parts.append(("ask_mom", heart(-2, -66, 34, RED[0]) + g(star(0, 0, 10, PAPER, 0.35, 4), 24, -54, 0.8)))
     svg_file("levels/level4/things", parts, "Level 4's things, bubble and pointer, each around its own pivot.",
              view=(-170, -260, 340, 300))
     svg_file("levels/level4/room", [("bg", room())], "Level 4's dining room after supper.", view=(-100, -100, 1000, 680))
@@ -386,11 +379,8 @@ def level4_classes(c):
         else:
             labels, n, blank = [(1, "visible"), (2, "blank")], 2, 2
         c.cls("L4_" + it, n, labels)
-        for f in range(1, blank):
-            art = T + "t_" + it
-            if it == "chicken" and f == 2:
-                art = T + "chicken_nofork"
-            c.place(None, "drawing", art, frames=(f, f))
+        c.place(None, "drawing", T + ("pad_back" if ITEMS[it][1] == BACK else "pad_front"), frames=(1, blank - 1))
+        c.place(None, "drawing", T + "d_" + it, frames=(1, blank - 1))
         c.end()
         one(c, "L4_D" + it, T + "d_" + it, y=18)
         # On the trolley: out of sight until mom puts it there, then "dirty".
@@ -415,9 +405,13 @@ def level4_classes(c):
     c.key(20, x=0)
     c.end()
     c.cls("trollerdis1step4_245", 20)
-    c.place(None, "drawing", T + "trolley_loaded", tween=True)
-    c.key(4, x=-8, tween=True)
-    c.key(20, x=200)
+    # The trolley and everything on it roll away together.
+    loaded = [("trolley", 0, 0, 1), ("towel", 0, 0, 1), ("cutlery_cup", 0, 0, 1)] + \
+        [("d_" + it, x, y, TROLLEY_SCALE) for it, (x, y) in SLOTS.items()]
+    for art, x, y, s in loaded:
+        c.place(None, "drawing", T + art, x=x, y=y, scale=s, tween=True)
+        c.key(4, x=x - 8, tween=True)
+        c.key(20, x=x + 200)
     c.end()
     c.cls("trolley_206", 4, [(1, "away"), (2, "come"), (3, "stand"), (4, "go")])
     c.place(None, "clip", "trolly1step4_207", frames=(2, 2))
@@ -437,7 +431,7 @@ def level4_classes(c):
             c.place(None, "clip", "Mom_face_happy", frames=(i, i), x=-16, y=-30, scale=0.42)
             c.place(None, "drawing", T + "heart", frames=(i, i), x=30, y=-70, scale=0.9)
         else:
-            c.place(None, "drawing", T + "ask_" + a.replace("h_", ""), frames=(i, i))
+            c.place(None, "drawing", T + "d_" + a.replace("h_", ""), frames=(i, i), y=-44, scale=1.3)
     c.end()
     c.cls("hintstep4_332", 4, [(4, "end")])
     c.place(None, "drawing", T + "bubble", frames=(2, 4), scale=0.3, alpha=0.4, tween=True)
