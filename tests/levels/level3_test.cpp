@@ -479,3 +479,114 @@ TEST(Level3End, TheMealIsLostAfter7500Ticks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether some 48 x 48 square inside the bounds of `path` takes every press of a 7 x 7 grid (so the
+// thing offers a finger room, and no neighbour's target lies over that room).
+bool offersAFinger(Level3& p, const std::string& path, std::string& why) {
+    constexpr double kFinger = 48;
+    json g = p.get(path);
+    const std::string name = g.value("name", "");
+    double bx = g["bounds"][0], by = g["bounds"][1], bw = g["bounds"][2], bh = g["bounds"][3];
+    why = path + " is " + std::to_string(int(bw)) + " x " + std::to_string(int(bh));
+    if (bw < kFinger || bh < kFinger) return false;
+    for (double y = by; y + kFinger <= by + bh + 0.01; y += 4)
+        for (double x = bx; x + kFinger <= bx + bw + 0.01; x += 4) {
+            bool all = true;
+            for (int i = 0; i < 7 && all; ++i)
+                for (int j = 0; j < 7 && all; ++j) {
+                    json a = p.driver().cmd("move " + std::to_string(x + 1 + i * (kFinger - 2) / 6) + " " +
+                                            std::to_string(y + 1 + j * (kFinger - 2) / 6));
+                    const std::string at = a.value("path", "");
+                    all = at == path || at.rfind(path + ".", 0) == 0 || a.value("target", "") == name;
+                }
+            if (all) return true;
+        }
+    why += ", and no 48 x 48 square of it takes every press";
+    return false;
+}
+
+void expectFingers(Level3& p, const std::vector<std::string>& things) {
+    for (const auto& t : things) {
+        std::string why;
+        EXPECT_TRUE(offersAFinger(p, "@level." + t, why)) << why;
+    }
+}
+
+// Every thing the meal asks a child to tap offers a finger 48 x 48 stage points at the moment it is
+// asked for, with nothing of a neighbour's over it.
+TEST(Level3Targets, EveryTapOffersAFinger) {
+    Level3 p;
+    expectFingers(p, {"soupspoon2", "vegsoup", "fish", "chicken", "rice", "cake", "water", "bowl1", "bowl2", "glass1",
+                      "glass2", "quoby.babyhit", "mom.momhit", "btnPause"});
+    p.grace();
+    p.waitFor("mhint", "h_napkin1");
+    expectFingers(p, {"napkin1"});
+    p.carry("napkin1", "mom.momhit");
+    p.waitFor("hint", "h_napkin2");
+    expectFingers(p, {"napkin2"});
+    p.carry("napkin2", "quoby.babyhit");
+    p.give("mhint", "h_bowl1", "bowl1", "pbowl1", true);
+    p.give("hint", "h_bowl2", "bowl2", "pbowl2", true);
+    p.give("hint", "h_vegsoup", "vegsoup", "pbowl2");
+    p.give("mhint", "h_vegsoup", "vegsoup", "pbowl1");
+    p.waitFor("hint", "h_tbspoon");
+    expectFingers(p, {"tbspoon2"});
+    p.carry("tbspoon2", "quoby.babyhit");
+    p.waitFor("mhint", "h_soupspoon1");
+    expectFingers(p, {"soupspoon1"});
+    p.carry("soupspoon1", "mom.momhit");
+    p.give("hint", "h_soupspoon", "soupspoon2", "quoby.babyhit");
+    p.waitHand(3);
+    p.tapMom();
+    p.waitHand(5);
+    expectFingers(p, {"pbowl1"});
+    p.carry("pbowl1", "bowl1", true);
+    p.waitHand(7);
+    expectFingers(p, {"pbowl2"});
+    p.carry("pbowl2", "bowl2", true);
+    p.give("mhint", "h_fish", "fish", "plate1");
+    p.waitFor("hint", "h_fish");
+    p.tap("fish");
+    p.tick();
+    p.tapMom();
+    p.tick(12);
+    p.give("hint", "h_chicken", "chicken", "plate2");
+    p.waitFor("hint", "h_dinfork");
+    expectFingers(p, {"dinfork2"});
+    p.carry("dinfork2", "quoby.babyhit");
+    p.waitFor("mhint", "h_dinknife1");
+    expectFingers(p, {"dinknife1"});
+    p.carry("dinknife1", "mom.momhit");
+    p.waitFor("mhint", "h_dinfork1");
+    expectFingers(p, {"dinfork1"});
+    p.carry("dinfork1", "mom.momhit");
+    p.waitHand(9);
+    p.tapQuoby();
+    p.tapQuoby();
+    p.waitFor("hint", "h_dinknife");
+    expectFingers(p, {"dinknife2"});
+    p.carry("dinknife2", "quoby.babyhit");
+    p.waitHand(11);
+    p.tapMom();
+    p.waitHand(12);
+    p.tapQuoby();
+    p.rice();
+    p.waterAndFace();
+    p.give("hint", "h_cake", "cake", "plate2");
+    p.waitFor("hint", "h_desknife");
+    expectFingers(p, {"desknife2"});
+    p.carry("desknife2", "quoby.babyhit");
+    p.waitFor("hint", "h_desfork");
+    expectFingers(p, {"desfork2"});
+    p.carry("desfork2", "quoby.babyhit");
+    p.waitFor("hint", "h_quoby");
+    p.tapQuoby();
+    p.tapOnto("quoby1");
+    p.tick();
+    p.waitFor("hint", "h_horse");
+    expectFingers(p, {"quoby1", "horse"});
+}
+
+}  // namespace

@@ -228,13 +228,41 @@ def tutorial_objects(d, i):
                      line("M14,-14 q10,0 10,8 q0,8 -11,8", width=3), 530, 244))
         out.append(rig("Quoby_standing_watch", 8, 200, 342, 0.6))
     elif i == 2:
-        # soup with its spoon on the table, Quoby in her high chair
-        out.append(table(d, 420, 268))
-        out.append(g(d.shape("M-44,-6 Q0,-2 44,-6 Q40,22 0,24 Q-40,22 -44,-6 Z", "#6fb7e8", "#4f9bd0", off=(-3, -3), width=3) +
-                     d.shape(E(0, -6, 44, 10), "#ffb347", "#f09a2a", off=(0, -3), width=3) +
-                     line("M-12,-24 q-6,-8 0,-16 q6,-8 0,-16 M10,-22 q-6,-8 0,-16", "#ffffff", 3, 0.9), 410, 248))
-        out.append(g(spoon_flat(d), 486, 240, 1.0, -35))
-        out.append(rig("Quoby_seated_happy", 3, 196, 350, 0.55))
+        # the meal step by step, left to right: grace, soup with its spoon, fork and knife, water, cake,
+        # and at last the rocking horse; under it the table laid, Quoby in her high chair, mom talking
+        out.append(table(d, 405, 282, cloth=True))
+        out.append(plate(d, 380, 268, 0.8))
+        out.append(g(d.shape("M-16,-2 L0,-18 L16,-2 Z", "#ff8fab", "#ec6c8f", off=(-2, -2), width=2.5), 380, 264))
+        out.append(g(line("M0,-16 V16 M-5,-16 V-6 M5,-16 V-6 M-5,-6 H5", OUTLINE, 3), 334, 266))
+        out.append(g(d.shape("M-3,-18 Q5,-12 3,2 L3,16 L-3,16 Z", "#d9dde6", "#b4bac8", off=(0, -1), width=2.5), 428, 266))
+        out.append(g(d.shape("M-10,-18 H10 L7,8 H-7 Z", "#8fd6ff", "#6fc0ea", off=(-2, -2), width=2.5), 452, 260))
+        out.append(arc("M240,206 H560"))
+        icons = [
+            # grace: hands together
+            d.shape("M-2,12 Q-14,0 -4,-18 Q-1,-22 0,-16 Z", "#fbd3b4", "#eeb590", off=(-1, -1), width=2.5) +
+            d.shape("M2,12 Q14,0 4,-18 Q1,-22 0,-16 Z", "#fbd3b4", "#eeb590", off=(-1, -1), width=2.5),
+            # soup with its spoon
+            d.shape("M-16,-4 Q0,-2 16,-4 Q14,12 0,13 Q-14,12 -16,-4 Z", "#6fb7e8", "#4f9bd0", off=(-2, -2), width=2.5) +
+            d.shape(E(0, -4, 16, 4), "#ffb347", "#f09a2a", width=2) + line("M6,-6 L16,-18", OUTLINE, 3),
+            # fork and knife held the right way
+            line("M-7,-16 V14 M-11,-16 V-8 M-3,-16 V-8 M-11,-8 H-3", OUTLINE, 3) +
+            d.shape("M7,-16 Q14,-10 11,0 L11,14 L6,14 Z", "#d9dde6", "#b4bac8", width=2.5),
+            # a glass of water
+            d.shape("M-10,-14 H10 L7,14 H-7 Z", "#8fd6ff", "#6fc0ea", off=(-2, -2), width=2.5),
+            # cake
+            d.shape("M-14,12 V-4 L14,-12 V12 Z", "#ff8fab", "#ec6c8f", off=(-2, -2), width=2.5) +
+            fill(C(8, -16, 3.5), "#ef6f6c"),
+            # the rocking horse
+            line("M-18,13 Q0,21 18,13", "#c5863f", 4) + line("M-9,4 L-12,13 M7,4 L10,13", OUTLINE, 3) +
+            d.shape(E(-2, 0, 12, 7), "#fffaf2", "#e9e2dc", width=2.5) +
+            d.shape("M6,-2 L10,-16 Q12,-20 16,-18 L19,-12 Q18,-9 14,-10 L12,0 Z", "#fffaf2", "#e9e2dc", width=2.5) +
+            fill(C(14, -15, 1.6), OUTLINE) + line("M9,-15 Q4,-8 6,-2", "#ef6f6c", 3),
+        ]
+        for k, icon in enumerate(icons):
+            x = 240 + k * 64
+            out.append(g(d.shape(C(0, 0, 24), "#fff1d8", "#f6e2bd", off=(-2, -3), width=3) + icon, x, 206))
+        out.append(rig("Quoby_seated_happy", 3, 170, 352, 0.5))
+        out.append(rig("Mom_standing_talk", 1, 640, 352, 0.36))
     else:
         # Quoby asks for a dish; it is tapped on the table and handed to mom, who puts it on the
         # trolley; last of all Quoby goes into mom's arms (the level's own drawings)

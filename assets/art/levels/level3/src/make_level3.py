@@ -108,7 +108,7 @@ def fmt(v):
 QUOBY, QS = (100, 478), 0.64        # seated, at the table's left end
 QUOBY1, Q1S = (46, 478), 0.62       # standing beside her chair at the end of the meal
 MOM, MS = (748, 478), 0.56          # at the table's right end
-HORSE, HS = (598, 334), 0.46        # the rocking horse by the wall
+HORSE, HS = (462, 479), 0.3        # the rocking horse on the floor in front of the table
 TABLE = (175, 705, 290, 432)        # left, right, top (back edge), front edge
 BACK, FRONT = 316, 388              # the two rows of things on the table (their centres)
 SIDEBOARD = (214, 552, 240)         # left, right, top
@@ -590,7 +590,11 @@ def quoby_clips(c):
     bowl_on_plate = (plate[0], plate[1] - 4 / QS)
 
     def on_plate(cc, d, frames=None, dy=0, s=1.35):
-        cc.place(None, "drawing", P + d, frames=frames, x=plate[0], y=plate[1] + (14 + dy) / QS, scale=s / QS * 0.64)
+        cc.place(None, "drawing", P + d, frames=frames, x=plate[0], y=plate[1] + (14 + dy) / QS, scale=s / QS)
+
+    def chicken_plate(cc, frames=None):
+        on_plate(cc, "plate", frames)
+        on_plate(cc, "chicken", frames, dy=-4, s=0.9)
 
     def plate_and_bowl(cc, frames=None, soup=True):
         on_plate(cc, "plate", frames)
@@ -614,10 +618,10 @@ def quoby_clips(c):
         cc.key(6, y=Q_HAND[1] - 30, rot=-10, tween=True)
         cc.key(11, y=Q_HAND[1], rot=40)
         cc.place(None, "drawing", T + "sparkle", frames=(10, 11), x=Q_HAND[0] + 30, y=Q_HAND[1] + 20, scale=1.5)
-    anim(c, "quobyeatsoupmovespoon_457", 11, "Quoby_seated_laugh", build=bang)
+    anim(c, "quobyeatsoupmovespoon_457", 11, "Quoby_seated_laugh", build=lambda cc: (plate_and_bowl(cc), bang(cc)))
 
     def throw(cc):
-        plate_and_bowl(cc, frames=(30, 41))
+        plate_and_bowl(cc)
         cc.place(None, "drawing", "characters/quoby#spoon", frames=(1, 38), x=Q_HAND[0], y=Q_HAND[1], rot=40)
     anim(c, "Mc_Babytakespoomnmovbowl_459", 41, "Quoby_seated_watch", labels=[(26, "F26")], build=throw)
 
@@ -633,19 +637,21 @@ def quoby_clips(c):
         to_mouth(cc, "spoon", 39, 1, rot=-30)
     anim(c, "quobyeatsoup_460", 39, "Quoby_seated_normal", build=eat_soup)
     anim(c, "quobyplacespooninbowl_465", 12, "Quoby_seated_ok",
-         build=lambda cc: (cc.place(None, "drawing", P + "spoon", x=Q_HAND[0], y=Q_HAND[1], rot=-30, tween=True),
+         build=lambda cc: (plate_and_bowl(cc, soup=False), cc.place(None, "drawing", P + "spoon", x=Q_HAND[0], y=Q_HAND[1], rot=-30, tween=True),
                            cc.key(12, x=bowl_on_plate[0] + 10, y=bowl_on_plate[1] - 10, rot=35)))
     anim(c, "Mc_Babysitlaughin2copy_435", 20, "Quoby_seated_laugh")
     anim(c, "quobysaynono_466", 22, "Quoby_seated_tense",
          build=lambda cc: cc.place(None, "drawing", T + "cross", x=60, y=-280, scale=1.4))
     anim(c, "quobydinnerforkinhand_467", 15, "Quoby_seated_happy",
-         build=lambda cc: hold(cc, "fork", None, rot=180, s=1.0))
+         build=lambda cc: (chicken_plate(cc), hold(cc, "fork", None, rot=180, s=1.0)))
     anim(c, "quobysaysyeah_470", 14, "Quoby_seated_ok",
-         build=lambda cc: cc.place(None, "drawing", T + "tick", x=60, y=-280, scale=1.4))
+         build=lambda cc: (chicken_plate(cc), hold(cc, "fork", None, rot=180, s=1.0),
+                           cc.place(None, "drawing", T + "tick", x=60, y=-280, scale=1.4)))
     anim(c, "quobyDOWNELOWtense_475", 1, "Quoby_seated_tense",
-         build=lambda cc: hold(cc, "knife", None, rot=0, s=1.0))
+         build=lambda cc: (chicken_plate(cc), hold(cc, "knife", None, rot=0, s=1.0)))
     anim(c, "quobyDOWNELOW_474", 15, "Quoby_seated_ok",
-         build=lambda cc: (hold(cc, "knife", None, rot=0, s=1.0), hold(cc, "fork", None, where=(-34, -140), s=1.0)))
+         build=lambda cc: (chicken_plate(cc), hold(cc, "knife", None, rot=0, s=1.0),
+                           hold(cc, "fork", None, where=(-34, -140), s=1.0)))
 
     def cut(cc):
         plate_and_bowl(cc, soup=False)
@@ -657,7 +663,7 @@ def quoby_clips(c):
         cc.key(23, x=plate[0] + 14, y=plate[1] - 4, rot=60)
     anim(c, "quobyholdchichenfork_479", 23, "Quoby_seated_ok", build=cut)
     anim(c, "quobyforkinrighthand_480", 10, "Quoby_seated_normal",
-         build=lambda cc: (cc.place(None, "drawing", P + "fork", x=-34, y=-140, tween=True), cc.key(10, x=Q_HAND[0], y=Q_HAND[1])))
+         build=lambda cc: (chicken_plate(cc), cc.place(None, "drawing", P + "fork", x=-34, y=-140, tween=True), cc.key(10, x=Q_HAND[0], y=Q_HAND[1])))
     anim(c, "quobyholdchicheneating_481", 85, "Quoby_seated_happy",
          build=lambda cc: (on_plate(cc, "plate"), on_plate(cc, "chicken", dy=-6, s=0.9), to_mouth(cc, "fork", 80, 3)))
     anim(c, "quobyeatriceplacespoon_484", 51, "Quoby_seated_happy",
@@ -667,8 +673,8 @@ def quoby_clips(c):
 
     # She leaves her seat for the doorbell and stands beside the table, looking at it.
     c.cls("quobyeat_standonfloor_485", 55, [(33, "F33")])
-    c.place(None, "drawing", "characters/quoby#chair_back", scale=1)
-    c.place(None, "drawing", "characters/quoby#chair_tray", scale=1)
+    on_plate(c, "plate")
+    on_plate(c, "rice", dy=-6, s=0.9)
     c.place(None, "clip", "Quoby_standing_walk", frames=(1, 14), x=0, y=0, scale=1 / QS * 0.62, tween=True)
     c.key(14, x=-80, y=0)
     c.place(None, "clip", "Quoby_standing_watch", frames=(15, 55), x=-80, y=0, scale=1 / QS * 0.62)
@@ -723,27 +729,39 @@ def quoby_clips(c):
     anim(c, "quobycleanmouthaftercake_497", 32, "Quoby_seated_ok", build=lambda cc: wipe(cc, 32))
     anim(c, "Mc_Babysitclapin2copy_440", 9, "Quoby_seated_clap")
 
-    # Poses without an animation: a mood with what she holds.
-    def posed(cls, pose, props=()):
+    # Poses without an animation: a mood, what she holds, and her plate while the table's is hidden.
+    def posed(cls, pose, props=(), table=None):
         c.cls(cls)
+        if table:
+            table(c)
         c.place(None, "clip", pose)
         for d, where, rot, s in props:
             c.place(None, "drawing", P + d, x=where[0], y=where[1], rot=rot, scale=s)
         c.end()
+
+    def soup_low(cc):
+        plate_and_bowl(cc, soup=False)
+        cc.place(None, "drawing", T + "soupface", x=bowl_on_plate[0], y=bowl_on_plate[1] + 8 / QS, sx=0.5 / QS,
+                 sy=0.6 / QS)
+
+    def cake_plate(cc):
+        on_plate(cc, "plate")
+        on_plate(cc, "cake", dy=-4, s=0.8)
     left = (-34, -140)
     posed("L3_q_holdspoon", "Quoby_seated_happy", [("spoon", Q_HAND, -30, 0.9)])
     posed("L3_q_momlook", "Quoby_seated_watch", [("spoon", Q_HAND, -30, 0.9)])
-    posed("L3_q_souptense", "Quoby_seated_tense", [("spoon", Q_HAND, -30, 0.9)])
+    posed("L3_q_souptense", "Quoby_seated_tense", [("spoon", Q_HAND, -30, 0.9)], table=soup_low)
     posed("L3_q_tensespoon", "Quoby_seated_tense", [("spoon", Q_HAND, -30, 0.9)])
     # Held the wrong way: the fork in her fist, points up.
-    posed("L3_q_forkwrong", "Quoby_seated_watch", [("fork", Q_HAND, 180, 1.0)])
-    posed("L3_q_forkright", "Quoby_seated_happy", [("fork", left, 0, 1.0)])
-    posed("L3_q_nofork", "Quoby_seated_ok")
-    posed("L3_q_knifefork", "Quoby_seated_watch", [("knife", Q_HAND, 0, 1.0), ("fork", left, 0, 1.0)])
+    posed("L3_q_forkwrong", "Quoby_seated_watch", [("fork", Q_HAND, 180, 1.0)], table=chicken_plate)
+    posed("L3_q_forkright", "Quoby_seated_happy", [("fork", left, 0, 1.0)], table=chicken_plate)
+    posed("L3_q_nofork", "Quoby_seated_ok", table=chicken_plate)
+    posed("L3_q_knifefork", "Quoby_seated_watch", [("knife", Q_HAND, 0, 1.0), ("fork", left, 0, 1.0)],
+          table=chicken_plate)
     posed("L3_q_ricenormal", "Quoby_seated_normal")
-    posed("L3_q_messy", "Quoby_seated_normal")
-    posed("L3_q_desknife", "Quoby_seated_happy", [("knife", Q_HAND, 0, 0.8)])
-    posed("L3_q_desfork", "Quoby_seated_happy", [("knife", Q_HAND, 0, 0.8), ("fork", left, 0, 0.8)])
+    posed("L3_q_messy", "Quoby_seated_normal", [("napkin", (0, -120), 0, 1.2)])
+    posed("L3_q_desknife", "Quoby_seated_happy", [("knife", Q_HAND, 0, 0.8)], table=cake_plate)
+    posed("L3_q_desfork", "Quoby_seated_happy", [("knife", Q_HAND, 0, 0.8), ("fork", left, 0, 0.8)], table=cake_plate)
 
     # The seated Quoby herself.
     action = {
@@ -814,7 +832,14 @@ def mom_clips(c):
     bowl = (plate[0], plate[1] - 4 / MS)
 
     def on_plate(cc, d, frames=None, dy=0, s=1.35):
-        cc.place(None, "drawing", P + d, frames=frames, x=plate[0], y=plate[1] + (14 + dy) / MS, scale=s / MS * 0.56)
+        cc.place(None, "drawing", P + d, frames=frames, x=plate[0], y=plate[1] + (14 + dy) / MS, scale=s / MS)
+
+    def fish_plate(cc, cut=False):
+        on_plate(cc, "plate")
+        if cut:
+            cc.place(None, "drawing", T + "fishcut", x=plate[0], y=plate[1] + 10 / MS, scale=1.4 / MS)
+        else:
+            on_plate(cc, "fish", dy=-6, s=0.9)
 
     def fork_to_mouth(cc, start, length, bites, prop="fork"):
         to_mouth(cc, prop, length, bites, start=start, hand=M_HAND, mouth=M_MOUTH, s=1.3, rot=20)
@@ -829,14 +854,14 @@ def mom_clips(c):
 
     def soup(cc):
         on_plate(cc, "plate")
-        cc.place(None, "drawing", P + "soup", x=bowl[0], y=bowl[1] + 10 / MS, scale=0.78 / MS * 0.56 * 1.35)
+        cc.place(None, "drawing", P + "soup", x=bowl[0], y=bowl[1] + 10 / MS, scale=0.78 / MS)
         fork_to_mouth(cc, 1, 120, 3, prop="spoon")
     anim(c, "momtakesoupspoon_403", 120, "Mom_standing_ok", build=soup)
     anim(c, "momtakeplacespoon_412", 10, "Mom_standing_ok",
          build=lambda cc: (cc.place(None, "drawing", P + "spoon", x=M_HAND[0], y=M_HAND[1], scale=1.3, tween=True),
                            cc.key(10, x=bowl[0], y=bowl[1], rot=-35)))
     anim(c, "momhandplaceontableangry_422", 24, "Mom_standing_scold",
-         build=lambda cc: (cc.place(None, "drawing", P + "fork", x=M_HAND[0], y=M_HAND[1], scale=1.3),
+         build=lambda cc: (fish_plate(cc), cc.place(None, "drawing", P + "fork", x=M_HAND[0], y=M_HAND[1], scale=1.3),
                            cc.place(None, "drawing", P + "knife", x=M_HAND[0] + 100, y=M_HAND[1], scale=1.3)))
 
     def cutfish(cc):
@@ -851,26 +876,28 @@ def mom_clips(c):
     anim(c, "momhowtoeatfish_423", 40, "Mom_standing_talk", build=cutfish)
     anim(c, "momeatfish_426", 95, "Mom_standing_ok", labels=[(40, "continueeat")],
          build=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", T + "fishcut", x=plate[0],
-                                                           y=plate[1] + 10 / MS, scale=1 / MS * 0.56 * 1.4),
+                                                           y=plate[1] + 10 / MS, scale=1.4 / MS),
                            fork_to_mouth(cc, 1, 20, 1), fork_to_mouth(cc, 21, 75, 3)))
-    anim(c, "momhowtoeatfishwatchquoby_424", 30, "Mom_standing_talk")
+    anim(c, "momhowtoeatfishwatchquoby_424", 30, "Mom_standing_talk", build=lambda cc: fish_plate(cc, cut=True))
     anim(c, "momteachQuobyhowtodrinksoup_429", 55, "Mom_standing_talk",
          build=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", P + "soup", x=bowl[0],
-                                                           y=bowl[1] + 10 / MS, scale=0.78 / MS * 0.56 * 1.35),
+                                                           y=bowl[1] + 10 / MS, scale=0.78 / MS),
                            to_mouth(cc, "spoon", 55, 2, hand=M_HAND, mouth=M_MOUTH, s=1.3, rot=20),
                            cc.place(None, "drawing", T + "shh", frames=(30, 55), x=-150, y=-470, scale=1.2)))
     anim(c, "momputnapkincleanmouth_430", 36, "Mom_standing_clean")
 
-    def posed(cls, pose, props=()):
+    def posed(cls, pose, props=(), table=None):
         c.cls(cls)
+        if table:
+            table(c)
         c.place(None, "clip", pose)
         for d, (x, y), rot, s in props:
             c.place(None, "drawing", P + d, x=x, y=y, rot=rot, scale=s)
         c.end()
     posed("L3_m_holdspoon", "Mom_standing_ok", [("spoon", M_HAND, 20, 1.3)])
-    posed("L3_m_holdknife", "Mom_standing_ok", [("knife", M_HAND, 0, 1.3)])
-    posed("L3_m_holdfork", "Mom_standing_ok", [("knife", M_HAND, 0, 1.3), ("fork", (M_HAND[0] + 100, M_HAND[1]), 0, 1.3)])
-    posed("L3_m_askquoby1", "Mom_standing_ok", [("knife", M_HAND, 0, 1.3), ("fork", (M_HAND[0] + 100, M_HAND[1]), 0, 1.3)])
+    posed("L3_m_holdknife", "Mom_standing_ok", [("knife", M_HAND, 0, 1.3)], table=fish_plate)
+    posed("L3_m_askquoby1", "Mom_standing_ok", [("knife", M_HAND, 0, 1.3), ("fork", (M_HAND[0] + 100, M_HAND[1]), 0, 1.3)],
+          table=lambda cc: fish_plate(cc, cut=True))
 
     labels = [(1, "normal"), (2, "sayno"), (3, "sayno1"), (4, "pray"), (5, "napkin"), (6, "holdspoon"), (7, "eatsoup"),
               (8, "placespoon"), (9, "holddinknife"), (10, "holddinfork"), (11, "cutfish"), (12, "eatfish"),
@@ -900,7 +927,6 @@ def step3_class(c):
         cls = {"vegsoup": "L3_pot", "fish": "L3_fish", "chicken": "L3_chicken", "rice": "L3_rice", "cake": "L3_cake",
                "water": "L3_jug"}[n]
         p(n, "clip", cls, x=x, y=SIDEBOARD[2] - 4)
-    p("horse", "clip", "L3_horse", x=HORSE[0], y=HORSE[1], scale=HS)
     p("mom", "clip", "L3_mom", x=MOM[0], y=MOM[1], scale=MS)
     p("chair", "clip", "L3_chair", x=QUOBY[0], y=QUOBY[1])
     c.place("table", "drawing", T + "table")
@@ -914,12 +940,14 @@ def step3_class(c):
             p(n, "clip", "waterglass01_514" if n == "glass2" else "Mc_Boilingwaterjug_521", x=x, y=y)
         else:
             p(n, "clip", cls[kind], x=x, y=y)
-    for n in ("pbowl1", "pbowl2"):
-        x, y = PLACE["plate" + n[-1]]
-        p(n, "clip", "L3_pbowl", x=x, y=y - 4)
     # The napkins lie folded on the plates.
     p("napkin1", "clip", "NAPKIN_133", x=PLACE["plate1"][0], y=FRONT - 6)
     p("napkin2", "clip", "NAPKINquobystep3_299", x=PLACE["plate2"][0], y=FRONT - 6)
+    # The bowls come onto the plates long after the napkins have gone: they lie on top.
+    for n in ("pbowl1", "pbowl2"):
+        x, y = PLACE["plate" + n[-1]]
+        p(n, "clip", "L3_pbowl", x=x, y=y - 4)
+    p("horse", "clip", "L3_horse", x=HORSE[0], y=HORSE[1], scale=HS)
     p("quoby", "clip", "Mc_Babysittingin02copy_431", x=QUOBY[0], y=QUOBY[1], scale=QS)
     p("quoby1", "clip", "Mc_BabyStandingsaythanku_380", x=QUOBY1[0], y=QUOBY1[1], scale=Q1S)
     c.raw("place hudTop clip Hud_top")
