@@ -1,8 +1,8 @@
 // Plays the whole game through the simulator the way a child would: from the title through the
 // page and the course of each level to the win screen, every level by its own rules (each level's
 // player waits for what the bubbles and the pointing hand ask and does it; no clip is sent to its
-// goal). A level whose player is not in this build is reported as skipped, and the run stops there:
-// the game offers no way past a level but winning it.
+// goal). A level that is not won is reported, and the run stops there: the game offers no way past
+// a level but winning it.
 #pragma once
 
 #include <functional>
@@ -11,14 +11,8 @@
 #include <vector>
 
 #include "levels/level1_player.h"
-#if __has_include("levels/level2_player.h")
 #include "levels/level2_player.h"
-#define QUOBY_HAS_LEVEL2_PLAYER 1
-#endif
-#if __has_include("levels/level3_player.h")
 #include "levels/level3_player.h"
-#define QUOBY_HAS_LEVEL3_PLAYER 1
-#endif
 #include "levels/level4_player.h"
 
 namespace wholegame {
@@ -118,13 +112,8 @@ inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>
         run.levels.back().failed = true;
     };
     using LevelPlay = void (*)(shelltest::Player&);
-    LevelPlay players[5] = {nullptr, nullptr, nullptr, nullptr, level4test::playLevel4};
-#ifdef QUOBY_HAS_LEVEL2_PLAYER
-    players[2] = level2test::playLevel2;
-#endif
-#ifdef QUOBY_HAS_LEVEL3_PLAYER
-    players[3] = level3test::playLevel3;
-#endif
+    // A level listed without a player would be reported as skipped, and the run would stop there.
+    LevelPlay players[5] = {nullptr, nullptr, level2test::playLevel2, level3test::playLevel3, level4test::playLevel4};
     pause(1);
     game.playToCorner();
     game.putToysAway();
