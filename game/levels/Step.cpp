@@ -1,5 +1,6 @@
 #include "game/levels/Step.h"
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -86,6 +87,7 @@ void Step::onEnter(eng::Event&) {
     levelClock();
     // A level lost on its clock has left the screen; nothing more of this tick.
     if (lost_) return;
+    clockWarning();
     if (barFilling) countDown1();
     barPacing();
     goalCheck();
@@ -118,6 +120,35 @@ void Step::levelClock() {
         lost_ = true;
         gameOver(1);
     }
+}
+
+// In the last 15 seconds the time display pulses warm red, once a second, so that "Time is up!"
+// never comes without warning. Only the look changes.
+void Step::clockWarning() {
+    auto field = placed("txtTime");
+    if (!field || field->kind() != std::string_view("TextField")) return;
+    auto& text = static_cast<eng::TextField&>(*field);
+    if (!clockColour_) {
+        clockColour_ = text.spec.color;
+        clockY_ = text.y;
+    }
+    if (levelTime > 15 || levelTime <= 0) {
+        text.spec.color = *clockColour_;
+        text.scaleX = text.scaleY = 1;
+        text.y = clockY_;
+        return;
+    }
+    constexpr double kPi = 3.14159265358979323846;
+    const double beat = 0.5 - 0.5 * std::cos(2 * kPi * tempTime / kTicksPerSecond);   // 0 .. 1 .. 0
+    const double redness = 0.55 + 0.45 * beat;
+    auto mix = [&](int shift, int warm) {
+        const double from = (*clockColour_ >> shift) & 0xff;
+        return static_cast<uint32_t>(std::lround(from + (warm - from) * redness)) << shift;
+    };
+    text.spec.color = 0xff000000u | mix(16, 0xe5) | mix(8, 0x3b) | mix(0, 0x2e);
+    const double s = 1 + 0.1 * beat;   // grows from its left edge, about its middle line
+    text.scaleX = text.scaleY = s;
+    text.y = clockY_ + text.spec.height / 2 * (1 - s);
 }
 
 void Step::updateScoreBar() {

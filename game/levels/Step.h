@@ -99,6 +99,7 @@ protected:
 
 private:
     void levelClock();
+    void clockWarning();
     void countDown1();
     void countDown();
     void barPacing();
@@ -106,6 +107,9 @@ private:
     void buttonStep(const std::string& pressed);
     double& storedTotal() const;
     bool levelUpStarted_ = false;
+    // The time display as the scene drew it, before the last seconds' pulse.
+    std::optional<uint32_t> clockColour_;
+    double clockY_ = 0;
     bool lost_ = false;
 };
 

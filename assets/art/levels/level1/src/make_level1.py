@@ -254,12 +254,6 @@ def toy_art(kind):
     raise KeyError(kind)
 
 
-def toy_outline(kind):
-    """Where a toy belongs: its shape dashed on the shelf."""
-    art = toy_art(kind)
-    return '<g opacity="0.35" stroke-dasharray="4 4">%s</g>' % art
-
-
 def plate_art():
     return ellipse(0, -6, 30, 9, PAPER) + ellipse(0, -7, 20, 5, "#f2e6d8", None)
 
@@ -362,7 +356,6 @@ def things_svg():
     parts += [("pad_" + k, hitbox(*r)) for k, r in PADS.items()]
     for kind in ("laptop", "doll", "teddy", "mobile", "remote", "book"):
         parts.append(("toy_" + kind, toy_art(kind)))
-        parts.append(("place_" + kind, toy_outline(kind)))
     # Demand pictures, drawn inside the bubble (its body's centre is at (0, -64)).
     demand = {
         # Her spoon alone, banging (the dinner call below is the one with food in it).
@@ -468,7 +461,9 @@ def level1_classes(c):
         c.place(None, "drawing", T + "toy_" + kind, frames=(1, 1))
         c.end()
     for kind in PLACES:
-        frames_of(c, "L1_place_" + kind, [T + "toy_" + kind, T + "place_" + kind])
+        # Frame 2, before Quoby puts the toy there, shows nothing: an outline would invite a drop on
+        # the shelf, which the rules refuse.
+        frames_of(c, "L1_place_" + kind, [T + "toy_" + kind, None])
     # Drag copies: what the pointer carries.
     for kind in ("laptop", "doll", "teddy", "mobile", "remote", "book"):
         one(c, "L1_D" + kind, T + "toy_" + kind, y=20)
