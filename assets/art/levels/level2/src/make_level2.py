@@ -185,14 +185,16 @@ def on_stage(item):
 
 # The places on the table (stage coordinates) and how the thing lies there (scale, turn).
 PLACES = {
-    "plate": (298, 348, 0.95, 0), "bowl": (298, 343, 0.8, 0),
-    "dinfork": (252, 352, 0.7, 0), "desfork": (265, 352, 0.62, 0),
-    "dinknife": (334, 352, 0.7, 0), "desknife": (346, 352, 0.62, 0), "soupspoon": (359, 352, 0.7, 0),
-    "tbspoon": (298, 322, 0.62, 90), "glass": (372, 330, 0.7, 0), "napkin2": (236, 356, 0.7, 0),
-    "vegsoup": (428, 346, 0.72, 0), "rice": (482, 348, 0.72, 0), "cake": (536, 346, 0.72, 0),
-    "chicken": (452, 370, 0.72, 0), "fish": (510, 370, 0.72, 0), "water": (566, 368, 0.62, 0),
+    "plate": (310, 348, 0.95, 0), "bowl": (310, 343, 0.8, 0),
+    "dinfork": (265, 352, 0.7, 0), "desfork": (278, 352, 0.62, 0),
+    "dinknife": (346, 352, 0.7, 0), "desknife": (358, 352, 0.62, 0), "soupspoon": (371, 352, 0.7, 0),
+    "tbspoon": (310, 322, 0.62, 90), "glass": (384, 330, 0.7, 0), "napkin2": (247, 356, 0.62, 0),
+    "vegsoup": (424, 348, 0.72, 0), "rice": (476, 350, 0.72, 0), "cake": (528, 348, 0.72, 0),
+    "chicken": (448, 370, 0.72, 0), "fish": (502, 370, 0.72, 0), "water": (552, 368, 0.6, 0),
 }
-OTHERSET = (492, 318)
+# Quoby's place mat on the clean cloth, table coordinates.
+MAT = (-170, -58, 168, 54)
+OTHERSET = (486, 314)
 BUBBLE = (150, 262)
 
 
@@ -255,6 +257,10 @@ def cloth_art(kind):
     s = shaded(top, PAPER, "#e9e2dc", -4, -4)
     s += "".join(line("M%g,-74 L%g,2" % (x, x * 1.12), PINK[0], 5, 'stroke-opacity="0.65"') for x in range(-120, 130, 60))
     s += line("M-170,-10 H170", PINK[0], 5, 'stroke-opacity="0.65"')
+    # Quoby's place mat: her things show up on it, their faint outlines too.
+    x, y, w, h = MAT
+    s += shaded(rr(x + 14, y + 4, w - 14, h - 4, 10), "#fff0bd", "#f7dc9c", -3, -3, 2.2)
+    s += rect(x + 20, y + 10, w - 26, h - 16, 7, "none", "#f2b8c6", 2.2, 'stroke-dasharray="6 6"')
     return s
 
 
@@ -404,7 +410,8 @@ def trolley_art():
 
 
 def family_place():
-    return plate_art(22) + napkin_art(YELLOW)
+    """A plate of the family's, with its napkin folded beside it."""
+    return plate_art(24) + '<g transform="translate(34,2) scale(0.55)">%s</g>' % napkin_art(YELLOW)
 
 
 def bubble_art():
@@ -561,10 +568,10 @@ def table_classes(c):
         c.end()
     # The family's places: their cutlery comes out of the bunch and lies down beside each plate.
     c.cls("utensilset_602", 20)
-    for px in (-44, 44):
-        c.place(None, "drawing", TH + "family_place", x=px, y=0, sx=0.85, sy=0.6)
-    for px in (-44, 44):
-        for dx, art in ((-26, "dinfork"), (26, "dinknife")):
+    for px in (-48, 48):
+        c.place(None, "drawing", TH + "family_place", x=px - 6, y=0, sx=0.8, sy=0.62)
+    for px in (-48, 48):
+        for dx, art in ((-30, "dinfork"), (22, "dinknife")):
             c.place(None, "drawing", TH + art, frames=(2, 20), x=0, y=-40, scale=0.3, alpha=0, tween=True)
             c.key(14, x=px + dx, y=4, scale=0.62, alpha=1)
     c.place(None, "drawing", TH + "sparkle", frames=(14, 20), x=0, y=-24, scale=0.5, tween=True)
