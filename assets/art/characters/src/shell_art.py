@@ -220,13 +220,10 @@ def tutorial_objects(d, i):
         out.append(arc("M318,236 C370,196 440,200 484,240"))
         out.append(rig("Quoby_standing_happy", 8, 200, 342, 0.62))
     elif i == 1:
-        # the table with a clean cloth, the plate and spoon going to Quoby's place
-        out.append(table(d, 420, 268, cloth=True))
-        out.append(plate(d, 370, 252))
-        out.append(g(spoon_flat(d), 470, 252))
-        out.append(g(d.shape("M-14,-22 L14,-22 L11,8 Q0,12 -11,8 Z", "#8fd6ff", "#6fc0ea", off=(-2, -2), width=3) +
-                     line("M14,-14 q10,0 10,8 q0,8 -11,8", width=3), 530, 244))
-        out.append(rig("Quoby_standing_watch", 8, 200, 342, 0.6))
+        # Quoby rocks on her horse while the trolley brings what the table needs and her place is
+        # laid on its mat (the level's own drawings)
+        out.append(level2_art().page_picture())
+        out.append(rig("Quoby_horseride_clap", 1, 164, 346, 0.48))
     elif i == 2:
         # the meal step by step, left to right: grace, soup with its spoon, fork and knife, water, cake,
         # and at last the rocking horse; under it the table laid, Quoby in her high chair, mom talking
@@ -278,6 +275,13 @@ def tutorial_objects(d, i):
         out.append(g(L4.heart(0, 0, 26, "#ef6f6c"), 630, 214))
         out.append(rig("Mom_holding_quoby", 1, 676, 334, 0.3))
     return "".join(out)
+
+
+def level2_art():
+    """Level 2's own drawings (its generator draws them the same way for the level)."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "levels", "level2", "src"))
+    import make_level2
+    return make_level2
 
 
 def level4_art():
