@@ -143,23 +143,45 @@ def m_local(stage):
 # ---------------------------------------------------------------- drawings
 
 def room():
-    wall = rect(-10, -10, 820, 350, 0, "#f3cfb8", None)
-    wall += "".join(rect(x, -10, 40, 350, 0, "#e8b99c", None, 'fill-opacity="0.55"') for x in range(30, 800, 100))
-    wall += rect(-10, 300, 820, 40, 0, "#f7dcc6", None) + line("M-10,300 H810", "#d9a585", 4)
-    floor = rect(-10, 340, 820, 150, 0, "#b7794a", None) + rect(-10, 340, 820, 10, 0, "#9a6238", None)
-    floor += "".join(line("M%d,350 L%d,480" % (x, x - 40), "#9a6238", 3) for x in range(40, 880, 110))
-    window = (rect(300, 96, 180, 110, 12, "#ffcf91") + rect(310, 106, 160, 90, 6, "#4b4f8f", None) +
-              circle(440, 130, 13, "#fff3b0", None) + line("M390,106 V196 M310,151 H470", OUT, 5) +
-              path("M292,90 Q318,150 304,212 L292,212 Z", PINK[0]) + path("M488,90 Q462,150 476,212 L488,212 Z", PINK[0]))
-    stars = "".join(circle(x, y, 2.5, "#fff3b0", None) for x, y in [(330, 124), (360, 170), (420, 176), (452, 172)])
+    """The dining room in pieces: flat colours are small drawings scaled up (their soft edges lie
+    off-stage or under a crisp piece), and what repeats is drawn once, so the room costs little."""
     sl, sr, st = SIDEBOARD
-    sideboard = (rect(sl, st, sr - sl, 64, 8, DARKWOOD[0]) + rect(sl - 6, st - 8, sr - sl + 12, 12, 5, DARKWOOD[1]) +
-                 "".join(rect(x, st + 10, 70, 44, 6, DARKWOOD[1], OUT, 2) + circle(x + 35, st + 32, 4, YELLOW[0], OUT, 2)
-                         for x in range(sl + 14, sr - 70, 80)))
-    bellplate = rect(BELL[0] - 24, BELL[1] - 44, 48, 60, 10, "#fff1d8")
-    door = rect(-10, 150, 22, 192, 4, DARKWOOD[0]) + line("M12,150 V342", OUT, 3)
-    lamp = line("M390,-10 V40", OUT, 4) + path("M356,74 Q390,24 424,74 Z", YELLOW[0])
-    return wall + floor + door + window + stars + lamp + sideboard + bellplate
+    return [
+        ("wall", rect(0, 0, 82, 36, 0, "#f3cfb8", None)),                 # x 10: the whole wall
+        ("stripe", rect(0, 0, 40, 36, 0, "#e8b99c", None, 'fill-opacity="0.55"')),   # sy 10
+        ("band", rect(0, 0, 205, 10, 0, "#f7dcc6", None)),                 # x 4: the rail under the window
+        ("rail", rect(-10, -2, 820, 4, 0, "#d9a585", None)),
+        ("floor", rect(0, 0, 205, 38, 0, "#b7794a", None)),                # x 4
+        ("skirting", rect(-10, 0, 820, 10, 0, "#9a6238", None)),
+        ("board", line("M40,0 L0,130", "#9a6238", 3)),
+        ("window", rect(300, 96, 180, 110, 12, "#ffcf91") + rect(310, 106, 160, 90, 6, "#4b4f8f", None) +
+         circle(440, 130, 13, "#fff3b0", None) + line("M390,106 V196 M310,151 H470", OUT, 5) +
+         path("M292,90 Q318,150 304,212 L292,212 Z", PINK[0]) + path("M488,90 Q462,150 476,212 L488,212 Z", PINK[0]) +
+         "".join(circle(x, y, 2.5, "#fff3b0", None) for x, y in [(330, 124), (360, 170), (420, 176), (452, 172)])),
+        ("lamp", line("M390,-10 V40", OUT, 4) + path("M356,74 Q390,24 424,74 Z", YELLOW[0])),
+        ("sideboard", rect(sl, st, sr - sl, 64, 8, DARKWOOD[0]) + rect(sl - 6, st - 8, sr - sl + 12, 12, 5, DARKWOOD[1]) +
+         "".join(rect(x, st + 10, 70, 44, 6, DARKWOOD[1], OUT, 2) + circle(x + 35, st + 32, 4, YELLOW[0], OUT, 2)
+                 for x in range(sl + 14, sr - 70, 80))),
+        ("bellplate", rect(BELL[0] - 24, BELL[1] - 44, 48, 60, 10, "#fff1d8")),
+        ("door", rect(-10, 150, 22, 192, 4, DARKWOOD[0]) + line("M12,150 V342", OUT, 3)),
+    ]
+
+
+def room_class(c):
+    R = "levels/level3/scene#"
+    c.cls("Scene3_bg")
+    c.place(None, "drawing", R + "wall", x=-10, y=-10, scale=10)
+    for x in range(30, 800, 100):
+        c.place(None, "drawing", R + "stripe", x=x, y=-10, sy=10)
+    c.place(None, "drawing", R + "band", x=-10, y=300, scale=4)
+    c.place(None, "drawing", R + "rail", y=300)
+    c.place(None, "drawing", R + "floor", x=-10, y=342, scale=4)
+    c.place(None, "drawing", R + "skirting", y=340)
+    for x in range(40, 880, 110):
+        c.place(None, "drawing", R + "board", x=x - 40, y=350)
+    for part in ("door", "window", "lamp", "sideboard", "bellplate"):
+        c.place(None, "drawing", R + part)
+    c.end()
 
 
 def table():
@@ -251,7 +273,7 @@ def things_svg():
     ]
     svg_file("levels/level3/things", parts, "Level 3's table, bubbles, pointer and small pictures, each around its pivot.",
              view=(-300, -460, 600, 520))
-    svg_file("levels/level3/scene", [("bg", room())], "Level 3's dining room.", view=(-100, -100, 1000, 680))
+    svg_file("levels/level3/scene", room(), "Level 3's dining room, in pieces.", view=(-100, -100, 1000, 680))
 
 
 T = "levels/level3/things#"
@@ -927,9 +949,10 @@ def step3_class(c):
         cls = {"vegsoup": "L3_pot", "fish": "L3_fish", "chicken": "L3_chicken", "rice": "L3_rice", "cake": "L3_cake",
                "water": "L3_jug"}[n]
         p(n, "clip", cls, x=x, y=SIDEBOARD[2] - 4)
-    p("mom", "clip", "L3_mom", x=MOM[0], y=MOM[1], scale=MS)
     p("chair", "clip", "L3_chair", x=QUOBY[0], y=QUOBY[1])
     c.place("table", "drawing", T + "table")
+    # Mom sits at the table's end, in front of it, so what she eats from shows on the table.
+    p("mom", "clip", "L3_mom", x=MOM[0], y=MOM[1], scale=MS)
     cls = {"soupspoon": "L3_soupspoon", "tbspoon": "L3_tbspoon", "dinfork": "L3_dinfork", "desfork": "L3_desfork",
            "dinknife": "butternifecopy4_128", "desknife": "L3_desknife", "bowl": "L3_bowl"}
     for n, (x, y) in PLACE.items():
@@ -983,9 +1006,7 @@ def step3_class(c):
 def main():
     things_svg()
     c = Clips("levels/level3/scene", "Level 3: the dining room and the scene with every placed object.")
-    c.cls("Scene3_bg")
-    c.place(None, "drawing", "levels/level3/scene#bg")
-    c.end()
+    room_class(c)
     step3_class(c)
     c.write()
     c = Clips("levels/level3/level3", "Level 3's table things, bubbles, pointer, characters and animations.")
