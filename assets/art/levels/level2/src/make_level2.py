@@ -198,37 +198,54 @@ BUBBLE = (150, 262)
 
 # ---------------------------------------------------------------- the room
 
-def room():
-    wall = rect(-10, -10, 820, 320, 0, WALL[0], None)
-    wall += "".join(rect(x, -10, 22, 320, 0, WALL[1], None) for x in range(14, 800, 64))
-    wall += "".join(circle(x + 43, y, 3.5, "#ffffff", None, extra='fill-opacity="0.7"')
-                    for x in range(14, 800, 64) for y in range(108, 230, 40))
-    dado = (rect(-10, 230, 820, 80, 0, LIGHTWOOD[0], None) + rect(-10, 226, 820, 10, 3, WOOD[0]) +
-            "".join(rect(x, 248, 70, 50, 6, LIGHTWOOD[1], None) for x in range(10, 800, 92)))
-    floor = (rect(-10, 306, 820, 190, 0, WOOD[0], None) + rect(-10, 302, 820, 10, 0, WOOD[1], None) +
-             "".join(line("M-10,%d H810" % y, WOOD[1], 2.5) for y in (340, 384, 434)) +
-             "".join(line("M%d,%d V%d" % (x + (y % 3) * 40, y, y + (44 if y < 384 else 50)), WOOD[1], 2.5)
-                     for x in range(30, 800, 150) for y in (340, 384, 434)))
+def room_parts():
+    """The dining room in pieces: the patterned wall, the dado and the floor as tiles the scene
+    repeats, and the window, the picture, the lamp and the rugs on their own, so the atlas holds no
+    stage-sized picture."""
+    # Each tile reaches 2 units into the next one, which covers it: no seam when the stage is scaled.
+    wall = (rect(0, -10, 66, 240, 0, WALL[0], None) + rect(0, -10, 22, 240, 0, WALL[1], None) +
+            "".join(circle(43, y, 3.5, "#ffffff", None, extra='fill-opacity="0.7"') for y in range(108, 230, 40)))
+    dado = (rect(0, 230, 94, 80, 0, LIGHTWOOD[0], None) + rect(10, 248, 70, 50, 6, LIGHTWOOD[1], None) +
+            rect(0, 226, 94, 10, 0, WOOD[0], None) + line("M0,226 H94 M0,236 H94", OUT, SW))
+    floor = (rect(0, 306, 152, 190, 0, WOOD[0], None) + rect(0, 302, 152, 10, 0, WOOD[1], None) +
+             "".join(line("M0,%d H152" % y, WOOD[1], 2.5) for y in (340, 384, 434)) +
+             "".join(line("M%d,%d V%d" % (30 + (y % 3) * 40, y, y + (44 if y < 384 else 50)), WOOD[1], 2.5)
+                     for y in (340, 384, 434)))
     # The window with the early evening outside and its curtains.
     window = (rect(56, 92, 150, 118, 10, CREAM[0]) + rect(66, 102, 130, 98, 6, "#ffc98a", None) +
               rect(66, 150, 130, 50, 0, "#ffb37a", None) + circle(150, 146, 16, "#fff0a0", None) +
               path("M66,180 Q100,160 130,176 Q160,190 196,170 V200 H66 Z", GREEN[1], None) +
-              line("M131,102 V200 M66,151 H196", OUT, 4))
-    curtains = (shaded("M40,82 Q70,140 54,222 L34,222 Q28,150 40,82 Z", PINK[0], PINK[1]) +
-                shaded("M222,82 Q192,140 208,222 L228,222 Q234,150 222,82 Z", PINK[0], PINK[1], 4) +
-                rect(30, 76, 202, 10, 5, WOOD[1]))
+              line("M131,102 V200 M66,151 H196", OUT, 4) +
+              shaded("M40,82 Q70,140 54,222 L34,222 Q28,150 40,82 Z", PINK[0], PINK[1]) +
+              shaded("M222,82 Q192,140 208,222 L228,222 Q234,150 222,82 Z", PINK[0], PINK[1], 4) +
+              rect(30, 76, 202, 10, 5, WOOD[1]))
     # A picture of the family on the wall, and the lamp over the table.
     picture = (shaded(rr(600, 104, 96, 76, 8), YELLOW[0], YELLOW[1]) + rect(610, 114, 76, 56, 4, "#bfe6f5", None) +
                circle(630, 140, 8, SKIN[0], OUT, 2) + circle(648, 136, 10, SKIN[0], OUT, 2) +
                circle(666, 144, 6, SKIN[0], OUT, 2) + path("M610,170 Q648,150 686,170 Z", GREEN[0], None))
     lamp = (line("M405,-10 V96", OUT, 3) + shaded("M365,128 Q405,70 445,128 Z", YELLOW[0], YELLOW[1]) +
-            ellipse(405, 130, 40, 7, "#fff0a0", OUT, 2.5) +
-            path("M370,134 L330,230 H480 L440,134 Z", "#fff6c8", None, extra='fill-opacity="0.35"'))
+            ellipse(405, 130, 40, 7, "#fff0a0", OUT, 2.5))
+    glow = path("M370,134 L330,230 H480 L440,134 Z", "#fff6c8", None, extra='fill-opacity="0.35"')
     rug = (ellipse(405, 440, 250, 38, RED[1]) + ellipse(405, 437, 230, 30, RED[0], None) +
            ellipse(405, 437, 196, 20, "none", CREAM[0], 3, 'stroke-dasharray="10 12"'))
     # The horse's own mat.
     mat = ellipse(HORSE[0], HORSE[1] - 4, 104, 16, TEAL[1]) + ellipse(HORSE[0], HORSE[1] - 6, 92, 11, TEAL[0], None)
-    return wall + dado + floor + window + curtains + picture + lamp + rug + mat
+    return [("wall", wall), ("dado", dado), ("floor", floor), ("window", window), ("picture", picture),
+            ("lamp", lamp), ("glow", glow), ("rug", rug), ("mat", mat)]
+
+
+def room_class(c):
+    c.cls("Scene2_bg")
+    R = "levels/level2/room#"
+    for x in range(-50, 800, 64):
+        c.place(None, "drawing", R + "wall", x=x)
+    for x in range(-82, 800, 92):
+        c.place(None, "drawing", R + "dado", x=x)
+    for x in range(-120, 800, 150):
+        c.place(None, "drawing", R + "floor", x=x)
+    for part in ("window", "picture", "glow", "lamp", "rug", "mat"):
+        c.place(None, "drawing", R + part)
+    c.end()
 
 
 # ---------------------------------------------------------------- the things
@@ -469,9 +486,8 @@ def things_svg():
         ("bundle", dirty_bundle()), ("family_place", family_place()), ("bubble", bubble_art()),
         ("pointer", pointer_hand()), ("rub", rub_hand()), ("arrow", arrow()), ("pill", tool_pill()),
         ("sparkle", sparkle()),
-        ("pad", pad(54, 54)), ("pad_dish", pad(68, 56)), ("pad_chair", '<rect x="-70" y="-250" width="140" height="190" %s/>' % HIT),
-        ("pad_cloth", '<rect x="-50" y="-56" width="100" height="58" %s/>' % HIT),
-        ("pad_hit", '<rect x="-10" y="-10" width="20" height="20" %s/>' % HIT),
+        # One small see-through square, stretched by the timelines to every tap target and area.
+        ("pad", pad(10, 10)),
     ]
     svg_file("levels/level2/things", parts, "Level 2's things, each around its own pivot.", view=(-200, -320, 400, 400))
 
@@ -497,7 +513,10 @@ def item_classes(c):
             c.end()
             continue
         c.cls("L2_item_" + it, 2, [(1, "visible"), (2, "invisible")])
-        c.place(None, "drawing", TH + ("pad_dish" if dishy else "pad"), frames=(1, 1))
+        if dishy:
+            c.place(None, "drawing", TH + "pad", frames=(1, 1), sx=6.8, sy=5.6)
+        else:
+            c.place(None, "drawing", TH + "pad", frames=(1, 1), sx=5.4, sy=5.4)
         c.place(None, "drawing", TH + DRAWING[it], frames=(1, 1), scale=item_scale(it))
         c.end()
 
@@ -576,11 +595,11 @@ def table_classes(c):
     c.key(20, scale=1.4, alpha=0)
     c.end()
     c.cls("L2_quoby", 2, [(1, "blank"), (2, "happy")])
-    c.place(None, "drawing", TH + "pad_chair")
+    c.place(None, "drawing", TH + "pad", y=-60, sx=14, sy=19)
     c.place(None, "clip", "Quoby_seated_happy", frames=(2, 2))
     c.end()
-    one(c, "L2_cloth", TH + "pad_cloth")
-    one(c, "L2_hit", TH + "pad_hit")
+    one(c, "L2_cloth", TH + "pad", y=2, sx=10, sy=5.8)
+    one(c, "L2_hit", TH + "pad", y=10, sx=2, sy=2)
 
 
 def one(c, name, drawing, **kw):
@@ -786,10 +805,10 @@ def page_picture():
 
 
 def main():
-    svg_file("levels/level2/room", [("bg", room())], "Level 2's dining room.", view=(0, 0, 800, 480))
+    svg_file("levels/level2/room", room_parts(), "Level 2's dining room, in pieces.", view=(-100, -100, 1000, 680))
     things_svg()
     c = Clips("levels/level2/scene", "Level 2: the dining room and the scene with every placed object.")
-    one(c, "Scene2_bg", "levels/level2/room#bg")
+    room_class(c)
     step2_class(c)
     c.write()
     c = Clips("levels/level2/level2", "Level 2's horse, table, trolley, bubble, pointers and names.")
