@@ -333,6 +333,8 @@ def things_svg():
     parts += [("pad_back", PAD["back"]), ("pad_front", PAD["front"]),
               ("trolley", trolley()), ("towel", towel()), ("cutlery_cup", cutlery_cup()),
               ("bubble", bubble()), ("pointer", pointer_hand()),
+              # Mom's "Well done!": a gold star and a heart in her bubble.
+              ("praise", bubble() + star(-8, -70, 30, YELLOW[0]) + heart(30, -44, 22, RED[0])),
               ("heart", heart(0, 0, 22, RED[0])), ("heart_small", heart(0, 0, 12, PINK[0])),
               ("sparkle", star(0, 0, 9, PAPER, inner=0.35, points=4)),
               ("star", star(0, 0, 12, YELLOW[0])),
@@ -527,6 +529,12 @@ def level4_classes(c):
     c.cls("momcomecopy_259", 36)             # "Well done!"
     c.place(None, "clip", "Mom_standing_talk", frames=(1, 20))
     c.place(None, "clip", "Mom_standing_happy", frames=(21, 36))
+    # Her bubble stands to her left, its tail at her cheek, over the cleared table.
+    big = 1 / MOM_SCALE
+    c.place(None, "drawing", T + "praise", frames=(4, 36), x=-118, y=-380, sx=-0.3 * big, sy=0.3 * big, alpha=0.4,
+            tween=True)
+    c.key(7, sx=-1.05 * big, sy=1.05 * big, alpha=1, tween=True)
+    c.key(9, sx=-big, sy=big)
     for k, (x, f) in enumerate([(-120, 6), (110, 12), (-60, 20), (90, 26)]):
         c.place(None, "drawing", T + "star", frames=(f, min(36, f + 12)), x=x, y=-380, scale=0.8, tween=True)
         c.key(min(36, f + 12), x=x * 1.3, y=-470, scale=1.8, alpha=0)
