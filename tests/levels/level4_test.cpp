@@ -216,6 +216,36 @@ TEST(Level4Course, AWrongHandOverFliesBackAndCostsTheBarOnlyWhileABubbleIsOpen) 
     EXPECT_EQ(p.lv()["gameScore"], 200);
 }
 
+// Each wrong hand-over while a dish is asked for steps Quoby on (tense, sobbing, crying, and crying
+// stays) for two bar frames each time; only the voice of the mood she shows goes on.
+TEST(Level4Course, WrongHandOversStepHerMoodsAndOnlyHerLastVoiceGoesOn) {
+    Level4 p(10);
+    p.handOver(p.nextWanted());
+    std::string wanted = p.nextWanted();
+    std::string wrong;
+    for (const auto& d : dishes())
+        if (d != wanted && p.label(d) != "blank") wrong = d;
+    ASSERT_FALSE(wrong.empty());
+    struct Step { const char* mood; int voice; };
+    const Step steps[] = {{"tense", SOUND_TENSED}, {"sobbing", SOUND_SOB}, {"cry", SOUND_CRY}, {"cry", SOUND_CRY}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.mood);
+        int bar = p.bar();
+        p.tap(wrong);
+        p.tick();
+        p.tapMom();
+        EXPECT_EQ(p.label("quoby"), s.mood);
+        EXPECT_EQ(p.bar(), bar - 2);
+        p.tick(11);
+        for (int voice : {SOUND_WATCH, SOUND_TENSED, SOUND_CRY, SOUND_LAUGH, SOUND_SOB, SOUND_CLAP})
+            EXPECT_EQ(playing(p, voice), voice == s.voice) << voice;
+    }
+    // The wanted dish handed over calms her and hushes her.
+    p.handOver(wanted);
+    EXPECT_EQ(p.label("quoby"), "normal");
+    EXPECT_FALSE(playing(p, SOUND_CRY));
+}
+
 // The hand points at mom while the wanted thing is carried, and at each stack of plates when it is
 // asked for; it goes back when the thing flies home and rests once it is handed over.
 TEST(Level4Course, ThePointingHandFollowsTheWantedThing) {
