@@ -349,12 +349,17 @@ def things_svg():
 
 
 def horse():
-    """Quoby's little rocking horse, left by the table."""
-    return (path("M-44,-4 Q0,14 44,-4", "none", WOOD[1], 7) +
-            path("M-30,-12 H22 Q34,-24 28,-44 L38,-56 L46,-44 L38,-36 Q42,-14 24,-12 V-6 H-30 Z", LIGHT_WOOD[0]) +
-            path("M28,-44 Q20,-52 26,-60 L32,-52 Z", ORANGE[0]) + circle(36, -48, 1.8, OUT, None) +
-            path("M-30,-12 Q-40,-24 -34,-30", "none", ORANGE[0], 5) +
-            line("M-22,-6 V0 M16,-6 V0", OUT, 3) + rect(-10, -20, 18, 8, 3, RED[0]))
+    """Quoby's little rocking horse, left in front of the table after supper."""
+    rockers = path("M-52,-10 Q0,12 52,-10", "none", OUT, 9) + path("M-52,-10 Q0,12 52,-10", "none", WOOD[0], 5)
+    legs = "".join(line("M%d,-24 L%d,-4" % (x, x + d), OUT, 7) + line("M%d,-24 L%d,-4" % (x, x + d), PAPER, 3.5)
+                   for x, d in ((-26, -6), (-14, -2), (16, 2), (28, 6)))
+    body = ellipse(0, -32, 36, 14, PAPER)
+    head = (path("M22,-40 Q30,-62 40,-70 Q52,-76 56,-66 Q58,-58 48,-56 Q40,-52 36,-40 Z", PAPER) +
+            path("M26,-46 Q28,-66 42,-74 Q36,-60 34,-48 Z", ORANGE[0], None) +
+            circle(46, -66, 2, OUT, None) + path("M40,-74 L44,-84 L48,-72 Z", PAPER))
+    tail = path("M-34,-36 Q-50,-40 -52,-24 Q-44,-30 -36,-28 Z", ORANGE[0])
+    saddle = path("M-12,-44 Q0,-48 12,-44 L10,-32 Q0,-30 -10,-32 Z", RED[0]) + line("M0,-32 V-20", RED[1], 3)
+    return rockers + legs + tail + body + head + saddle
 
 
 # ---------------------------------------------------------------- timelines
@@ -574,7 +579,7 @@ def step4_class(c):
     c.cls("Step4")
     p = c.place
     p("bg", "clip", "Scene4_bg")
-    p("horse", "clip", "L4_horse", x=420, y=476)
+    p("horse", "clip", "L4_horse", x=336, y=474, scale=0.9)
     p("trollyhit2", "clip", "L4_hitTrolley", x=TROLLEY[0], y=TROLLEY[1], alpha=0)
     p("trolly", "clip", "trolley_206", x=TROLLEY[0], y=TROLLEY[1])
     for it, (x, y) in ITEMS.items():
