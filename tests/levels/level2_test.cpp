@@ -235,6 +235,16 @@ TEST(Level2Course, DecoysFlyBackToTheTrolley) {
 TEST(Level2Course, SmoothingHaltsOffTheTableAndFourMovesStartItAgain) {
     Level2 p(6);
     p.waitForTrolley();
+    // A wrong drop of the dirty cloth first: it flies back onto the table, whose input the return
+    // switches on, and the table's rest frame closes its children again.
+    p.tap("table1");
+    p.tick();
+    p.tapAt(kFloorX, kFloorY);
+    p.tick(12);
+    EXPECT_EQ(p.label("table1"), "visible");
+    EXPECT_FALSE(p.get("table1")["mouseChildren"]);
+    EXPECT_TRUE(p.get("table1")["mouseEnabled"]);
+    EXPECT_EQ(p.frame("hand"), 6);
     p.takeDirtyCloth();
     p.layCleanCloth();
     p.until([&] { return p.ready("h_move"); });

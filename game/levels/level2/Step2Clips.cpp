@@ -132,8 +132,12 @@ void registerLevel2Clips(eng::ClassRegistry& r) {
         c.mouseChildren = false;
         c.mouseEnabled = true;
     });
-    // The clean cloth lies crumpled until rubbed, and stays smooth once it is.
-    r.onFrame("L2_smoothing", 1, [](eng::Clip& c) { c.stop(); });
+    // The clean cloth lies crumpled until rubbed, and stays smooth once it is. It never takes a
+    // press for itself: rubbing over it names the table, whatever the table lets its children do.
+    r.onFrame("L2_smoothing", 1, [](eng::Clip& c) {
+        c.stop();
+        c.mouseEnabled = false;
+    });
     r.onFrame("L2_smoothing", 12, [](eng::Clip& c) { c.stop(); });
     // The family's places: the bunch dropped, their cutlery is laid, then the trolley goes.
     r.onFrame("utensilset_602", 1, [](eng::Clip& c) {
