@@ -424,6 +424,17 @@ TEST(Level3Bubbles, TheTooltipNamesTheTableThings) {
         EXPECT_EQ(p.part("tool")["x"], p.part(c.thing)["x"]);
         EXPECT_EQ(p.part("tool")["y"].get<double>(), p.part(c.thing)["y"].get<double>() - 80);
     }
+    // The name of Quoby's glass floats over the soup pot, and a tap there still reaches the pot.
+    auto [kx, ky] = p.where("@level.glass2");
+    p.cmd("move " + std::to_string(kx) + " " + std::to_string(ky));
+    ASSERT_EQ(p.label("tool"), "glass");
+    json name = p.part("tool")["bounds"];
+    json hit = p.cmd("down " + std::to_string(name[0].get<double>() + name[2].get<double>() / 2) + " " +
+                     std::to_string(name[1].get<double>() + name[3].get<double>() / 2));
+    EXPECT_EQ(hit["target"], "vegsoup");
+    p.tick();
+    p.tapAt(400, 140);   // the pot goes back
+    p.tick(11);
     p.cmd("move 400 140");
     EXPECT_EQ(p.part("tool")["x"], -500);
     p.waitFor("hint", "h_soupspoon");

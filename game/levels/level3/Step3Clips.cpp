@@ -188,10 +188,12 @@ void quobySeated(eng::ClassRegistry& r) {
         c.stop();
         stopSound({S::SOUND_MOUTH, S::SOUND_EAT});
         if (l.eatCount == 3) {
+            // She is tense before mom starts to talk, so mom's talk finds her so and shows her
+            // own bowl half eaten.
+            holderTo(c, "souptense");
             show(l, "plate1");
             send(l, "mom", "sayno");
             l.showMHint("noisediag");
-            holderTo(c, "souptense");
         } else if (l.eatCount == 4) {
             if (auto b = c.getChildByName("inbowl"); b && b->isClip()) static_cast<eng::Clip&>(*b).gotoAndStop(5);
             holderTo(c, "placespoon");
@@ -504,7 +506,14 @@ void others(eng::ClassRegistry& r) {
             c.hitThrough = true;
         });
     stills(r, "L3_demands", 33);   // one frame a content
-    stills(r, "L3_tool", 16);
+    // The name over a thing never takes a tap: a press on it reaches what lies below.
+    for (int f = 1; f <= 16; ++f)
+        r.onFrame("L3_tool", f, [](eng::Clip& c) {
+            c.stop();
+            c.mouseEnabled = false;
+            c.mouseChildren = false;
+            c.hitThrough = true;
+        });
     stills(r, "L3_mom", 16);
     stills(r, "L3_plate1", 3);
     stills(r, "L3_plate2", 4);
