@@ -85,11 +85,19 @@ TEST(Level4Course, EachThingAppearsOnTheTrolleyDirtyWhenMomPutsItThere) {
         }
     p.until([&] { return p.lv()["totalToyCount"] == 1; }, 20);
     EXPECT_EQ(p.label("mom"), "normal");
-    // A press on the trolley or mom picks nothing up.
+    // A press on mom or on the trolley, even on a thing that stands on it, picks nothing up.
     p.tapMom();
     p.tick();
     EXPECT_EQ(p.carried(), "");
     EXPECT_EQ(p.lv()["targetObject"], "mom");
+    EXPECT_EQ(p.tapAt(722, 380), "trolly") << "its top shelf";
+    for (const std::string& on : {std::string("trolly.bunch2"), std::string("trolly.tnapkin"), "trolly.t" + first}) {
+        auto [x, y] = p.middle(on);
+        std::string hit = p.tapAt(x, y);
+        EXPECT_TRUE(hit == "trolly" || hit == "trollyhit2") << on << " names " << hit;
+        p.tick();
+        EXPECT_EQ(p.carried(), "") << on;
+    }
 }
 
 // The trolley comes on tick 8 and the first order on tick 8 + orderTime + 1 (29 to 38).
