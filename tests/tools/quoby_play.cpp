@@ -8,6 +8,7 @@
 // screen with a final score and face that match its levels; 1 otherwise (also when a level had no
 // player in this build and was skipped); 2 on a bad command line.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "game/whole_game_player.h"
@@ -59,16 +60,17 @@ int main(int argc, char** argv) {
             if (v.empty() || *end || n < 0 || n > 2147483647L) return usage(("--seed takes a whole number, not \"" + v + "\"").c_str());
             seeds.push_back(static_cast<int>(n));
         } else if (a == "--shots") {
+            std::error_code ec;
+            if (!std::filesystem::is_directory(v, ec)) return usage(("--shots takes a folder that exists, not \"" + v + "\"").c_str());
             shotsDir = v;
         } else {
             return usage(("unknown option " + a).c_str());
         }
     }
     if (seeds.empty()) seeds = {1, 2, 3};
-    int gtestArgc = 1;
     char brief[] = "--gtest_brief=1";
     char* gtestArgv[] = {argv[0], brief, nullptr};
-    gtestArgc = 2;
+    int gtestArgc = 2;
     testing::InitGoogleTest(&gtestArgc, gtestArgv);
     int failed = RUN_ALL_TESTS();
     if (failed) return 1;
