@@ -534,21 +534,22 @@ def bubbles(c):
 
     # The pointing hand: frame N points at what the N-th step wants.
     c.cls("L3_pointing", 16)
-    c.place(None, "drawing", T + "pointer", y=-16, tween=True)
-    c.key(8, y=-2, scale=1.06, tween=True)
-    c.key(16, y=-16, scale=1)
+    c.place(None, "drawing", T + "pointer", y=-12, scale=0.7, tween=True)
+    c.key(8, y=-2, scale=0.74, tween=True)
+    c.key(16, y=-12, scale=0.7)
     c.end()
     qx, qy = QUOBY
     mx, my = MOM
     p1, p2 = PLACE["plate1"], PLACE["plate2"]
     # (fingertip x, y, turn): 0 points down, -90 right, 90 left; never over what it points at.
-    targets = {2: (qx + 60, qy - 120, 70), 3: (mx - 56, my - 150, -70), 5: (p1[0], p1[1] - 34, 0),
-               6: (PLACE["bowl1"][0], BACK - 30, 0), 7: (p2[0], p2[1] - 34, 0), 8: (PLACE["bowl2"][0], BACK - 30, 0),
-               9: (qx + 60, qy - 120, 70), 11: (mx - 56, my - 150, -70), 12: (qx + 60, qy - 120, 70),
-               13: (qx + 60, qy - 120, 70), 14: (qx + 60, qy - 120, 70), 15: (QUOBY1[0] + 30, 330, 20),
-               16: (QUOBY1[0] + 52, 400, 60), 17: (mx - 56, my - 150, -70), 18: (qx + 60, qy - 120, 70),
-               19: (PLACE["glass2"][0], BACK - 30, 0), 20: (p2[0], p2[1] - 34, 0), 21: (p1[0], p1[1] - 34, 0),
-               22: (HORSE[0] - 40, HORSE[1] - 90, 0), 23: (qx + 60, qy - 120, 70)}
+    at_quoby = (qx + 56, qy - 40, 90)      # from her right, pointing left, low over the table's edge
+    at_mom = (mx - 46, my - 40, -90)       # from her left, pointing right
+    targets = {2: at_quoby, 3: at_mom, 5: (p1[0], p1[1] - 30, 0), 6: (PLACE["bowl1"][0], BACK - 28, 0),
+               7: (p2[0], p2[1] - 30, 0), 8: (PLACE["bowl2"][0], BACK - 28, 0), 9: at_quoby, 11: at_mom,
+               12: at_quoby, 13: (qx + 8, qy - 150, 0), 14: at_quoby, 15: (QUOBY1[0] + 4, 352, 0),
+               16: (QUOBY1[0] + 4, 352, 0), 17: at_mom, 18: at_quoby, 19: (PLACE["glass2"][0], BACK - 28, 0),
+               20: (p2[0], p2[1] - 30, 0), 21: (p1[0], p1[1] - 30, 0), 22: (HORSE[0], HORSE[1] - 66, 0),
+               23: at_quoby}
     c.cls("L3_pointer", 23)
     c.place(None, "clip", "L3_spot", frames=(15, 15), x=QUOBY1[0] + 6, y=470)
     for f, (x, y, turn) in targets.items():
@@ -698,8 +699,8 @@ def quoby_clips(c):
     on_plate(c, "plate")
     on_plate(c, "rice", dy=-6, s=0.9)
     c.place(None, "clip", "Quoby_standing_walk", frames=(1, 14), x=0, y=0, scale=1 / QS * 0.62, tween=True)
-    c.key(14, x=-80, y=0)
-    c.place(None, "clip", "Quoby_standing_watch", frames=(15, 55), x=-80, y=0, scale=1 / QS * 0.62)
+    c.key(14, x=-44, y=0)
+    c.place(None, "clip", "Quoby_standing_watch", frames=(15, 55), x=-44, y=0, scale=1 / QS * 0.62)
     c.place(None, "drawing", T + "note", frames=(33, 55), x=-140, y=-300, tween=True)
     c.key(55, x=-150, y=-340, alpha=0.2)
     c.end()
