@@ -716,8 +716,8 @@ def quoby_clips(c):
     def wipe(cc, length):
         cc.place(None, "drawing", P + "napkin", x=Q_HAND[0], y=Q_HAND[1], scale=1.1, tween=True)
         for k in range(1, 4):
-            cc.key(k * length // 4, x=Q_MOUTH[0] + 10, y=Q_MOUTH[1] + 40, rot=-10, tween=True)
-            cc.key(k * length // 4 + 3, x=Q_MOUTH[0] - 10, y=Q_MOUTH[1] + 36, rot=10, tween=True)
+            cc.key(k * length // 4, x=Q_MOUTH[0] + 10, y=Q_MOUTH[1] + 22, rot=-10, tween=True)
+            cc.key(k * length // 4 + 3, x=Q_MOUTH[0] - 10, y=Q_MOUTH[1] + 18, rot=10, tween=True)
         cc.key(length, x=Q_HAND[0], y=Q_HAND[1], rot=0)
         cc.place(None, "drawing", T + "sparkle", frames=(length - 6, length), x=50, y=-240, scale=1.2)
     anim(c, "Mc_BabysitnapkincleanmouthRICE_502", 37, "Quoby_seated_ok", build=lambda cc: wipe(cc, 37))
@@ -782,7 +782,21 @@ def quoby_clips(c):
     posed("L3_q_knifefork", "Quoby_seated_watch", [("knife", Q_HAND, 0, 1.0), ("fork", left, 0, 1.0)],
           table=chicken_plate)
     posed("L3_q_ricenormal", "Quoby_seated_normal")
-    posed("L3_q_messy", "Quoby_seated_normal", [("napkin", (0, -120), 0, 1.2)])
+    # Rice all round her mouth; then mom's cloth comes across the table and wipes it.
+    c.cls("L3_q_messy")
+    c.place(None, "clip", "Quoby_seated_normal")
+    c.place(None, "drawing", T + "crumbs", x=Q_MOUTH[0], y=Q_MOUTH[1] + 30, scale=1.6)
+    c.end()
+    c.cls("L3_q_momwipes", 36)
+    c.place(None, "clip", "Quoby_seated_ok")
+    c.place(None, "drawing", T + "crumbs", x=Q_MOUTH[0], y=Q_MOUTH[1] + 30, scale=1.6, tween=True)
+    c.key(30, alpha=0.35)
+    c.place(None, "drawing", "characters/mom#cloth", x=260, y=-150, scale=1.4, rot=20, tween=True)
+    for k in range(1, 4):
+        c.key(6 + (k - 1) * 8, x=Q_MOUTH[0] + 18, y=Q_MOUTH[1] + 12, rot=-10, tween=True)
+        c.key(10 + (k - 1) * 8, x=Q_MOUTH[0] - 6, y=Q_MOUTH[1] + 8, rot=12, tween=True)
+    c.key(36, x=260, y=-150, rot=20)
+    c.end()
     posed("L3_q_desknife", "Quoby_seated_happy", [("knife", Q_HAND, 0, 0.8)], table=cake_plate)
     posed("L3_q_desfork", "Quoby_seated_happy", [("knife", Q_HAND, 0, 0.8), ("fork", left, 0, 0.8)], table=cake_plate)
 
@@ -798,7 +812,7 @@ def quoby_clips(c):
         "holddinknife": "quobyDOWNELOW_474", "momlookknife": "L3_q_knifefork", "cutchicken": "quobyholdchichenfork_479",
         "eatchicken": "quobyholdchicheneating_481", "eatrice": "quobyeatriceplacespoon_484",
         "eatrice1": "quobyeatrice_messy_486", "ricenormal": "L3_q_ricenormal", "cleanface": "L3_q_messy",
-        "ricemomlook": "L3_q_messy", "ricecleanface": "Mc_BabysitnapkincleanmouthRICE_502",
+        "ricemomlook": "L3_q_momwipes", "ricecleanface": "Mc_BabysitnapkincleanmouthRICE_502",
         "drink": "Mc_Baby01sitjuicedrinkcopy_444", "cutcake": "quobycutcakeforkcopy_494",
         "eatcake": "quobycakeeatingcopy_496", "cleanface1": "quobycleanmouthaftercake_497",
         "desforknormal": "quobyDOWNELOWcakeonplate_493", "laugh": "Mc_Babysitlaughin2copy_435",
