@@ -76,8 +76,11 @@ inline int expectedFace(int starCount) {
 }
 
 // Plays one game. `shot(level, player)` is called once in each level, 40 ticks in (for pictures);
-// leave it empty to play without pausing.
-inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>& shot = {}) {
+// leave it empty to play without pausing. `idle[n - 1]` seconds pass at the start of level n before
+// the child starts to play (a slow child: fewer seconds left, fewer stars).
+inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>& shot = {},
+                    std::vector<int> idle = {}) {
+    idle.resize(4, 0);
     GameRun run;
     run.seed = seed;
     level1test::Level1 game(seed);   // from the title to level 1's page, and into the level
@@ -96,9 +99,11 @@ inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>
     };
     auto panelUp = [&] { return game.get("@level.levelUp")["frameLabel"] == "middle"; };
     auto pause = [&](int n) {
-        if (!shot) return;
-        game.tick(40);
-        shot(n, game);
+        if (shot) {
+            game.tick(40);
+            shot(n, game);
+        }
+        game.tick(idle[n - 1] * 25LL);
     };
     auto skip = [&](int n, const std::string& why) {
         LevelRun l;
