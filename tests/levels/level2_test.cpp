@@ -27,8 +27,8 @@ Box boxOf(Level2& p, const std::string& path) {
     return {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
 }
 
-// A spot on the floor in front of the table where nothing lies: a drop there is wrong.
-constexpr double kFloorX = 400, kFloorY = 462;
+// A spot on the wall above the table, clear of every box a drop rule tests: a drop there is wrong.
+constexpr double kNowhereX = 500, kNowhereY = 190;
 
 TEST(Level2Course, PlaysFromTheFirstTickToThePanelAndOn) {
     for (int seed : {1, 2, 5, 11}) {
@@ -147,7 +147,7 @@ TEST(Level2Course, CutleryAndTheBowlArePickableOnlyOnceTheirHintHasEnded) {
             // Taken, dropped wrong, flown back: still there to take.
             EXPECT_EQ(p.tap("trolly." + item), item);
             p.tick();
-            p.tapAt(kFloorX, kFloorY);
+            p.tapAt(kNowhereX, kNowhereY);
             p.tick(12);
             EXPECT_EQ(p.carried(), "");
             EXPECT_EQ(p.tapMiddle("trolly." + item), item) << "pickable after its return";
@@ -176,7 +176,7 @@ TEST(Level2Course, TheWantedItemShowsItsOutlineAndHidesTheHandUntilAWrongDrop) {
     p.tick();
     EXPECT_FALSE(p.visible("tnapkin2"));
     EXPECT_TRUE(p.visible("hand"));
-    p.tapAt(kFloorX, kFloorY);
+    p.tapAt(kNowhereX, kNowhereY);
     p.tick(12);
     // The plate: its place shows faintly and the hand goes.
     p.tap("trolly.plate");
@@ -187,7 +187,7 @@ TEST(Level2Course, TheWantedItemShowsItsOutlineAndHidesTheHandUntilAWrongDrop) {
     EXPECT_EQ(p.label("trolly.plate"), "invisible");
     const int bar = p.bar();
     p.forgetSounds();
-    p.tapAt(kFloorX, kFloorY);
+    p.tapAt(kNowhereX, kNowhereY);
     EXPECT_TRUE(started(p, SOUND_DROP));
     EXPECT_EQ(p.bar(), std::max(1, bar - 2)) << "Quoby was waiting: the bar pays";
     p.tick(12);
@@ -198,6 +198,42 @@ TEST(Level2Course, TheWantedItemShowsItsOutlineAndHidesTheHandUntilAWrongDrop) {
     // And put right, it lies there for good.
     p.bring("plate", "tplate");
     EXPECT_EQ(p.get("tplate")["alpha"], 1);
+}
+
+// After a wrong drop the hand points again at what is asked for: the clean cloth, the bunch, a dish.
+TEST(Level2Course, AWrongDropBringsTheHandBackToWhatIsAskedFor) {
+    Level2 p(12);
+    auto wrong = [&](const std::string& item, int handWhileCarried, int handAfter) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(p.tap("trolly." + item), item);
+        p.tick();
+        if (handWhileCarried) {
+            EXPECT_EQ(p.frame("hand"), handWhileCarried);
+        }
+        p.tapAt(kNowhereX, kNowhereY);
+        p.tick(12);
+        EXPECT_EQ(p.carried(), "");
+        EXPECT_TRUE(p.visible("hand"));
+        EXPECT_EQ(p.frame("hand"), handAfter);
+    };
+    p.waitForTrolley();
+    p.takeDirtyCloth();
+    p.until([&] { return p.ready("h_cleancloth"); });
+    wrong("cleancloth", 6, 3);
+    p.bring("cleancloth", "table1");
+    p.smoothCloth();
+    p.layPlace();
+    p.until([&] { return p.ready("h_bunch"); });
+    wrong("bunch", 5, 17);
+    p.bring("bunch", "otherset");
+    p.until([&] { return p.frame("trolly") == 8 && p.visible("hint") && p.label("hint") == "end"; });
+    p.tick();
+    const std::string dish = p.asked();
+    const int frames[] = {18, 21, 20, 23, 19, 22};   // vegsoup, rice, cake, chicken, fish, water
+    const int dishHand = frames[std::find(dishes().begin(), dishes().end(), dish) - dishes().begin()];
+    EXPECT_EQ(p.frame("hand"), dishHand);
+    wrong(dish, 0, dishHand);
+    EXPECT_FALSE(p.visible("t" + dish));
 }
 
 // The salt, the puree, the pasta and the spare napkin go on the pointer but never on the table.
@@ -239,7 +275,7 @@ TEST(Level2Course, SmoothingHaltsOffTheTableAndFourMovesStartItAgain) {
     // switches on, and the table's rest frame closes its children again.
     p.tap("table1");
     p.tick();
-    p.tapAt(kFloorX, kFloorY);
+    p.tapAt(kNowhereX, kNowhereY);
     p.tick(12);
     EXPECT_EQ(p.label("table1"), "visible");
     EXPECT_FALSE(p.get("table1")["mouseChildren"]);
@@ -302,7 +338,7 @@ TEST(Level2Course, TheChairDropIsTakenWithTheBubbleHidden) {
     EXPECT_EQ(q.frame("hand"), 24);
     q.tick();
     q.forgetSounds();
-    q.tapAt(kFloorX, kFloorY);
+    q.tapAt(kNowhereX, kNowhereY);
     EXPECT_EQ(q.carried(), "Dbaby") << "she stays on the pointer";
     EXPECT_FALSE(started(q, SOUND_DROP));
     q.tick();
@@ -340,7 +376,7 @@ TEST(Level2Course, TheHoverLabelNamesThingsAndHidesWhileCarrying) {
     hover("plate");
     EXPECT_EQ(p.get("tool")["x"], -300) << "no names while something is carried";
     // The name never takes a press: a tap through it reaches the thing below.
-    p.tapAt(kFloorX, kFloorY);
+    p.tapAt(kNowhereX, kNowhereY);
     p.tick(12);
     hover("plate");
     auto [x, y] = p.middle("tool");
