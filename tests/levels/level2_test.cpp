@@ -406,19 +406,28 @@ TEST(Level2Course, WhileSheRocksNobodyWaitsAndTheCounterStandsStill) {
     EXPECT_GT(p.lv()["responseTime"].get<int>(), 0) << "the bubble is up: she waits";
 }
 
-// Every thing a child takes from the trolley is a target of at least 48 x 48 stage points, and no
-// two of them overlap.
+// Every thing a child takes from the trolley is a target of at least 48 x 48 stage points: inside a
+// square of that size every press names it (or, while it waits to be asked for, the trolley, never
+// a neighbour), and no two boxes overlap.
 TEST(Level2Course, TrolleyTargetsAreLargeAndApart) {
     Level2 p(1);
     p.waitForTrolley();
     auto check = [&](const std::vector<std::string>& items) {
         std::vector<Box> boxes;
         for (const auto& item : items) {
+            SCOPED_TRACE(item);
             Box b = boxOf(p, "trolly." + item);
-            EXPECT_GE(b.w, 48) << item;
-            EXPECT_GE(b.h, 48) << item;
-            for (size_t i = 0; i < boxes.size(); ++i) EXPECT_FALSE(b.overlaps(boxes[i])) << item << " and " << items[i];
+            EXPECT_GE(b.w, 48);
+            EXPECT_GE(b.h, 48);
+            for (size_t i = 0; i < boxes.size(); ++i) EXPECT_FALSE(b.overlaps(boxes[i])) << "and " << items[i];
             boxes.push_back(b);
+            const std::string named = p.get("trolly." + item)["mouseEnabled"].get<bool>() ? item : "trolly";
+            const double x0 = b.x + (b.w - 48) / 2, y0 = b.y + (b.h - 48) / 2;
+            for (int i = 0; i <= 6; ++i)
+                for (int j = 0; j <= 6; ++j) {
+                    json hit = p.cmd("move " + std::to_string(x0 + i * 8) + " " + std::to_string(y0 + j * 8));
+                    EXPECT_EQ(hit["target"], named) << "at " << i << "," << j;
+                }
         }
     };
     check({"cleancloth", "napkin1", "napkin2", "glass", "plate", "bowl", "bunch", "soupspoon", "dinfork", "desfork",
