@@ -224,6 +224,37 @@ TEST(Level4Course, AWrongHandOverFliesBackAndCostsTheBarOnlyWhileABubbleIsOpen) 
     EXPECT_EQ(p.lv()["gameScore"], 200);
 }
 
+// The two laughs share one counter: the one Quoby shows at "laugh" plays three times before it lets
+// the orders go on, the other ("laugh2", kept in her clip) once.
+TEST(Level4Course, EachLaughLetsTheOrdersGoOnAfterItsPasses) {
+    struct Case { const char* label; int passes; };
+    for (Case c : {Case{"laugh", 3}, Case{"laugh2", 1}}) {
+        SCOPED_TRACE(c.label);
+        Level4 p(3);
+        p.nextWanted();
+        ASSERT_TRUE(p.lv()["busy"].get<bool>());
+        p.cmd(std::string("goto @level.quoby ") + c.label);
+        EXPECT_EQ(p.lv()["laughCount"], 1);
+        // A pass is 8 ticks: its last frame starts the next pass at once.
+        for (int pass = 1; pass < c.passes; ++pass) {
+            p.tick(8);
+            EXPECT_EQ(p.lv()["laughCount"], pass + 1);
+            EXPECT_TRUE(p.lv()["busy"].get<bool>());
+        }
+        p.tick(7);
+        EXPECT_TRUE(p.lv()["busy"].get<bool>());
+        EXPECT_EQ(p.label("quoby"), "laugh" + std::string(c.passes == 1 ? "2" : ""));
+        p.tick();
+        json l = p.lv();
+        EXPECT_FALSE(l["busy"].get<bool>());
+        EXPECT_EQ(l["laughCount"], 0);
+        EXPECT_GE(l["orderTime"].get<int>(), 20);
+        EXPECT_LE(l["orderTime"].get<int>(), 29);
+        EXPECT_EQ(l["responseTime"], 0);
+        EXPECT_EQ(p.label("quoby"), "normal");
+    }
+}
+
 // Each wrong hand-over while a dish is asked for steps Quoby on (tense, sobbing, crying, and crying
 // stays) for two bar frames each time; only the voice of the mood she shows goes on.
 TEST(Level4Course, WrongHandOversStepHerMoodsAndOnlyHerLastVoiceGoesOn) {
