@@ -4,6 +4,7 @@
 #include "engine/library_io.h"
 
 #include "engine/file_io.h"
+#include "engine/integrity.h"
 #include "engine/text_escape.h"
 
 #include <cerrno>
@@ -476,14 +477,17 @@ bool writeLibrary(const std::string& dir, const Library& library, std::string& e
             return false;
         }
     }
-    return writeLibraryFile(dir + "/" + kLibraryFile, library, error);
+    if (!writeLibraryFile(dir + "/" + kLibraryFile, library, error)) return false;
+    return writeIntegrityList(dir, libraryFileNames(library), error);
+}
+
+std::vector<std::string> libraryFileNames(const Library& library) {
+    std::vector<std::string> names = {kLibraryFile};
+    for (size_t i = 0; i < library.atlases.size(); ++i) names.push_back(atlasFileName(static_cast<int>(i)));
+    return names;
 }
 
 namespace {
-
-bool readFile(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-    return readRegularFile(path, kMaxFileBytes, out, error);
-}
 
 // The size a PNG's header gives, without decoding it: the signature, then IHDR first.
 bool pngSize(const std::vector<uint8_t>& b, int& w, int& h) {
@@ -511,7 +515,7 @@ bool loadAtlases(Library& lib, const std::string& dir, bool headerOnly, std::str
         std::string apath = dir + "/" + atlasFileName(static_cast<int>(i));
         std::vector<uint8_t> png;
         std::string e;
-        if (!readFile(apath, png, e)) {
+        if (!readListedFile(dir, atlasFileName(static_cast<int>(i)), kMaxFileBytes, png, e)) {
             errors[i] = e;
             return;
         }
@@ -558,7 +562,7 @@ bool loadAtlases(Library& lib, const std::string& dir, bool headerOnly, std::str
 std::unique_ptr<Library> load(const std::string& dir, bool decode, std::string& error) {
     std::string path = dir + "/" + kLibraryFile;
     std::vector<uint8_t> bytes;
-    if (!readFile(path, bytes, error)) return nullptr;
+    if (!readListedFile(dir, kLibraryFile, kMaxFileBytes, bytes, error)) return nullptr;
     auto lib = std::make_unique<Library>();
     std::string why;
     if (!parseLibrary(bytes.data(), bytes.size(), *lib, why)) {

@@ -17,7 +17,7 @@ SoundHandle RecordingAudio::load(const std::string& name) {
         std::string error;
         std::string path = soundPath(assetDir_, name);
         std::optional<double> seconds;
-        if (readFileBytes(path, bytes, error)) {
+        if (readSoundFile(assetDir_, name, bytes, error)) {
             seconds = probeSoundSeconds(bytes.data(), bytes.size(), error);
             if (!seconds) error = path + ": " + error;
         }

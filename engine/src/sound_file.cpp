@@ -1,6 +1,8 @@
 #include "engine/sound_file.h"
 
 #include "engine/file_io.h"
+#include "engine/integrity.h"
+#include "engine/text_escape.h"
 
 #include <cerrno>
 #include <climits>
@@ -120,6 +122,17 @@ std::string soundPath(const std::string& assetDir, const std::string& name) {
 
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
     return readRegularFile(path, kMaxFileBytes, out, error);
+}
+
+bool readSoundFile(const std::string& assetDir, const std::string& name, std::vector<uint8_t>& out,
+                   std::string& error) {
+    // Library names only: nothing that could climb out of the sound folder.
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        name.find("..") != std::string::npos) {
+        error = "no sound may be called \"" + escapeForDisplay(name) + "\"";
+        return false;
+    }
+    return readListedFile(assetDir + "/sound", name + ".ogg", kMaxFileBytes, out, error);
 }
 
 #ifdef __EMSCRIPTEN__

@@ -1,12 +1,15 @@
 // The baked library format: what is written reads back the same, and a missing, cut, foreign or
 // inconsistent file is refused with a message naming the file and the fault.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "art/art_test_support.h"
 #include "engine/library.h"
+#include "engine/file_io.h"
+#include "engine/integrity.h"
 #include "engine/library_io.h"
 
 namespace fs = std::filesystem;
@@ -159,6 +162,79 @@ TEST(LibraryFile, DeferredLoadDecodesTheAtlasesWhenAsked) {
     fs::remove_all(dir);
 }
 
+// Lists the files of `dir` again as they are now, as if the build had made them so; a file that
+// is gone or no file keeps its old line.
+void relist(const fs::path& dir) {
+    std::ifstream in(dir / eng::kIntegrityFile);
+    std::string line, text;
+    while (std::getline(in, line)) {
+        std::string name = line.substr(line.find(' ', 65) + 1);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (fs::is_regular_file(dir / name) && eng::readRegularFile((dir / name).string(), 1u << 30, bytes, error))
+            line = eng::sha256Hex(bytes.data(), bytes.size()) + " " + std::to_string(bytes.size()) + " " + name;
+        text += line + "\n";
+    }
+    in.close();
+    std::ofstream(dir / eng::kIntegrityFile, std::ios::trunc) << text;
+}
+
+// A damaged install is refused by the integrity list before anything is decoded, naming the file.
+TEST(LibraryFile, FilesAreCheckedAgainstTheBuildsList) {
+    eng::Library lib = smallLibrary();
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        std::vector<std::string> expect;
+    };
+    const std::vector<Case> cases = {
+        {"one byte of an atlas changed",
+         [](const fs::path& d) {
+             auto b = fileBytes(d / "atlas_0.png");
+             b[b.size() / 2] ^= 1;
+             putBytes(d / "atlas_0.png", b);
+         },
+         {"atlas_0.png", "SHA-256", "damaged install"}},
+        {"library grown",
+         [](const fs::path& d) {
+             auto b = fileBytes(d / "library.qlib");
+             b.resize(b.size() + 1000000, 'x');
+             putBytes(d / "library.qlib", b);
+         },
+         {"library.qlib", "larger than", "damaged install"}},
+        {"atlas cut short",
+         [](const fs::path& d) {
+             auto b = fileBytes(d / "atlas_0.png");
+             b.resize(b.size() - 1);
+             putBytes(d / "atlas_0.png", b);
+         },
+         {"atlas_0.png", "the build made"}},
+        {"no list", [](const fs::path& d) { fs::remove(d / eng::kIntegrityFile); }, {"integrity.txt", "incomplete"}},
+        {"list damaged", [](const fs::path& d) { arttest::writeText(d / eng::kIntegrityFile, "xyz 12 library.qlib\n"); },
+         {"integrity.txt", "line 1"}},
+        {"a file the list does not name",
+         [](const fs::path& d) { arttest::writeText(d / eng::kIntegrityFile, ""); }, {"library.qlib", "not made by the build"}},
+    };
+    for (auto loader : {&eng::loadLibrary, &eng::loadLibraryDeferred}) {
+        for (const auto& c : cases) {
+            auto dir = arttest::scratchDir("integrity");
+            std::string error;
+            ASSERT_TRUE(eng::writeLibrary(dir.string(), lib, error)) << error;
+            c.spoil(dir);
+            EXPECT_EQ(loader(dir.string(), error), nullptr) << c.what;
+            for (const auto& e : c.expect) EXPECT_NE(error.find(e), std::string::npos) << c.what << ": " << error;
+            fs::remove_all(dir);
+        }
+    }
+    // The list's own hash is SHA-256 as everyone computes it.
+    const std::string abc = "abc";
+    EXPECT_EQ(eng::sha256Hex(reinterpret_cast<const uint8_t*>(abc.data()), 3),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::string longer(1000, 'a');
+    EXPECT_EQ(eng::sha256Hex(reinterpret_cast<const uint8_t*>(longer.data()), longer.size()),
+              "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+}
+
 TEST(LibraryFile, MissingOrBrokenFilesAreClearErrors) {
     eng::Library lib = smallLibrary();
     struct Case {
@@ -228,6 +304,7 @@ TEST(LibraryFile, MissingOrBrokenFilesAreClearErrors) {
             std::string error;
             ASSERT_TRUE(eng::writeLibrary(dir.string(), lib, error)) << error;
             c.spoil(dir);
+            relist(dir);   // these are the reader's own checks, behind the integrity list's
             auto got = loader(dir.string(), error);
             EXPECT_EQ(got, nullptr) << c.what;
             for (const auto& e : c.expect) EXPECT_NE(error.find(e), std::string::npos) << c.what << ": " << error;

@@ -22,6 +22,7 @@
 #include "engine/library_io.h"
 #include "engine/sound_file.h"
 #include "stage_view.h"
+#include "support/damaged_assets.h"
 #include "support/sim_driver.h"
 #include "support/test_library.h"
 
@@ -347,6 +348,25 @@ TEST_F(DesktopWindow, AClickMovesTheGameOn) {
             if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++black;
         }
     EXPECT_LT(black, img.height / 8) << "no letterbox bars at the window's edges";
+}
+
+// Damaged sounds on the desktop: each is named once on stderr, none crashes or holds up the game.
+TEST_F(DesktopWindow, BrokenSoundsAreNamedOnceAndTheGameRuns) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
+    const auto damage = damaged::makeAssets(QUOBY_TEST_ASSETS, dir_ / "assets");
+    fs::path shot = dir_ / "shot.png";
+    Result r = underXvfb({"--assets", (dir_ / "assets").string(), "--window-size", "800x480", "--screenshot-after-ms",
+                          "2500", shot.string()});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::exists(shot)) << r.output;
+    for (const auto& d : damage) {
+        const std::string said = "sound " + d.sound + " is left out";
+        size_t first = r.output.find(said);
+        if (d.how == "missing" || d.how == "a folder" || d.how == "a pipe")
+            EXPECT_NE(first, std::string::npos) << d.how << "\n" << r.output;
+        if (first != std::string::npos)
+            EXPECT_EQ(r.output.find(said, first + 1), std::string::npos) << d.sound << " named twice\n" << r.output;
+    }
 }
 
 TEST(DesktopStart, RefusesClearly) {

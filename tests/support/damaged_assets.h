@@ -39,6 +39,8 @@ inline std::vector<Damage> makeAssets(const fs::path& assets, const fs::path& di
     fs::remove_all(dir);
     fs::create_directories(dir / "sound");
     fs::create_directory_symlink(fs::absolute(assets / "art"), dir / "art");
+    // The build's list as it was: the damaged sounds no longer match it.
+    fs::copy_file(assets / "sound" / "integrity.txt", dir / "sound" / "integrity.txt");
     std::vector<fs::path> sounds;
     for (const auto& e : fs::directory_iterator(assets / "sound"))
         if (e.path().extension() == ".ogg") sounds.push_back(e.path());
@@ -49,7 +51,7 @@ inline std::vector<Damage> makeAssets(const fs::path& assets, const fs::path& di
         const fs::path to = dir / "sound" / sounds[i].filename();
         const std::string name = sounds[i].stem().string();
         if (done.size() >= std::size(hows) || i % 3 != 0) {
-            fs::create_symlink(sounds[i], to);
+            fs::create_symlink(fs::absolute(sounds[i]), to);
             continue;
         }
         const std::string how = hows[done.size() % std::size(hows)];

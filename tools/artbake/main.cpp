@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "bake.h"
+#include "engine/integrity.h"
 #include "engine/library_io.h"
 
 namespace fs = std::filesystem;
@@ -195,6 +196,7 @@ int main(int argc, char** argv) {
             if (!e.empty()) return fail({e});
     }
     if (!eng::writeLibraryFile((outDir / eng::kLibraryFile).string(), lib, error)) return fail({error});
+    if (!eng::writeIntegrityList(outDir.string(), eng::libraryFileNames(lib), error)) return fail({error});
     removeStaleAtlases(outDir, lib.atlases.size());
     phase("write");
 

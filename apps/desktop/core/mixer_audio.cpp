@@ -121,7 +121,7 @@ void MixerAudio::decode(Sound& sound) {
     std::string error;
     std::vector<uint8_t> bytes;
     std::vector<uint8_t> pcm;
-    bool ok = eng::readFileBytes(sound.path, bytes, error);
+    bool ok = eng::readSoundFile(assetDir_, sound.name, bytes, error);
     std::optional<eng::SoundData> data;
     if (ok) {
         data = eng::decodeSound(bytes.data(), bytes.size(), error);
@@ -158,7 +158,8 @@ void MixerAudio::decode(Sound& sound) {
         sound.state = State::Ready;
     } else {
         sound.state = State::Failed;
-        errors_.push_back("sound " + sound.name + " is left out: " + sound.path + ": " + error);
+        if (error.find(sound.path) == std::string::npos) error = sound.path + ": " + error;
+        errors_.push_back("sound " + sound.name + " is left out: " + error);
     }
 }
 

@@ -33,7 +33,11 @@ bool decodeAtlases(Library& library, const std::string& dir, std::string& error)
 // Writes `library`'s library.qlib (not its atlases) to `path`, replacing it whole.
 bool writeLibraryFile(const std::string& path, const Library& library, std::string& error);
 
-// Writes library.qlib and the atlas pictures into `dir` (which must exist).
+// The files a library is baked into: library.qlib and its atlases.
+std::vector<std::string> libraryFileNames(const Library& library);
+
+// Writes library.qlib, the atlas pictures and the integrity list of both into `dir` (which must
+// exist). Loading checks every file against that list before reading it.
 bool writeLibrary(const std::string& dir, const Library& library, std::string& error);
 
 }  // namespace eng

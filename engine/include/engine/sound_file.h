@@ -27,6 +27,11 @@ bool oggEndsWithLastPage(const uint8_t* data, size_t size);
 // Reads a whole file (a regular file of at most 64 MB). On failure returns false and names the path and the reason in `error`.
 bool readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
 
+// Reads the sound `name` of the asset folder after checking it against the folder's integrity
+// list (sound/integrity.txt). On failure returns false and names the file and the reason.
+bool readSoundFile(const std::string& assetDir, const std::string& name, std::vector<uint8_t>& out,
+                   std::string& error);
+
 // Decodes a whole Ogg Vorbis file. A malformed or truncated file gives nullopt and a reason.
 std::optional<SoundData> decodeSound(const uint8_t* data, size_t size, std::string& error);
 
