@@ -601,3 +601,67 @@ TEST(Level3Targets, EveryTapOffersAFinger) {
 }
 
 }  // namespace
+
+namespace {
+
+// The animations at their key frames: Quoby's spoonfuls count to three, a scolding for the slurps
+// (mom's bowl half eaten), a quiet fourth from a bowl nearly empty; her spoon throwing waits as
+// long as mom's lesson lasts; mom eats on without asking again once Quoby is to wipe her mouth.
+TEST(Level3Clips, TheAnimationsWaitAndLoopAsTheyShould) {
+    Level3 p;
+    p.grace();
+    p.napkins();
+    p.give("mhint", "h_bowl1", "bowl1", "pbowl1", true);
+    p.give("hint", "h_bowl2", "bowl2", "pbowl2", true);
+    p.give("hint", "h_vegsoup", "vegsoup", "pbowl2");
+    p.give("mhint", "h_vegsoup", "vegsoup", "pbowl1");
+    p.give("hint", "h_tbspoon", "tbspoon2", "quoby.babyhit");
+    p.until([&] { return p.label("mom") == "sayno1"; });
+    int lesson = 0;
+    while (p.label("mom") == "sayno1" && lesson < 200) {
+        EXPECT_EQ(p.label("quoby"), "throwspoon") << "she waits while mom shows how, tick " << lesson;
+        p.tick();
+        ++lesson;
+    }
+    EXPECT_GT(lesson, 41) << "the lesson outlasts her clip, which waited";
+    EXPECT_LT(p.until([&] { return p.label("quoby") == "normal"; }), 20);
+    EXPECT_EQ(p.frame("pbowl2"), 2) << "her soup back on her plate";
+
+    p.give("mhint", "h_soupspoon1", "soupspoon1", "mom.momhit");
+    p.give("hint", "h_soupspoon", "soupspoon2", "quoby.babyhit");
+    p.waitHand(3);
+    p.tapMom();
+    p.until([&] { return p.label("quoby") == "eatsoup"; });
+    p.forgetSounds();
+    p.until([&] { return p.label("quoby") == "souptense"; });
+    EXPECT_EQ(p.lv()["eatCount"], 3);
+    EXPECT_TRUE(has(started(p), S::SOUND_MOUTH)) << "the 2nd and 3rd spoonfuls slurp";
+    EXPECT_EQ(p.asked("mhint"), "noisediag");
+    EXPECT_EQ(p.label("mom"), "sayno");
+    p.tick();
+    EXPECT_EQ(p.frame("pbowl1"), 3) << "mom's bowl half eaten while she scolds";
+    p.until([&] { return p.label("quoby") == "eatsoup"; });
+    EXPECT_EQ(p.part("quoby.*inbowl")["frame"], 4) << "the bowl nearly empty";
+    p.forgetSounds();
+    p.until([&] { return p.label("quoby") == "placespoon"; });
+    EXPECT_EQ(p.lv()["eatCount"], 4);
+    EXPECT_FALSE(has(started(p), S::SOUND_MOUTH)) << "the 4th is quiet";
+    p.waitHand(5);
+    EXPECT_EQ(p.frame("pbowl2"), 5);
+    EXPECT_TRUE(p.lv()["momHintCalled"]);
+
+    p.clearBowls();
+    p.fishAndChicken();
+    p.rice();
+    p.give("hint", "h_water", "water", "glass2");
+    p.waitHand(17);
+    p.tapMom();
+    p.until([&] { return p.label("mom") == "eatfish"; });
+    EXPECT_EQ(p.asked(), "h_quoby1");
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_EQ(p.label("mom"), "eatfish") << "she eats on, tick " << i;
+        p.tick();
+    }
+}
+
+}  // namespace
