@@ -166,21 +166,21 @@ def one(c, name, drawing, **kw):
 
 # ---------------------------------------------------------------- the room
 
-def room():
-    wall = rect(-10, -10, 820, 360, 0, WALL[0], None)
-    wall += "".join(rect(x, -10, 30, 360, 0, WALL[1], None, 'fill-opacity="0.6"') for x in range(20, 800, 90))
-    wall += rect(-10, 296, 820, 46, 0, "#f7cf9c", None) + line("M-10,296 H810", "#e2b27a", 4)
-    floor = (rect(-10, 340, 820, 150, 0, FLOOR[0], None) + rect(-10, 340, 820, 10, 0, FLOOR[1], None) +
-             "".join(line("M-10,%d H810" % y, FLOOR[1], 3) for y in (372, 412, 456)) +
-             "".join(line("M%d,%d V%d" % (x + (y // 40 % 2) * 60, y, y + 40), FLOOR[1], 3)
-                     for x in range(40, 800, 120) for y in (372, 412)))
+def room_parts():
+    """The dining room in pieces: the striped wall and the floor as tiles the scene repeats, and the
+    window, the picture, the kitchen door and the table on their own, so the atlas holds no
+    stage-sized picture. Each tile reaches 2 units into the next one, which covers it."""
+    wall = (rect(0, -10, 92, 306, 0, WALL[0], None) + rect(20, -10, 30, 306, 0, WALL[1], None, 'fill-opacity="0.6"') +
+            rect(0, 296, 92, 46, 0, "#f7cf9c", None) + line("M0,296 H92", "#e2b27a", 4))
+    floor = (rect(0, 340, 122, 150, 0, FLOOR[0], None) + rect(0, 340, 122, 10, 0, FLOOR[1], None) +
+             "".join(line("M0,%d H122" % y, FLOOR[1], 3) for y in (372, 412, 456)) +
+             line("M100,372 V412 M40,412 V452", FLOOR[1], 3))
     # The evening window: a dark sky, the moon and two stars.
     window = (rect(200, 96, 150, 126, 12, LIGHT_WOOD[0]) + rect(212, 108, 126, 102, 6, "#4b4f8f", None) +
               circle(300, 138, 16, "#fff3b0", None) + circle(308, 132, 14, "#4b4f8f", None) +
               star(236, 130, 6, "#fff3b0") + star(262, 176, 4, "#fff3b0") +
               line("M275,108 V210 M212,159 H338", OUT, 4) +
               path("M192,90 Q220,150 206,228 L192,228 Z", TEAL[0]) + path("M358,90 Q330,150 344,228 L358,228 Z", TEAL[0]))
-    # The lamp over the table, lit.
     # A picture of a flower, and the kitchen door on the right, where the trolley comes from.
     picture = (rect(420, 110, 76, 60, 6, PINK[0]) + rect(428, 118, 60, 44, 3, "#e8f6ff", None) +
                line("M458,160 V140", GREEN[1], 3) + circle(458, 134, 8, YELLOW[0], OUT, 2) +
@@ -201,7 +201,20 @@ def room():
     stains = (ellipse(300, 360, 14, 4, "#f0c38e", None, 'fill-opacity="0.8"') +
               ellipse(440, 312, 10, 3, "#e8b7a8", None, 'fill-opacity="0.8"') +
               "".join(circle(x, y, 2.2, "#e9c890", None) for x, y in [(230, 352), (236, 356), (372, 344), (456, 364)]))
-    return wall + floor + window + picture + door + legs + top + stripes + hang + stains
+    return [("wall", wall), ("floor", floor), ("window", window), ("picture", picture), ("door", door),
+            ("table", legs + top + stripes + hang + stains)]
+
+
+def room_class(c):
+    c.cls("Scene4_bg")
+    R = "levels/level4/room#"
+    for x in range(-90, 800, 90):
+        c.place(None, "drawing", R + "wall", x=x)
+    for x in range(-120, 800, 120):
+        c.place(None, "drawing", R + "floor", x=x)
+    for part in ("window", "picture", "door", "table"):
+        c.place(None, "drawing", R + part)
+    c.end()
 
 
 # ---------------------------------------------------------------- the things on the table
@@ -283,7 +296,6 @@ ART_OF = {
     "water": water_jug, "bunch1": lambda: plate_stack(BLUE[1]), "bunch2": lambda: plate_stack(GREEN[1]),
     "napkin1": lambda: napkin(PINK, "#d9436c"), "napkin2": lambda: napkin(BLUE, "#3a85ba"),
 }
-PAD = {"back": hitbox(-32, -64, 64, 68), "front": hitbox(-32, -48, 64, 50)}
 
 
 def pointer_hand():
@@ -330,7 +342,8 @@ def things_svg():
     # One picture of each thing, as it stands dirty on the table, on the pointer, on the trolley and
     # in the bubble; on the table a finger pad lies under it.
     parts = [("d_" + it, fn()) for it, fn in ART_OF.items()]
-    parts += [("pad_back", PAD["back"]), ("pad_front", PAD["front"]),
+    # One small see-through square, stretched by the timelines to every tap pad and hit area.
+    parts += [("pad", hitbox(-5, -10, 10, 10)),
               ("trolley", trolley()), ("towel", towel()), ("cutlery_cup", cutlery_cup()),
               ("bubble", bubble()), ("pointer", pointer_hand()),
               # Mom's "Well done!": a gold star and a heart in her bubble.
@@ -340,12 +353,10 @@ def things_svg():
               ("star", star(0, 0, 12, YELLOW[0])),
               ("steam", line("M0,0 q-5,-6 0,-12 q5,-6 0,-12", "#ffffff", 3)),
               ("horse", horse()),
-              ("hit_quoby", hitbox(-44, -200, 88, 200)), ("hit_mom", hitbox(-70, -430, 140, 430)),
-              ("hit_trolley", hitbox(-80, -170, 160, 170)),
-              ("hit_small", hitbox(-24, -24, 48, 48))]
+              ]
     svg_file("levels/level4/things", parts, "Level 4's things, bubble and pointer, each around its own pivot.",
              view=(-170, -260, 340, 300))
-    svg_file("levels/level4/room", [("bg", room())], "Level 4's dining room after supper.", view=(-100, -100, 1000, 680))
+    svg_file("levels/level4/room", room_parts(), "Level 4's dining room after supper, in pieces.", view=(-100, -100, 1000, 680))
 
 
 def horse():
@@ -368,10 +379,11 @@ T = "levels/level4/things#"
 
 
 def level4_classes(c):
-    one(c, "L4_hitQuoby", T + "hit_quoby")
-    one(c, "L4_hitMom", T + "hit_mom")
-    one(c, "L4_hitTrolley", T + "hit_trolley")
-    one(c, "L4_hitSmall", T + "hit_small")
+    # Hit areas: the pad (10 x 10, standing on its origin) stretched.
+    one(c, "L4_hitQuoby", T + "pad", sx=8.8, sy=20)
+    one(c, "L4_hitMom", T + "pad", sx=14, sy=43)
+    one(c, "L4_hitTrolley", T + "pad", sx=16, sy=17)
+    one(c, "L4_hitSmall", T + "pad", y=24, sx=4.8, sy=4.8)
     one(c, "L4_horse", T + "horse")
 
     # The things on the table: shown on their resting frame, nothing on "blank" (taken).
@@ -386,7 +398,11 @@ def level4_classes(c):
         else:
             labels, n, blank = [(1, "visible"), (2, "blank")], 2, 2
         c.cls("L4_" + it, n, labels)
-        c.place(None, "drawing", T + ("pad_back" if ITEMS[it][1] == BACK else "pad_front"), frames=(1, blank - 1))
+        # Its finger pad: 64 wide, from 64 above its foot (48 in the front row) to just below it.
+        if ITEMS[it][1] == BACK:
+            c.place(None, "drawing", T + "pad", frames=(1, blank - 1), y=4, sx=6.4, sy=6.8)
+        else:
+            c.place(None, "drawing", T + "pad", frames=(1, blank - 1), y=2, sx=6.4, sy=5.0)
         c.place(None, "drawing", T + "d_" + it, frames=(1, blank - 1))
         c.end()
         one(c, "L4_D" + it, T + "d_" + it, y=18)
@@ -614,7 +630,7 @@ def step4_class(c):
 def main():
     things_svg()
     c = Clips("levels/level4/scene", "Level 4: the dining room and the scene with every placed object.")
-    one(c, "Scene4_bg", "levels/level4/room#bg")
+    room_class(c)
     step4_class(c)
     c.write()
     c = Clips("levels/level4/level4", "Level 4's things, trolley, bubble, pointer, and Quoby's and mom's clips.")
