@@ -410,8 +410,17 @@ def dirty_bundle():
             ellipse(-14, -12, 9, 5, "#b78b5a", None) + ellipse(18, 4, 7, 4, "#b78b5a", None) + circle(24, -24, 3, "#9c6a3c", None))
 
 
-def trolley_art():
-    """The serving trolley: origin on the floor under its middle."""
+def wheel_art():
+    """A trolley wheel around its axle, with spokes so that it is seen to turn."""
+    return (circle(0, 0, 11, "#4a4f5c", OUT, 2.5) + line("M-7,0 H7 M0,-7 V7", SILVER[1], 2.5) +
+            circle(0, 0, 3.5, SILVER[0], None))
+
+
+WHEELS = [(-92, -8), (92, -8)]
+
+
+def trolley_art(wheels=False):
+    """The serving trolley: origin on the floor under its middle; its wheels are drawn apart."""
     s = ""
     for x in (-106, 100):
         s += shaded(rr(x, -258, 8, 254, 4), SILVER[0], SILVER[1], -2, 0, 2.5)
@@ -419,8 +428,8 @@ def trolley_art():
                                                                                SILVER[1], 4)
     for y in SHELVES:
         s += shaded(rr(-114, y, 228, 9, 4), TEAL[0], TEAL[1], 0, -2)
-    for x in (-92, 92):
-        s += circle(x, -8, 11, "#4a4f5c", OUT, 2.5) + circle(x, -8, 4, SILVER[0], None)
+    if wheels:
+        s += "".join('<g transform="translate(%g,%g)">%s</g>' % (x, y, wheel_art()) for x, y in WHEELS)
     return s
 
 
@@ -482,7 +491,7 @@ def things_svg():
     parts = [(k, f()) for k, f in ART_OF.items()]
     parts += [
         ("table", table_art()), ("cloth_dirty", cloth_art("dirty")), ("cloth_clean", cloth_art("clean")),
-        ("wrinkles", wrinkles()), ("trolley", trolley_art()), ("basket", basket_art()), ("basket_cloth", basket_cloth()),
+        ("wrinkles", wrinkles()), ("trolley", trolley_art()), ("wheel", wheel_art()), ("basket", basket_art()), ("basket_cloth", basket_cloth()),
         ("bundle", dirty_bundle()), ("family_place", family_place()), ("bubble", bubble_art()),
         ("pointer", pointer_hand()), ("rub", rub_hand()), ("arrow", arrow()), ("pill", tool_pill()),
         ("sparkle", sparkle()),
@@ -521,8 +530,16 @@ def item_classes(c):
         c.end()
 
 
+def trolley_still(c, frames=None):
+    """The trolley standing: its frame, its wheels and the basket."""
+    c.place(None, "drawing", TH + "trolley", frames=frames)
+    for x, y in WHEELS:
+        c.place(None, "drawing", TH + "wheel", frames=frames, x=x, y=y)
+    c.place(None, "drawing", TH + "basket", frames=frames, x=BASKET[0], y=BASKET[1])
+
+
 def load(c, name, items, extra=()):
-    """A picture of the trolley with these things on it (for its rides)."""
+    """A picture of the trolley with these things on it (for its rides; the ride turns the wheels)."""
     c.cls(name)
     c.place(None, "drawing", TH + "trolley")
     c.place(None, "drawing", TH + "basket", x=BASKET[0], y=BASKET[1])
@@ -535,11 +552,17 @@ def load(c, name, items, extra=()):
 
 
 def ride(c, name, load_cls, x0, x1):
+    """The trolley rolling from x0 to x1, slowing down, its wheels turning as far as it rolls."""
     c.cls(name, 10)
+    steps = [(1, 0.0), (4, 0.55), (7, 0.88), (10, 1.0)]
     c.place("introlly", "clip", load_cls, x=x0, tween=True)
-    c.key(4, x=x0 + (x1 - x0) * 0.55, y=-3, tween=True)
-    c.key(7, x=x0 + (x1 - x0) * 0.88, y=0, tween=True)
-    c.key(10, x=x1)
+    for f, k in steps[1:]:
+        c.key(f, x=x0 + (x1 - x0) * k, y=-3 if f == 4 else 0, tween=f < 10)
+    for wx, wy in WHEELS:
+        c.place(None, "drawing", TH + "wheel", x=x0 + wx, y=wy, tween=True)
+        for f, k in steps[1:]:
+            # Turned by the distance rolled over the radius (11), in degrees.
+            c.key(f, x=x0 + (x1 - x0) * k + wx, rot=(x1 - x0) * k / 11 * 57.2958, tween=f < 10)
     c.end()
 
 
@@ -555,12 +578,10 @@ def trolley_classes(c):
     ride(c, "trollerdis1copy_587", "L2_load_dishes", 320, 0)
     c.cls("trolleycopy_568", 9)
     c.place(None, "clip", "trolley5_578", frames=(4, 4))
-    c.place(None, "drawing", TH + "trolley", frames=(5, 5))
-    c.place(None, "drawing", TH + "basket", frames=(5, 5), x=BASKET[0], y=BASKET[1])
+    trolley_still(c, (5, 5))
     c.place(None, "clip", "trolley5rev_585", frames=(6, 6))
     c.place(None, "clip", "trollerdis1copy_587", frames=(7, 7))
-    c.place(None, "drawing", TH + "trolley", frames=(8, 9))
-    c.place(None, "drawing", TH + "basket", frames=(8, 9), x=BASKET[0], y=BASKET[1])
+    trolley_still(c, (8, 9))
     for it in ITEMS:
         x, y = item_pos(it)
         c.place(it, "clip", "L2_item_" + it, frames=(8, 9) if it in DISHES else (5, 5), x=x, y=y)
@@ -792,7 +813,7 @@ def page_picture():
     out += at(rice_art(), 442, 277, 0.58)
     # Quoby asks for the soup: her bubble, the soup in it.
     out += at(bubble_art() + at(soup_art(), 8, -64, 1.2), 214, 232, 0.62)
-    trolley = trolley_art() + at(basket_art(), BASKET[0], BASKET[1])
+    trolley = trolley_art(wheels=True) + at(basket_art(), BASKET[0], BASKET[1])
     for art, (x, y) in [("vegsoup", (-72, SHELVES[0])), ("cake", (72, SHELVES[0])), ("fish", (-72, SHELVES[1])),
                         ("water", (72, SHELVES[1])), ("chicken", (-72, SHELVES[2]))]:
         trolley += at(ART_OF[art](), x, y, 1.1)
