@@ -629,9 +629,13 @@ def quoby_clips(c):
 
     anim(c, "Mc_Babytakesoup_452", 32, "Quoby_seated_happy",
          build=lambda cc: to_mouth(cc, "spoon", 14, 1))
-    anim(c, "Mc_Babysitprayertime_454", 90, "Quoby_seated_clap",
-         build=lambda cc: cc.place(None, "drawing", T + "sparkle", x=0, y=-290, scale=0.5, tween=True) or
-         cc.key(90, y=-320, scale=1.5, alpha=0))
+    def pray(cc):
+        # hands together over her head: grace before the meal
+        cc.place(None, "drawing", T + "pray", x=54, y=-250, scale=0.9, alpha=0, tween=True)
+        cc.key(12, alpha=1, tween=True)
+        cc.key(80, y=-262, alpha=1, tween=True)
+        cc.key(90, y=-266, alpha=0)
+    anim(c, "Mc_Babysitprayertime_454", 90, "Quoby_seated_clap", build=pray)
     anim(c, "Mc_Babysitnapkinonlaps_456", 23, "Quoby_seated_ok",
          build=lambda cc: (cc.place(None, "drawing", P + "napkin", x=40, y=-170, scale=1.2, tween=True),
                            cc.key(23, x=0, y=-120, scale=1.5)))
@@ -932,6 +936,12 @@ def mom_clips(c):
             c.place(None, "drawing", P + d, x=x, y=y, rot=rot, scale=s)
         c.end()
     posed("L3_m_holdspoon", "Mom_standing_ok", [("spoon", M_HAND, 20, 1.3)])
+    c.cls("L3_m_pray", 40)
+    c.place(None, "clip", "Mom_standing_clap")
+    c.place(None, "drawing", T + "pray", x=-120, y=-400, scale=1.4, tween=True)
+    c.key(20, y=-410, tween=True)
+    c.key(40, y=-400)
+    c.end()
     posed("L3_m_holdknife", "Mom_standing_ok", [("knife", M_HAND, 0, 1.3)], table=fish_plate)
     posed("L3_m_askquoby1", "Mom_standing_ok", [("knife", M_HAND, 0, 1.3), ("fork", (M_HAND[0] + 100, M_HAND[1]), 0, 1.3)],
           table=lambda cc: fish_plate(cc, cut=True))
@@ -941,7 +951,7 @@ def mom_clips(c):
               (13, "askquoby"), (14, "askquoby1"), (15, "cleanface"), (16, "tense")]
     c.cls("L3_mom", 16, labels)
     poses = {1: "Mom_standing_normal", 2: "momprayertime_399", 3: "momteachQuobyhowtodrinksoup_429",
-             4: "Mom_standing_clap", 5: "momputnapkin_402", 6: "L3_m_holdspoon", 7: "momtakesoupspoon_403",
+             4: "L3_m_pray", 5: "momputnapkin_402", 6: "L3_m_holdspoon", 7: "momtakesoupspoon_403",
              8: "momtakeplacespoon_412", 9: "L3_m_holdknife", 11: "momhowtoeatfish_423",
              13: "momhowtoeatfishwatchquoby_424", 14: "L3_m_askquoby1", 15: "momputnapkincleanmouth_430",
              16: "Mom_standing_scold"}
