@@ -258,6 +258,15 @@ def table_art():
     return back_legs + legs + shaded(rr(-172, -4, 344, 18, 5), WOOD[0], WOOD[1], 0, -3) + shaded(top, LIGHTWOOD[0], LIGHTWOOD[1], -6, -4)
 
 
+def table_pieces():
+    """The table in pieces for the scene (a leg drawn once, placed twice): less atlas than the whole."""
+    top = "M-170,0 L-154,-72 H154 L170,0 Z"
+    return [("table_backleg", rect(-6, -60, 12, 110, 3, WOOD[1])),
+            ("table_leg", shaded(rr(-8, 10, 16, 96, 4), WOOD[0], WOOD[1], -3, 0)),
+            ("table_top", shaded(rr(-172, -4, 344, 18, 5), WOOD[0], WOOD[1], 0, -3) +
+             shaded(top, LIGHTWOOD[0], LIGHTWOOD[1], -6, -4))]
+
+
 def cloth_art(kind):
     """A cloth over the table top, hanging down over its front."""
     top = "M-176,2 L-158,-74 H158 L176,2 L172,26 Q150,32 130,26 Q100,34 70,26 Q40,34 0,27 Q-40,34 -70,26 " \
@@ -433,6 +442,14 @@ def trolley_art(wheels=False):
     return s
 
 
+def trolley_pieces():
+    """The trolley's frame in pieces for the scene: a post and a shelf drawn once, placed often."""
+    return [("trolley_post", shaded(rr(-4, -258, 8, 254, 4), SILVER[0], SILVER[1], -2, 0, 2.5)),
+            ("trolley_handle", line("M104,-250 Q128,-266 124,-290 Q122,-302 110,-300", OUT, 8) +
+             line("M104,-250 Q128,-266 124,-290 Q122,-302 110,-300", SILVER[1], 4)),
+            ("trolley_shelf", shaded(rr(-114, 0, 228, 9, 4), TEAL[0], TEAL[1], 0, -2))]
+
+
 def family_place():
     """A plate of the family's, with its napkin folded beside it."""
     return plate_art(24) + '<g transform="translate(34,2) scale(0.55)">%s</g>' % napkin_art(YELLOW)
@@ -488,10 +505,10 @@ DRAWING.update({"napkin1": "napkin_y", "napkin2": "napkin"})
 
 
 def things_svg():
-    parts = [(k, f()) for k, f in ART_OF.items()]
+    parts = [(k, f()) for k, f in ART_OF.items()] + table_pieces() + trolley_pieces()
     parts += [
-        ("table", table_art()), ("cloth_dirty", cloth_art("dirty")), ("cloth_clean", cloth_art("clean")),
-        ("wrinkles", wrinkles()), ("trolley", trolley_art()), ("wheel", wheel_art()), ("basket", basket_art()), ("basket_cloth", basket_cloth()),
+        ("cloth_dirty", cloth_art("dirty")), ("cloth_clean", cloth_art("clean")),
+        ("wrinkles", wrinkles()), ("wheel", wheel_art()), ("basket", basket_art()), ("basket_cloth", basket_cloth()),
         ("bundle", dirty_bundle()), ("family_place", family_place()), ("bubble", bubble_art()),
         ("pointer", pointer_hand()), ("rub", rub_hand()), ("arrow", arrow()), ("pill", tool_pill()),
         ("sparkle", sparkle()),
@@ -530,9 +547,18 @@ def item_classes(c):
         c.end()
 
 
+def trolley_frame(c, frames=None):
+    """The trolley's posts, handle and shelves, as one picture of them would show them."""
+    for x in (-102, 104):
+        c.place(None, "drawing", TH + "trolley_post", frames=frames, x=x)
+    c.place(None, "drawing", TH + "trolley_handle", frames=frames)
+    for y in SHELVES:
+        c.place(None, "drawing", TH + "trolley_shelf", frames=frames, y=y)
+
+
 def trolley_still(c, frames=None):
     """The trolley standing: its frame, its wheels and the basket."""
-    c.place(None, "drawing", TH + "trolley", frames=frames)
+    trolley_frame(c, frames)
     for x, y in WHEELS:
         c.place(None, "drawing", TH + "wheel", frames=frames, x=x, y=y)
     c.place(None, "drawing", TH + "basket", frames=frames, x=BASKET[0], y=BASKET[1])
@@ -541,7 +567,7 @@ def trolley_still(c, frames=None):
 def load(c, name, items, extra=()):
     """A picture of the trolley with these things on it (for its rides; the ride turns the wheels)."""
     c.cls(name)
-    c.place(None, "drawing", TH + "trolley")
+    trolley_frame(c)
     c.place(None, "drawing", TH + "basket", x=BASKET[0], y=BASKET[1])
     for e in extra:
         c.place(None, "drawing", TH + e, x=BASKET[0], y=BASKET[1])
@@ -596,7 +622,11 @@ def table_classes(c):
     c.key(12, alpha=0)
     c.end()
     c.cls("tablecopy3_596", 3, [(1, "visible"), (2, "invisible"), (3, "cleancloth")])
-    c.place(None, "drawing", TH + "table")
+    for x in (-140, 140):
+        c.place(None, "drawing", TH + "table_backleg", x=x)
+    for x in (-152, 152):
+        c.place(None, "drawing", TH + "table_leg", x=x)
+    c.place(None, "drawing", TH + "table_top")
     c.place(None, "drawing", TH + "cloth_dirty", frames=(1, 1))
     c.place("intable", "clip", "L2_smoothing", frames=(3, 3))
     c.end()
