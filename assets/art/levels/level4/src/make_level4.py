@@ -314,13 +314,23 @@ def bubble(w=118, h=96):
             path("M-10,-21 L8,-21 L-5,-3 Z", PAPER, None))
 
 
-def trolley(loaded=False):
+WHEELS = (-58, 58)       # where the trolley's wheels turn, below its posts
+WHEEL_R = 11
+
+
+def wheel():
+    """One wheel of the trolley, around its hub; the spoke shows it turning."""
+    return circle(0, 0, WHEEL_R, "#5f6470") + line("M0,0 V-%g" % (WHEEL_R - 2), GREY[0], 3) + circle(0, 0, 4, GREY[0], OUT, 2)
+
+
+def trolley(loaded=False, wheels=True):
     """The serving trolley, origin between its wheels on the floor; shelves at TOP_SHELF, LOW_SHELF."""
     frame = (line("M-66,-150 V-8 M66,-118 V-8", OUT, 9) + line("M-66,-150 V-8 M66,-118 V-8", GREY[0], 4) +
              line("M-66,-150 q0,-14 14,-14 H-40", OUT, 9) + line("M-66,-150 q0,-14 14,-14 H-40", GREY[0], 4))
     shelf = lambda y: rect(-76, y, 152, 12, 5, TEAL[0]) + rect(-76, y + 7, 152, 5, 2, TEAL[1], None)
-    wheels = "".join(circle(x, -2, 11, "#5f6470") + circle(x, -2, 4, GREY[0], OUT, 2) for x in (-58, 58))
-    s = frame + shelf(TOP_SHELF) + shelf(LOW_SHELF) + wheels
+    s = frame + shelf(TOP_SHELF) + shelf(LOW_SHELF)
+    if wheels:
+        s += "".join(g(wheel(), x, -2) for x in WHEELS)
     if loaded:
         for it, (x, y) in SLOTS.items():
             s += g(ART_OF[it](), x, y, TROLLEY_SCALE)
@@ -344,7 +354,7 @@ def things_svg():
     parts = [("d_" + it, fn()) for it, fn in ART_OF.items()]
     # One small see-through square, stretched by the timelines to every tap pad and hit area.
     parts += [("pad", hitbox(-5, -10, 10, 10)),
-              ("trolley", trolley()), ("towel", towel()), ("cutlery_cup", cutlery_cup()),
+              ("trolley", trolley(wheels=False)), ("wheel", wheel()), ("towel", towel()), ("cutlery_cup", cutlery_cup()),
               ("bubble", bubble()), ("pointer", pointer_hand()),
               # Mom's "Well done!": a gold star and a heart in her bubble.
               ("praise", bubble() + star(-8, -70, 30, YELLOW[0]) + heart(30, -44, 22, RED[0])),
@@ -422,14 +432,28 @@ def level4_classes(c):
     c.end()
 
     # ---- the trolley: away, arriving, standing by while it is loaded, leaving ----
+    # Its wheels turn as far as it rolls: a turn of the wheel for every 2 pi r units.
+    def turn(dx):
+        return math.degrees(dx / WHEEL_R)
+
+    def rolling(path_keys):
+        """The bare trolley and its two turning wheels along (frame, x) keys."""
+        c.place(None, "drawing", T + "trolley", x=path_keys[0][1], tween=True)
+        for f, x in path_keys[1:]:
+            c.key(f, x=x, tween=f != path_keys[-1][0])
+        for wx in WHEELS:
+            f0, x0 = path_keys[0]
+            c.place(None, "drawing", T + "wheel", x=x0 + wx, y=-2, rot=turn(x0), tween=True)
+            for f, x in path_keys[1:]:
+                c.key(f, x=x + wx, rot=turn(x), tween=f != path_keys[-1][0])
+
     c.cls("trolly1step4_207", 20)
-    c.place(None, "drawing", T + "trolley", x=190, tween=True)
-    c.key(16, x=-6, tween=True)
-    c.key(20, x=0)
+    rolling([(1, 190), (16, -6), (20, 0)])
     c.end()
     c.cls("trollerdis1step4_245", 20)
     # The trolley and everything on it roll away together.
-    loaded = [("trolley", 0, 0, 1), ("towel", 0, 0, 1), ("cutlery_cup", 0, 0, 1)] + \
+    rolling([(1, 0), (4, -8), (20, 200)])
+    loaded = [("towel", 0, 0, 1), ("cutlery_cup", 0, 0, 1)] + \
         [("d_" + it, x, y, TROLLEY_SCALE) for it, (x, y) in SLOTS.items()]
     for art, x, y, s in loaded:
         c.place(None, "drawing", T + art, x=x, y=y, scale=s, tween=True)
@@ -439,6 +463,8 @@ def level4_classes(c):
     c.cls("trolley_206", 4, [(1, "away"), (2, "come"), (3, "stand"), (4, "go")])
     c.place(None, "clip", "trolly1step4_207", frames=(2, 2))
     c.place(None, "drawing", T + "trolley", frames=(3, 3))
+    for wx in WHEELS:
+        c.place(None, "drawing", T + "wheel", frames=(3, 3), x=wx, y=-2)
     c.place("tnapkin", "clip", "L4_trolleyTowel", frames=(3, 3))
     c.place("bunch2", "clip", "L4_trolleyCup", frames=(3, 3))
     for it, (x, y) in SLOTS.items():
