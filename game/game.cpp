@@ -11,6 +11,7 @@
 #include "game/levels/level2/Step2Clips.h"
 #include "game/levels/Step.h"
 #include "game/porting/PortingReport.h"
+#include "game/shell/ParentalGate.h"
 #include "game/shell/MainClass.h"
 #include "game/shell/PauseScreen.h"
 #include "game/shell/Screens.h"
@@ -81,6 +82,7 @@ private:
 void registerGame(eng::Runtime& runtime) {
     registerDocument(runtime);
     registerScreens(runtime);
+    registerParentalGate(runtime);
     runtime.registry().setFactory("PauseScreen", [](eng::Runtime& rt, const eng::ClipClass* c) -> std::shared_ptr<eng::Clip> {
         return std::make_shared<PauseScreen>(rt, c);
     });

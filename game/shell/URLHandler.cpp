@@ -1,5 +1,6 @@
 #include "game/shell/URLHandler.h"
 
+#include "game/shell/ParentalGate.h"
 #include "game/shell/Settings.h"
 
 namespace game {
@@ -23,13 +24,8 @@ const std::string URLHandler::moreGamesLink = settings::kMoreGamesLink;
 const std::string URLHandler::addGamesLink = settings::kAddGamesLink;
 const std::string URLHandler::siteLink = settings::kSiteLink;
 
-void URLHandler::open(eng::Runtime& runtime, const std::string& address) {
-    if (address.empty()) return;
-    eng::Browser* browser = runtime.platform().browser;
-    if (!browser) return;
-    // A refusal leaves the game where it is.
-    (void)browser->openUrl(address);
-}
+// Every link leaves the game only through the grown-up's gate, which opens it once passed.
+void URLHandler::open(eng::Runtime& runtime, const std::string& address) { ParentalGate::ask(runtime, address); }
 
 void URLHandler::openPlayMoreGames(eng::Runtime& runtime) { open(runtime, moreGamesLink); }
 void URLHandler::openAddMoreGames(eng::Runtime& runtime) { open(runtime, addGamesLink); }

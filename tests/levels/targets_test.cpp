@@ -89,6 +89,11 @@ TEST(FingerTargets, ShellScreens) {
     p.press("@screen.BtnBack");
     p.press("@screen.BtnCredit");
     expectTargets(p, {"@screen.BtnBack", "@screen.btnUrl", "@screen.btnUrl1", "@screen.ourURL"});
+    p.press("@screen.btnUrl");
+    std::vector<std::string> gate = {"@doc.parentalGate.btnGateBack"};
+    for (int d = 0; d < 10; ++d) gate.push_back("@doc.parentalGate.key" + std::to_string(d));
+    expectTargets(p, gate);
+    p.press("@doc.parentalGate.btnGateBack");
     p.press("@screen.BtnBack");
     p.press("@screen.BtnPlay");
     expectTargets(p, {"@screen.btnStart", "@screen.soundBn.s1", "@screen.soundBnEffects.s3"});

@@ -257,8 +257,11 @@ TEST(Links, ButtonsOpenTheirPagesAndKeepTheScreen) {
 
     p.press("@screen.BtnCredit");
     p.press("@screen.btnUrl");
+    EXPECT_TRUE(p.passGate());
     p.press("@screen.btnUrl1");
+    EXPECT_TRUE(p.passGate());
     p.press("@screen.ourURL");
+    EXPECT_FALSE(p.passGate()) << "no gate before a link that is not set";
     json opened = p.cmd("links")["opened"];
     ASSERT_EQ(opened.size(), 2u) << "the site link is not set";
     EXPECT_NE(opened[0], opened[1]);
@@ -269,6 +272,7 @@ TEST(Links, ButtonsOpenTheirPagesAndKeepTheScreen) {
           std::to_string(p.get("@screen.familyLogo")["bounds"][1].get<double>() + 4));
     EXPECT_EQ(p.cmd("links")["opened"].size(), 2u);
     p.press("@screen.familyLogo.btnLogo");
+    EXPECT_TRUE(p.passGate());
     EXPECT_EQ(p.cmd("links")["opened"].size(), 3u);
     EXPECT_EQ(p.cmd("links")["opened"][2], opened[1]) << "the second portal's home page";
 }

@@ -91,6 +91,17 @@ public:
         }
     }
 
+    // A grown-up's answer to the gate before a link: the three numbers its words ask for. False
+    // when no gate is up.
+    bool passGate() {
+        if (driver_.cmd("get @doc.parentalGate").contains("error")) return false;
+        for (int i = 1; i <= 3; ++i) {
+            int digit = (get("@doc.parentalGate.word" + std::to_string(i))["frame"].get<int>() - 1) % 10;
+            press("@doc.parentalGate.key" + std::to_string(digit));
+        }
+        return true;
+    }
+
     simtest::SimDriver& driver() { return driver_; }
 
 private:
