@@ -4,6 +4,7 @@
 
 #include "engine/library.h"
 #include "engine/library_io.h"
+#include "engine/sound_file.h"
 
 namespace app {
 namespace {
@@ -32,13 +33,27 @@ bool isDir(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The art's description alone; its atlases keep their sizes and have no pixels.
+std::shared_ptr<eng::Library> loadDescription(const std::string& dir, std::string& error) {
+    const std::string path = dir + "/" + eng::kLibraryFile;
+    std::vector<uint8_t> bytes;
+    if (!eng::readFileBytes(path, bytes, error)) return nullptr;
+    auto library = std::make_shared<eng::Library>();
+    if (!eng::parseLibrary(bytes.data(), bytes.size(), *library, error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    return library;
+}
+
 }  // namespace
 
 std::unique_ptr<game::GameView> launch(eng::Runtime& runtime, const LaunchOptions& options, std::string& error) {
     if (options.documentClass.empty()) game::registerGame(runtime);
     std::string artDir = options.assetDir + "/art";
-    std::shared_ptr<eng::Library> library =
-        options.deferAtlases ? eng::loadLibraryDeferred(artDir, error) : eng::loadLibrary(artDir, error);
+    std::shared_ptr<eng::Library> library;
+    if (options.atlasesLater) library = loadDescription(artDir, error);
+    else library = options.deferAtlases ? eng::loadLibraryDeferred(artDir, error) : eng::loadLibrary(artDir, error);
     if (!library) return nullptr;
     if (!runtime.setLibrary(library, error)) return nullptr;
     if (!options.documentClass.empty()) {

@@ -13,6 +13,7 @@ struct LaunchOptions {
     std::string assetDir;        // holds art/ and sound/
     std::string documentClass;   // a plain clip of this class stands in for the game (fixtures)
     bool deferAtlases = false;   // leave the atlas pictures undecoded until something draws
+    bool atlasesLater = false;   // the atlas files themselves come later (the web page fetches them)
 };
 
 // On failure returns null with a one-line reason in `error`.

@@ -94,10 +94,11 @@ EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
     app::LaunchOptions options;
     options.assetDir = "/assets";
     if (documentClass) options.documentClass = documentClass;
-    options.deferAtlases = true;   // the renderer decodes them one by one, straight to the GPU
+    options.deferAtlases = true;   // the page brings each in when a screen wants it
+    options.atlasesLater = true;
+    game->renderer->setAtlasDir(options.assetDir + "/art");
     std::string error;
     game->view = app::launch(*game->runtime, options, error);
-    if (game->view && !game->renderer->uploadAtlasFiles(options.assetDir + "/art", error)) game->view.reset();
     if (!game->view) {
         g = nullptr;
         lastError = error.empty() ? "the game did not start" : error;
@@ -115,11 +116,13 @@ EMSCRIPTEN_KEEPALIVE void quoby_resize(double cssWidth, double cssHeight, double
 }
 
 // One animation frame: the ticks due at `nowMs`, then a drawn frame. 0: go on; 1: the game asked
-// to exit; 2: no game.
+// to exit; 2: no game; 3: the art cannot be drawn (quoby_error() says why).
 EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
     if (!g || g->stopped) return 2;
     const double began = emscripten_get_now();
-    if (g->lastMs < 0) g->lastMs = nowMs;
+    // While the screen lacks some of its art (still on its way), the game waits for it rather
+    // than play on unseen.
+    if (g->lastMs < 0 || g->renderer->missingLastFrame() > 0) g->lastMs = nowMs;
     int due = static_cast<int>(std::floor((nowMs - g->lastMs) / eng::Runtime::kTickMs));
     if (due > kMaxTicksPerFrame) {
         due = kMaxTicksPerFrame;
@@ -138,18 +141,26 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
     g->renderer->setView(pw, ph, web::StageFit::compute(g->app.scaleMode, pw, ph));
     g->runtime->present();
     ++g->frames;
+    if (!g->renderer->lastAtlasError().empty()) {
+        lastError = g->renderer->lastAtlasError();
+        g->stopped = true;
+        return 3;
+    }
     const double spent = emscripten_get_now() - began;
     g->audio.work(kDecodeMsPerFrame);
     const double withDecoding = emscripten_get_now() - began;
     if (withDecoding > g->frameMsMaxWithDecoding) g->frameMsMaxWithDecoding = withDecoding;
     g->frameMsTotal += spent;
     if (spent > g->frameMsMax) g->frameMsMax = spent;
-    if (!g->firstFrameDrawn) {
+    if (!g->firstFrameDrawn && g->renderer->missingLastFrame() == 0) {
         g->firstFrameDrawn = true;
         qb_first_frame();
     }
     return g->app.exitRequested ? 1 : 0;
 }
+
+// Atlases the screen on display lacks (still on their way); the last frame stays meanwhile.
+EMSCRIPTEN_KEEPALIVE int quoby_waiting_for_art() { return g ? g->renderer->missingLastFrame() : 0; }
 
 // kind: 0 down, 1 up, 2 move; the point in CSS pixels from the canvas's top-left corner.
 EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y, int touch) {
@@ -269,6 +280,13 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
         s.set("quads", g->renderer->quadsLastFrame());
         s.set("batches", g->renderer->batchesLastFrame());
         s.set("drawCommands", static_cast<long long>(g->runtime->renderList().size()));
+        eng::Json resident = eng::Json::array(), wanted = eng::Json::array();
+        for (int i : g->renderer->residentAtlases()) resident.push(i);
+        for (int i : eng::atlasIndices(g->runtime->atlasesWanted())) wanted.push(i);
+        s.set("atlases", resident);
+        s.set("atlasesWanted", wanted);
+        s.set("atlasBytes", g->renderer->residentBytes());
+        s.set("atlasesMissing", g->renderer->missingLastFrame());
         s.set("pointerDowns", g->pointerDowns);
         s.set("lastTarget", g->lastTarget);
         s.set("backKeys", g->backKeys);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/atlas_use.h"
 #include "engine/library_io.h"
 #include "engine/sound_file.h"
 
@@ -142,13 +143,14 @@ void WebGLRenderer::setAtlases(const std::vector<eng::Image>& atlases) {
     upload();
 }
 
+// Atlases that came with their pixels (tests, fixtures) go up at once; the others when wanted.
 void WebGLRenderer::upload() {
     if (!ok()) return;
-    if (!textures_.empty()) glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    for (unsigned t : textures_)
+        if (t) glDeleteTextures(1, &t);
     textures_.assign(atlases_ ? atlases_->size() : 0, 0);
     sizes_.assign(textures_.size(), {0, 0});
-    if (textures_.empty()) return;
-    glGenTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+    asked_.assign(textures_.size(), false);
     for (size_t i = 0; i < textures_.size(); ++i) {
         const eng::Image& img = (*atlases_)[i];
         if (img.width > 0 && img.height > 0 && img.pixels.size() >= static_cast<size_t>(img.width) * img.height * 4)
@@ -166,6 +168,7 @@ void WebGLRenderer::setTextureParameters(unsigned texture) {
 }
 
 void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
+    if (!textures_[index]) glGenTextures(1, &textures_[index]);
     setTextureParameters(textures_[index]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     sizes_[index] = {img.width, img.height};
@@ -187,33 +190,83 @@ EM_JS(int, qb_upload_decoded_atlas, (unsigned texture, int index, int width, int
     return ok;
 });
 
-bool WebGLRenderer::uploadAtlasFiles(const std::string& dir, std::string& error) {
-    atlasDir_ = dir;
-    if (!ok() || !atlases_) return true;
-    for (size_t i = 0; i < textures_.size(); ++i) {
-        const eng::Image& known = (*atlases_)[i];
-        if (sizes_[i].first > 0) continue;   // came with its pixels
-        setTextureParameters(textures_[i]);
-        if (qb_upload_decoded_atlas(textures_[i], static_cast<int>(i), known.width, known.height)) {
-            sizes_[i] = {known.width, known.height};
-            continue;
-        }
-        const std::string path = dir + "/" + eng::atlasFileName(static_cast<int>(i));
-        std::vector<uint8_t> bytes;
-        if (!eng::readFileBytes(path, bytes, error)) return false;
-        eng::Image img;
-        if (!eng::decodePng(bytes.data(), bytes.size(), img, error)) {
-            error = path + ": " + error;
-            return false;
-        }
-        if (img.width != known.width || img.height != known.height) {
-            error = path + ": " + std::to_string(img.width) + "x" + std::to_string(img.height) + ", the library says " +
-                    std::to_string(known.width) + "x" + std::to_string(known.height);
-            return false;
-        }
-        uploadTexture(i, img);
+// The page's state of an atlas: 0 not there yet, 1 a decoded picture waits, 2 only its file (in
+// the in-memory file system) is there, 3 it cannot be had.
+EM_JS(int, qb_atlas_state, (int index), { return Module.quoby.atlasState(index); });
+EM_JS(void, qb_want_atlas, (int index, int urgent), { Module.quoby.wantAtlas(index, urgent); });
+EM_JS(void, qb_drop_atlas, (int index), { Module.quoby.dropAtlas(index); });
+
+bool WebGLRenderer::bringIn(size_t index, bool mayDecodeHere) {
+    if (sizes_[index].first > 0) return true;
+    if (!atlases_ || index >= atlases_->size()) return false;
+    const eng::Image& known = (*atlases_)[index];
+    const int state = qb_atlas_state(static_cast<int>(index));
+    if (state == 0) {
+        // A frame draws from it: ahead of everything only expected.
+        asked_[index] = true;
+        qb_want_atlas(static_cast<int>(index), 1);
+        return false;
     }
+    if (state == 1) {
+        if (!textures_[index]) glGenTextures(1, &textures_[index]);
+        setTextureParameters(textures_[index]);
+        if (qb_upload_decoded_atlas(textures_[index], static_cast<int>(index), known.width, known.height)) {
+            sizes_[index] = {known.width, known.height};
+            return true;
+        }
+        return false;
+    }
+    if (state != 2 || !mayDecodeHere || atlasDir_.empty()) return false;
+    eng::Image img;
+    std::string error;
+    if (!eng::loadAtlas(atlasDir_, *atlases_, static_cast<int>(index), img, error)) {
+        atlasError_ = error;
+        return false;
+    }
+    uploadTexture(index, img);
     return true;
+}
+
+void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
+    if (!ok() || emscripten_is_webgl_context_lost(context_)) return;
+    emscripten_webgl_make_context_current(context_);
+    // At most one upload a frame ahead of need: a screen's art arrives over a few frames, none of
+    // them long.
+    bool uploaded = false;
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        const bool want = i < wanted.size() && wanted[i];
+        if (!want) {
+            if (textures_[i]) {
+                glDeleteTextures(1, &textures_[i]);
+                textures_[i] = 0;
+                sizes_[i] = {0, 0};
+            }
+            if (asked_[i]) {
+                asked_[i] = false;
+                qb_drop_atlas(static_cast<int>(i));
+            }
+        } else if (sizes_[i].first <= 0) {
+            if (!asked_[i]) {
+                asked_[i] = true;
+                qb_want_atlas(static_cast<int>(i), 0);
+            } else if (!uploaded && qb_atlas_state(static_cast<int>(i)) == 1) {
+                uploaded = bringIn(i, false);
+            }
+        }
+    }
+}
+
+std::vector<int> WebGLRenderer::residentAtlases() const {
+    std::vector<int> out;
+    for (size_t i = 0; i < sizes_.size(); ++i)
+        if (sizes_[i].first > 0) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+long long WebGLRenderer::residentBytes() const {
+    long long bytes = 0;
+    for (const auto& [w, h] : sizes_) bytes += 4LL * w * h;
+    return bytes;
 }
 
 void WebGLRenderer::restore() {
@@ -222,9 +275,9 @@ void WebGLRenderer::restore() {
     if (context_ <= 0) return;
     emscripten_webgl_make_context_current(context_);
     if (!setUp()) return;
+    // The page's pictures went with the context's textures: every atlas is asked for again.
+    for (size_t i = 0; atlases_ && i < atlases_->size(); ++i) qb_drop_atlas(static_cast<int>(i));
     upload();
-    std::string error;
-    if (!atlasDir_.empty() && !uploadAtlasFiles(atlasDir_, error)) error_ = error;
 }
 
 void WebGLRenderer::setView(int pixelWidth, int pixelHeight, const StageFit& fitInPixels) {
@@ -247,6 +300,20 @@ void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uin
     quads_ = batches_ = 0;
     if (!ok() || emscripten_is_webgl_context_lost(context_)) return;
     emscripten_webgl_make_context_current(context_);
+
+    // Every atlas the frame draws from: taken from the page if it has it, decoded here from its
+    // file if it must. While one is still on its way nothing is drawn, so the canvas keeps the
+    // last whole frame (the game waits meanwhile).
+    missing_ = 0;
+    std::vector<bool> checked(textures_.size(), false);
+    for (const eng::DrawCommand& cmd : commands) {
+        if (cmd.atlas < 0 || cmd.atlas >= static_cast<int>(textures_.size())) continue;
+        const size_t a = static_cast<size_t>(cmd.atlas);
+        if (checked[a]) continue;
+        checked[a] = true;
+        if (sizes_[a].first <= 0 && !bringIn(a, true)) ++missing_;
+    }
+    if (missing_ > 0) return;
 
     // The clear colour on the stage and, a shade darker, beside it under the margins' picture.
     const float cr = ((clearColor >> 16) & 0xff) / 255.f, cg = ((clearColor >> 8) & 0xff) / 255.f,

@@ -22,10 +22,18 @@ public:
     const std::string& error() const { return error_; }
 
     void setAtlases(const std::vector<eng::Image>& atlases) override;
-    // Atlases given without pixels are read from their files in `dir` (atlas_N.png), decoded and
-    // sent to the GPU one at a time, so that at most one picture is in memory at once.
-    bool uploadAtlasFiles(const std::string& dir, std::string& error);
+    // Atlases given without pixels come from the page, which fetches and decodes one when it is
+    // wanted (off the main thread) and hands the picture over; where the browser cannot decode,
+    // the page puts the file in `dir` (atlas_N.png) and we decode it ourselves.
+    void setAtlasDir(const std::string& dir) { atlasDir_ = dir; }
+    // Only the wanted atlases stay on the GPU; the others are let go.
+    void keepResident(const std::vector<bool>& wanted) override;
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override;
+    // Atlases that the last frame should have drawn from but did not have yet.
+    int missingLastFrame() const { return missing_; }
+    std::vector<int> residentAtlases() const;
+    long long residentBytes() const;
+    const std::string& lastAtlasError() const { return atlasError_; }
 
     // The canvas's backing size in device pixels and where the stage sits in it.
     void setView(int pixelWidth, int pixelHeight, const StageFit& fitInPixels);
@@ -39,6 +47,8 @@ private:
     bool setUp();
     void upload();
     void uploadTexture(size_t index, const eng::Image& image);
+    // Makes atlas `index` a texture if the page has it ready; true when it is one.
+    bool bringIn(size_t index, bool mayDecodeHere);
     void setTextureParameters(unsigned texture);
     void flush(int atlas);
     // The commands in the stage's viewport, or stretched over one margin band, colour times `shade`.
@@ -52,6 +62,9 @@ private:
     std::vector<std::pair<int, int>> sizes_;
     const std::vector<eng::Image>* atlases_ = nullptr;   // the library's; it outlives the renderer
     std::string atlasDir_;                               // where atlases without pixels come from
+    std::vector<bool> asked_;                            // the page was asked for it
+    std::string atlasError_;
+    int missing_ = 0;
     std::vector<float> vertices_;
     int pixelWidth_ = 800, pixelHeight_ = 480;
     StageFit fit_;

@@ -109,6 +109,7 @@ bool Runtime::setLibrary(std::shared_ptr<Library> library, std::string& error) {
     }
     registry_.resolve(*library);
     library_ = std::move(library);
+    atlasUse_ = std::make_unique<AtlasUse>(*library_);
     if (platform_.renderer) platform_.renderer->setAtlases(library_->atlases);
     return true;
 }
@@ -493,8 +494,18 @@ std::vector<DrawCommand> Runtime::renderList() const {
     return out;
 }
 
+AtlasSet Runtime::atlasesWanted() {
+    if (!atlasUse_) return {};
+    AtlasSet wanted(atlasUse_->atlasCount(), false);
+    atlasUse_->addObject(*stage_, wanted);
+    for (const auto& name : expected_) atlasUse_->addClass(name, wanted);
+    return wanted;
+}
+
 void Runtime::present(uint32_t clearColor) {
-    if (platform_.renderer) platform_.renderer->drawFrame(renderList(), clearColor);
+    if (!platform_.renderer) return;
+    platform_.renderer->keepResident(atlasesWanted());
+    platform_.renderer->drawFrame(renderList(), clearColor);
 }
 
 void Runtime::log(const std::string& line) {

@@ -218,6 +218,31 @@ SoftwareRenderer::SoftwareRenderer(int width, int height)
 
 void SoftwareRenderer::setAtlases(const std::vector<Image>& atlases) { atlases_ = atlases; }
 
+void SoftwareRenderer::keepResident(const std::vector<bool>& wanted) {
+    if (!loader_) return;
+    for (size_t i = 0; i < atlases_.size(); ++i) {
+        Image& a = atlases_[i];
+        const bool want = i < wanted.size() && wanted[i];
+        const bool has = !a.pixels.empty();
+        if (!want && has) {
+            std::vector<uint8_t>().swap(a.pixels);
+        } else if (want && !has) {
+            Image img;
+            std::string error;
+            if (loader_(static_cast<int>(i), img, error) && img.width == a.width && img.height == a.height)
+                a.pixels = std::move(img.pixels);
+            else
+                errors_.push_back(error.empty() ? "atlas " + std::to_string(i) + " did not load" : error);
+        }
+    }
+}
+
+std::vector<bool> SoftwareRenderer::resident() const {
+    std::vector<bool> out(atlases_.size());
+    for (size_t i = 0; i < atlases_.size(); ++i) out[i] = !atlases_[i].pixels.empty();
+    return out;
+}
+
 void SoftwareRenderer::drawFrame(const std::vector<DrawCommand>& commands, uint32_t clearColor) {
     unsigned a = clearColor >> 24;
     uint8_t px[4] = {mul255((clearColor >> 16) & 0xff, a), mul255((clearColor >> 8) & 0xff, a),

@@ -165,6 +165,7 @@ void MainClass::createWelcome() {
     else {
         putUp(welcome);
         shownScreen_ = "welcome";
+        expectNextScreens();
     }
     if (soundController) {
         soundController->stopAllSoundEffects();
@@ -325,6 +326,32 @@ void MainClass::removeTransition(int kind) {
             break;
         default: break;
     }
+    expectNextScreens();
+}
+
+// The art of the screens that can follow the one shown is made ready while it is up, so the
+// change shows no wait; the level's by its class, whatever files it draws from.
+// The title's rarer ways out (instructions, credits) come when asked for.
+void MainClass::expectNextScreens() {
+    std::vector<std::string> next;
+    if (shownScreen_ == "welcome") next = {"Tutorial"};
+    else if (shownScreen_ == "tutorial") next = {"Step" + std::to_string(currentLevel)};
+    else if (shownScreen_ == "level") next = {"PauseScreen"};
+    else next = {"Welcome"};
+    runtime().expectScreens(std::move(next));
+    if (shownScreen_ == "level" && levelEndListener_ < 0)
+        levelEndListener_ = addEventListener(eng::EventType::Tick, [this](eng::Event&) { expectAfterLevel(); });
+}
+
+// What follows a level is made ready near its end, not all through it: the next screen once the
+// level is won, the lose screen in the clock's last seconds.
+void MainClass::expectAfterLevel() {
+    if (shownScreen_ != "level" || !container || !container->step) return;
+    constexpr int kLastSeconds = 15;
+    std::vector<std::string> next = {"PauseScreen"};
+    if (levelup || isLevelUp) next.push_back(currentLevel < maxLevel ? "Tutorial" : "YouWin");
+    else if (container->step->levelTime <= kLastSeconds) next.push_back("YouLose");
+    if (next != runtime().expectedScreens()) runtime().expectScreens(std::move(next));
 }
 
 // ---- pause ----

@@ -91,10 +91,13 @@ private:
     void drop(eng::ObjectPtr screen);
     void dropWelcome();
     void dropContainer();
+    void expectNextScreens();
+    void expectAfterLevel();
 
     std::unique_ptr<eng::AudioDevice> silentAudio_;   // when the platform has no sound at all
     std::unique_ptr<SoundController> ownedController_;
     eng::ListenerId initialiseListener_ = -1;
+    eng::ListenerId levelEndListener_ = -1;
     std::string shownScreen_;
 };
 

@@ -320,3 +320,35 @@ TEST(Baker, ReportsEveryFaultNotJustTheFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two screens (classes nothing else places) with a large picture each and a small one both draw:
+// each screen's atlases hold its own picture and the shared one, never the other screen's.
+TEST(Baker, AScreensAtlasesHoldNoOtherScreensLargePictures) {
+    auto dir = arttest::scratchDir("screens");
+    const char* svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 400 400\">"
+        "<rect id=\"left\" x=\"0\" y=\"0\" width=\"300\" height=\"300\" fill=\"#c33\"/>"
+        "<rect id=\"right\" x=\"0\" y=\"0\" width=\"300\" height=\"300\" fill=\"#3c3\"/>"
+        "<circle id=\"dot\" cx=\"5\" cy=\"5\" r=\"4\" fill=\"#33c\"/></svg>";
+    arttest::writeText(dir / "src" / "parts" / "big.svg", svg);
+    arttest::writeText(dir / "src" / "a.clip",
+                       "class Shared\nplace - drawing parts/big#dot\n"
+                       "class Left\nplace - drawing parts/big#left\nplace - clip Shared\n"
+                       "class Right\nplace - drawing parts/big#right\nplace - clip Shared\n");
+    auto r = runBaker({(dir / "src").string(), (dir / "out").string()}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string error;
+    auto lib = eng::loadLibraryDeferred((dir / "out").string(), error);
+    ASSERT_NE(lib, nullptr) << error;
+    const int left = lib->findDrawing("parts/big#left")->sprite.atlas;
+    const int right = lib->findDrawing("parts/big#right")->sprite.atlas;
+    const int dot = lib->findDrawing("parts/big#dot")->sprite.atlas;
+    EXPECT_NE(left, right) << "both screens' large pictures share atlas " << left;
+    EXPECT_NE(dot, left);
+    EXPECT_NE(dot, right);
+    fs::remove_all(dir);
+}
+
+}  // namespace

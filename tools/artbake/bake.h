@@ -83,15 +83,18 @@ struct FontRaster {
 FontRaster rasteriseFont(const SourceFont& source);
 
 // Packs pictures into atlases no larger than kAtlasSide square; places[i] gets the atlas index and
-// pixel rectangle of pictures[i]. Pictures of one group (groups[i], e.g. one SVG file) are packed
-// together, groups in ascending order, so a screen's art lies in few atlases. Fails when one picture
-// alone is too large.
+// pixel rectangle of pictures[i]. Pictures of one group (groups[i]) are packed together, groups in
+// ascending order, so a screen's art lies in few atlases. `users` (by group) names the screens that
+// draw a group's pictures: a group then shares an atlas only with groups drawn by all of its
+// screens, so a screen's atlases hold little it does not draw. Fails when one picture alone is too
+// large.
 constexpr int kAtlasSide = 2048;
 struct Place {
     int atlas = -1, x = 0, y = 0;
 };
 bool packAtlases(const std::vector<const eng::Image*>& pictures, const std::vector<int>& groups,
-                 std::vector<Place>& places, std::vector<eng::Image>& atlases, std::string& error);
+                 std::vector<Place>& places, std::vector<eng::Image>& atlases, std::string& error,
+                 const std::map<int, std::set<int>>& users = {});
 // The group of a drawing by its name: the SVG file it comes from ("shell/welcome").
 std::string areaOf(const std::string& drawingName);
 

@@ -128,30 +128,60 @@ int main(int argc, char** argv) {
     if (!errors.empty()) return fail(errors);
     phase("rasterise");
 
-    // Pack every picture: drawings first, then glyphs, each in name order; the glyphs, which every
-    // screen's text uses, go in first, then each art area together.
+    // Pack every picture: drawings first, then glyphs, each in name order. A screen is a class
+    // that no other class places (the title, a level, ...); pictures drawn by the same screens go
+    // together, the most widely drawn first, so each screen's atlases hold what it draws.
+    std::set<std::string> placed;
+    for (const auto& [name, sc] : project.classes)
+        for (const auto& p : sc.cls.placements)
+            if (p.kind == eng::PlacementKind::Clip) placed.insert(p.symbol);
+    std::map<std::string, std::set<int>> drawnBy;
+    std::set<int> textBy;
+    int screen = 0;
+    for (const auto& [name, sc] : project.classes) {
+        if (placed.count(name)) continue;
+        std::set<std::string> seen{name};
+        std::vector<const eng::ClipClass*> todo{&sc.cls};
+        while (!todo.empty()) {
+            const eng::ClipClass* c = todo.back();
+            todo.pop_back();
+            for (const auto& p : c->placements) {
+                if (p.kind == eng::PlacementKind::Drawing) drawnBy[p.symbol].insert(screen);
+                else if (p.kind == eng::PlacementKind::Text) textBy.insert(screen);
+                else if (seen.insert(p.symbol).second) {
+                    auto it = project.classes.find(p.symbol);
+                    if (it != project.classes.end()) todo.push_back(&it->second.cls);
+                }
+            }
+        }
+        ++screen;
+    }
     std::vector<const eng::Image*> pictures;
-    std::vector<std::string> areas;
+    std::vector<std::set<int>> pictureUsers;
     for (size_t i = 0; i < rasters.size(); ++i) {
         pictures.push_back(&rasters[i].pixels);
-        areas.push_back(bake::areaOf(refs[i]->name));
+        pictureUsers.push_back(drawnBy[refs[i]->name]);
     }
-    std::vector<std::string> sortedAreas = areas;
-    std::sort(sortedAreas.begin(), sortedAreas.end());
-    sortedAreas.erase(std::unique(sortedAreas.begin(), sortedAreas.end()), sortedAreas.end());
-    std::vector<int> groups;
-    for (const auto& a : areas)
-        groups.push_back(1 + static_cast<int>(std::lower_bound(sortedAreas.begin(), sortedAreas.end(), a) -
-                                              sortedAreas.begin()));
     for (const auto& f : fonts)
         for (const auto& g : f.glyphs) {
             pictures.push_back(&g.pixels);
-            groups.push_back(0);
+            pictureUsers.push_back(textBy);
         }
+    std::vector<std::set<int>> userSets = pictureUsers;
+    auto wider = [](const std::set<int>& a, const std::set<int>& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; };
+    std::sort(userSets.begin(), userSets.end(), wider);
+    userSets.erase(std::unique(userSets.begin(), userSets.end()), userSets.end());
+    std::vector<int> groups;
+    std::map<int, std::set<int>> groupUsers;
+    for (const auto& u : pictureUsers) {
+        int g = static_cast<int>(std::lower_bound(userSets.begin(), userSets.end(), u, wider) - userSets.begin());
+        groups.push_back(g);
+        groupUsers[g] = u;
+    }
     std::vector<bake::Place> places;
     eng::Library lib;
     std::string error;
-    if (!bake::packAtlases(pictures, groups, places, lib.atlases, error)) return fail({error});
+    if (!bake::packAtlases(pictures, groups, places, lib.atlases, error, groupUsers)) return fail({error});
 
     size_t k = 0;
     for (size_t i = 0; i < refs.size(); ++i, ++k) {

@@ -69,6 +69,9 @@ public:
         atlases_ = &atlases;
         if (target_) target_->setAtlases(atlases);
     }
+    void keepResident(const std::vector<bool>& wanted) override {
+        if (target_) target_->keepResident(wanted);
+    }
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
         if (target_) target_->drawFrame(commands, clearColor);
     }
@@ -108,6 +111,7 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     bool vsync_ = false;
     std::unique_ptr<StageRenderer> renderer_;
+    std::unique_ptr<AtlasLoader> atlasLoader_;   // decodes from the runtime's library's files
     RendererSlot slot_;
     std::unique_ptr<MixerAudio> mixer_;
     std::unique_ptr<eng::RecordingAudio> silent_;
@@ -142,6 +146,8 @@ void Game::verbose(const char* fmt, ...) const {
 
 Game::~Game() {
     view_.reset();
+    if (renderer_) renderer_->setLoader(nullptr);
+    atlasLoader_.reset();
     runtime_.reset();
     renderer_.reset();
     mixer_.reset();
@@ -260,13 +266,10 @@ int Game::start(const char* argv0) {
         return 1;
     }
     verbose("game started after %.0f ms", msSince(started_));
-    std::string atlasError;
-    double decodedAt = 0;
-    std::thread decoder([&] {
-        if (!eng::decodeAtlases(*runtime_->libraryPtr(), opt_.assetDir + "/art", atlasError) && atlasError.empty())
-            atlasError = "cannot decode the art's pictures";
-        decodedAt = msSince(started_);
-    });
+    // The first screen's pictures are decoded beside the window's opening; the others when a
+    // screen that may come next wants them.
+    atlasLoader_ = std::make_unique<AtlasLoader>(opt_.assetDir + "/art", runtime_->library());
+    for (int i : eng::atlasIndices(runtime_->atlasesWanted())) atlasLoader_->want(i);
 
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -284,21 +287,15 @@ int Game::start(const char* argv0) {
         SDL_SetWindowMinimumSize(window_, 200, 120);
         opened = openRenderer(error);
     }
-    decoder.join();
     if (!opened) {
         std::fprintf(stderr, "quoby: %s\n", error.c_str());
         return 1;
     }
-    verbose("window and renderer ready after %.0f ms, the art's pictures decoded after %.0f ms", msSince(started_),
-            decodedAt);
-    if (!atlasError.empty()) {
-        std::fprintf(stderr, "quoby: %s\n", atlasError.c_str());
-        return 1;
-    }
+    verbose("window and renderer ready after %.0f ms", msSince(started_));
     app_->setWindow(window_);
     dialogs_.setWindow(window_);
     system_.setWindow(window_);
-    renderer_->releasePixelsOf(&runtime_->libraryPtr()->atlases);
+    renderer_->setLoader(atlasLoader_.get());
     slot_.attach(renderer_.get());
     reportErrors();
     SDL_ShowWindow(window_);
@@ -377,9 +374,7 @@ void Game::handle(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND: setActive(true); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-        // The textures went with the device; the pictures they took are decoded again.
-        if (std::string why; !eng::decodeAtlases(*runtime_->libraryPtr(), opt_.assetDir + "/art", why))
-            std::fprintf(stderr, "quoby: %s\n", why.c_str());
+        // The textures went with the device; the pictures wanted are decoded again.
         renderer_->setAtlases(runtime_->library().atlases);
         dirty_ = true;
         break;

@@ -43,22 +43,48 @@ public:
 
     const char* kind() const override { return "accelerated"; }
 
-    void releasePixelsOf(std::vector<eng::Image>* atlases) override { release_ = atlases; }
-
     void setMapping(const StageMapping& mapping, int w, int h) override {
         map_ = mapping;
         drawW_ = w;
         drawH_ = h;
     }
 
-    // Each atlas becomes a texture when a frame first draws from it, so start-up pays only for
-    // the atlases of the first screen. The pictures are the runtime's library's, which outlives
-    // every frame and tells us again when it changes.
+    // The pictures are the runtime's library's, which outlives every frame and tells us again
+    // when it changes; without pixels they come from the loader.
     void setAtlases(const std::vector<eng::Image>& atlases) override {
         dropTextures();
         source_ = &atlases;
         atlases_.resize(atlases.size());
         uploadMs_ = 0;
+    }
+
+    // Textures no wanted screen draws from go; wanted ones are decoded in the background and
+    // become textures as they arrive, before their screen shows.
+    void keepResident(const std::vector<bool>& wanted) override {
+        for (size_t i = 0; i < atlases_.size(); ++i) {
+            Atlas& a = atlases_[i];
+            const bool want = i < wanted.size() && wanted[i];
+            if (!want && a.tried) {
+                if (a.tex) SDL_DestroyTexture(a.tex);
+                a = Atlas{};
+            } else if (!want && loader_ && wantedBefore_.size() > i && wantedBefore_[i]) {
+                loader_->forget(static_cast<int>(i));
+            } else if (want && !a.tried && loader_ && !hasPixels(i)) {
+                loader_->want(static_cast<int>(i));
+                eng::Image img;
+                std::string why;
+                if (loader_->take(static_cast<int>(i), img, why)) upload(i, img);
+                else if (!why.empty()) fail(i, why);
+            }
+        }
+        wantedBefore_ = wanted;
+    }
+
+    std::vector<int> residentAtlases() const override {
+        std::vector<int> out;
+        for (size_t i = 0; i < atlases_.size(); ++i)
+            if (atlases_[i].tex) out.push_back(static_cast<int>(i));
+        return out;
     }
 
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
@@ -132,12 +158,38 @@ private:
         bool tried = false;
     };
 
+    bool hasPixels(size_t index) const {
+        const eng::Image& img = (*source_)[index];
+        return img.width > 0 && img.pixels.size() >= static_cast<size_t>(img.width) * img.height * 4;
+    }
+
+    void fail(size_t index, const std::string& why) {
+        atlases_[index].tried = true;
+        errors_.push_back("atlas " + std::to_string(index) + ": " + why);
+    }
+
+    // An atlas a frame draws from now: from the library's picture, or from the loader (waiting
+    // for it if it must).
     const Atlas& texture(int index) {
-        Atlas& a = atlases_[index];
+        Atlas& a = atlases_[static_cast<size_t>(index)];
         if (a.tried || !source_) return a;
+        if (hasPixels(static_cast<size_t>(index))) {
+            upload(static_cast<size_t>(index), (*source_)[static_cast<size_t>(index)]);
+        } else if (loader_) {
+            eng::Image img;
+            std::string why;
+            if (loader_->wait(index, img, why)) upload(static_cast<size_t>(index), img);
+            else fail(static_cast<size_t>(index), why);
+        } else {
+            fail(static_cast<size_t>(index), "has no pixels");
+        }
+        return a;
+    }
+
+    void upload(size_t index, const eng::Image& img) {
+        Atlas& a = atlases_[index];
         a.tried = true;
         auto started = std::chrono::steady_clock::now();
-        const eng::Image& img = (*source_)[index];
         a.w = img.width;
         a.h = img.height;
         SDL_RendererInfo info{};
@@ -156,11 +208,8 @@ private:
             SDL_UpdateTexture(a.tex, nullptr, img.pixels.data(), img.width * 4);
             SDL_SetTextureBlendMode(a.tex, premultipliedBlend());
             SDL_SetTextureScaleMode(a.tex, SDL_ScaleModeLinear);
-            if (release_ && &(*release_)[static_cast<size_t>(index)] == &img)
-                std::vector<uint8_t>().swap((*release_)[static_cast<size_t>(index)].pixels);
         }
         uploadMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-        return a;
     }
 
     void flush(int atlas) {
@@ -182,8 +231,8 @@ private:
     StageMapping map_;
     int drawW_ = 800, drawH_ = 480;
     const std::vector<eng::Image>* source_ = nullptr;
-    std::vector<eng::Image>* release_ = nullptr;
     std::vector<Atlas> atlases_;
+    std::vector<bool> wantedBefore_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
 };
@@ -211,6 +260,10 @@ public:
         if (!soft_ || tw > texW_ || tw < texW_ * 2 / 3) {
             soft_ = std::make_unique<eng::SoftwareRenderer>(tw, th);
             if (atlases_) soft_->setAtlases(*atlases_);
+            if (loader_)
+                soft_->setAtlasLoader([loader = loader_](int index, eng::Image& out, std::string& why) {
+                    return loader->wait(index, out, why);
+                });
             if (tex_) SDL_DestroyTexture(tex_);
             tex_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tw, th);
             if (!tex_) errors_.push_back(std::string("no texture for the stage: ") + SDL_GetError());
@@ -224,6 +277,25 @@ public:
     void setAtlases(const std::vector<eng::Image>& atlases) override {
         atlases_ = &atlases;
         if (soft_) soft_->setAtlases(atlases);
+    }
+
+    void keepResident(const std::vector<bool>& wanted) override {
+        if (!soft_) return;
+        // Ahead of the software renderer, which loads what it lacks when asked.
+        if (loader_)
+            for (size_t i = 0; i < wanted.size(); ++i)
+                if (wanted[i]) loader_->want(static_cast<int>(i));
+        soft_->keepResident(wanted);
+        for (auto& e : soft_->takeErrors()) errors_.push_back(e);
+    }
+
+    std::vector<int> residentAtlases() const override {
+        std::vector<int> out;
+        if (!soft_) return out;
+        auto flags = soft_->resident();
+        for (size_t i = 0; i < flags.size(); ++i)
+            if (flags[i]) out.push_back(static_cast<int>(i));
+        return out;
     }
 
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {

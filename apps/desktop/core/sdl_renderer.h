@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render.h"
+#include "atlas_loader.h"
 #include "engine/software_renderer.h"
 #include "stage_view.h"
 
@@ -25,12 +26,15 @@ public:
     std::vector<std::string> takeErrors() { return std::exchange(errors_, {}); }
     // How long the last setAtlases took (start-up figures).
     double uploadMs() const { return uploadMs_; }
-    // The atlases' pictures themselves: a renderer that keeps its own copy of each (a texture)
-    // empties the picture once it has it, so the art is held once, not twice. Whoever hands the
-    // pictures over again (after a lost device) decodes them first.
-    virtual void releasePixelsOf(std::vector<eng::Image>* /*atlases*/) {}
+    // Where atlases given without pixels come from: the renderer holds only those the runtime
+    // wants (the screens on display and the next ones), asks the loader for them ahead, and lets
+    // the others go.
+    void setLoader(AtlasLoader* loader) { loader_ = loader; }
+    // Which atlases the renderer holds now (for --verbose and the tests).
+    virtual std::vector<int> residentAtlases() const = 0;
 
 protected:
+    AtlasLoader* loader_ = nullptr;
     std::vector<std::string> errors_;
     double uploadMs_ = 0;
 };

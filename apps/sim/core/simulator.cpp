@@ -203,10 +203,14 @@ bool Simulator::start(std::string& err) {
     app::LaunchOptions lo;
     lo.assetDir = options_.assetDir;
     lo.documentClass = options_.documentClass;
-    lo.deferAtlases = true;   // most runs never draw; the first screenshot decodes them
+    lo.deferAtlases = true;   // most runs never draw; a screenshot decodes what it shows
     view_ = app::launch(*runtime_, lo, err);
-    if (view_) takeAudioErrors();
-    return view_ != nullptr;
+    if (!view_) return false;
+    takeAudioErrors();
+    renderer_->setAtlasLoader([this](int index, eng::Image& out, std::string& why) {
+        return eng::loadAtlas(options_.assetDir + "/art", runtime_->library(), index, out, why);
+    });
+    return true;
 }
 
 std::string Simulator::handle(const std::string& line) {
@@ -401,6 +405,12 @@ eng::Json Simulator::cmdState() {
     out.set("systemPointer", runtime_->systemPointerVisible());
     view_->describeState(out);
     if (!out.get("level")) out.set("level", nullptr);
+    // The art held ready: the atlases of what is on display and of the screens that may come next.
+    eng::AtlasSet wanted = runtime_->atlasesWanted();
+    eng::Json atlases = eng::Json::array();
+    for (int i : eng::atlasIndices(wanted)) atlases.push(i);
+    out.set("atlases", atlases);
+    out.set("atlasBytes", static_cast<long long>(runtime_->atlasUse() ? runtime_->atlasUse()->bytesOf(wanted) : 0));
     return out;
 }
 
@@ -436,15 +446,9 @@ eng::Json Simulator::cmdSounds() {
 
 eng::Json Simulator::cmdScreenshot(const std::vector<std::string>& w) {
     if (w.size() != 2) return error("screenshot takes a file name");
-    if (!atlasesDecoded_) {
-        std::string err;
-        auto lib = runtime_->libraryPtr();
-        if (!eng::decodeAtlases(*lib, options_.assetDir + "/art", err)) return error(err);
-        renderer_->setAtlases(lib->atlases);
-        atlasesDecoded_ = true;
-    }
     runtime_->present(0xffffffff);
     std::string err;
+    if (auto faults = renderer_->takeErrors(); !faults.empty()) return error(faults.front());
     if (!eng::writePng(w[1], renderer_->target(), err)) return error(err);
     return eng::Json::object().set("file", w[1]);
 }

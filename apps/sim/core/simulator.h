@@ -80,7 +80,6 @@ private:
     std::unique_ptr<eng::Runtime> runtime_;
     std::unique_ptr<game::GameView> view_;
     bool quit_ = false;
-    bool atlasesDecoded_ = false;
 };
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 (function () {
   const canvas = document.getElementById('stage');
   const loading = document.getElementById('loading');
+  const waiting = document.getElementById('waiting');
   const bar = document.getElementById('bar');
   const panel = document.getElementById('message');
   const panelText = document.getElementById('message-text');
@@ -14,7 +15,7 @@
   let mod = null;
   let running = false;
   let audio = null;
-  const atlasPictures = [];
+  let firstFrameShown = false;
 
   const hook = window.__quoby = {
     phase: 'loading',          // loading | running | exited | error
@@ -218,20 +219,113 @@
     setCursor(visible, hand) {
       canvas.style.cursor = !visible ? 'none' : hand ? 'pointer' : 'default';
     },
-    // An atlas the browser decoded (premultiplied, colours untouched), handed over once.
-    takeAtlasPicture(index) {
-      const picture = atlasPictures[index] || null;
-      atlasPictures[index] = null;
-      return picture;
-    },
+    // Atlases come when a screen wants them (see atlases below).
+    takeAtlasPicture(index) { return atlases.take(index); },
+    atlasState(index) { return atlases.state(index); },
+    wantAtlas(index, urgent) { atlases.want(index, urgent); },
+    dropAtlas(index) { atlases.drop(index); },
     firstFrame() {
       hook.firstFrameMs = performance.now();
+      firstFrameShown = true;
       loading.hidden = true;
       canvas.classList.add('shown');
-      // Now that the game shows, fetch the rest of the sounds in the background.
-      setTimeout(() => audio && audio.prefetchAll(), 1000);
+      atlases.pump();
+      // Now that the game shows, the service worker keeps the rest of the game for offline play,
+      // and sounds are fetched as they are wanted.
+      setTimeout(() => {
+        if (navigator.serviceWorker && navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('keep-all');
+        else if (navigator.serviceWorker) navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage('keep-all')).catch(() => {});
+      }, 1000);
     },
   };
+
+  // The atlases, fetched and decoded (off the main thread, by the browser) when the game wants
+  // one: at once for a screen on display, in the background for the screens that may come next,
+  // once the title shows. A picture goes to the GPU and is let go here; an atlas the game no longer
+  // wants is forgotten, and fetched again (from the cache) when it is wanted again.
+  const atlases = {
+    entries: new Map(),   // index -> { state: 0 fetching, 1 picture ready, 2 file in the file system, 4 taken; urgent, picture }
+    queue: [],
+    active: 0,
+    bytes: 0,
+    state(index) {
+      const e = this.entries.get(index);
+      return e ? (e.state === 4 ? 0 : e.state) : 0;
+    },
+    want(index, urgent) {
+      let e = this.entries.get(index);
+      if (!e) {
+        e = { state: 0, urgent: !!urgent, picture: null, queued: true };
+        this.entries.set(index, e);
+        this.queue.push(index);
+      } else if (urgent) e.urgent = true;
+      this.pump();
+    },
+    drop(index) {
+      const e = this.entries.get(index);
+      if (!e) return;
+      if (e.picture && e.picture.close) e.picture.close();
+      this.entries.delete(index);
+      this.queue = this.queue.filter((i) => i !== index);
+      if (e.state === 2 && mod) { try { mod.FS.unlink(atlasFile(index)); } catch (err) { /* gone */ } }
+    },
+    take(index) {
+      const e = this.entries.get(index);
+      if (!e || e.state !== 1) return null;
+      const picture = e.picture;
+      e.picture = null;
+      e.state = 4;
+      return picture;
+    },
+    // Two fetches at a time, what a shown screen lacks first; the others wait for the title.
+    pump() {
+      while (this.active < 2 && this.queue.length) {
+        let at = this.queue.findIndex((i) => this.entries.get(i).urgent);
+        if (at < 0) {
+          if (!firstFrameShown) return;
+          at = 0;
+        }
+        const index = this.queue.splice(at, 1)[0];
+        this.active++;
+        this.load(index, this.entries.get(index)).finally(() => { this.active--; this.pump(); });
+      }
+    },
+    async load(index, e) {
+      const path = 'assets/art/atlas_' + index + '.png';
+      let bytes = null;
+      for (let attempt = 0; !bytes; attempt++) {
+        try {
+          bytes = await fetchBytes(path, (n) => { this.bytes += n; if (!firstFrameShown) progress(n); });
+        } catch (err) {
+          if (attempt >= 2) { fail('a game file did not load (' + err.message + ')'); return; }
+          await new Promise((r) => setTimeout(r, 500 * (attempt + 1)));
+        }
+      }
+      if (this.entries.get(index) !== e) return;   // no longer wanted
+      let picture = null;
+      if (typeof createImageBitmap === 'function') {
+        try {
+          picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+                                            { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
+        } catch (err) { /* left to the game's own decoder, which says what is wrong */ }
+      }
+      if (this.entries.get(index) !== e) {
+        if (picture && picture.close) picture.close();
+        return;
+      }
+      if (picture) {
+        e.picture = picture;
+        e.state = 1;
+      } else {
+        mod.FS.writeFile(atlasFile(index), bytes);
+        e.state = 2;
+      }
+    },
+  };
+  const atlasFile = (index) => '/assets/art/atlas_' + index + '.png';
+  let progress = () => {};
+
+  let waitingSince = 0;
 
   // One animation-frame loop at a time, whatever the page events do.
   let scheduled = false;
@@ -249,6 +343,17 @@
     } catch (e) {
       fail('the game stopped (' + e.message + ')');
       return;
+    }
+    if (rc === 3) {
+      fail(mod.UTF8ToString(mod._quoby_error()));
+      return;
+    }
+    // The screen waits for some of its art: after a moment a bar says so.
+    if (firstFrameShown) {
+      const lacking = mod._quoby_waiting_for_art() > 0;
+      if (!lacking) { waitingSince = 0; waiting.hidden = true; }
+      else if (!waitingSince) waitingSince = now;
+      else if (now - waitingSince > 250) waiting.hidden = false;
     }
     if (rc === 1) {
       hook.phase = 'exited';
@@ -279,34 +384,23 @@
     if (typeof createQuoby !== 'function') { fail('quoby.js did not load'); return; }
     if (!list.art || list.art.length === 0) { fail('this build has no art (assets/art is empty)'); return; }
 
+    // The title needs the code and the art's description; its atlases are fetched when the game
+    // asks for them, right after it starts (the bar counts on about a third of the art for them).
     const sizes = new Map(list.files.map((f) => [f.path, f.size]));
-    const wanted = ['quoby.wasm'].concat(list.art);
-    const total = wanted.reduce((n, p) => n + (sizes.get(p) || 0), 0) || 1;
+    const wanted = ['quoby.wasm'].concat(list.art.filter((p) => !/\/atlas_\d+\.png$/.test(p)));
+    const atlasBytes = list.art.filter((p) => /\/atlas_\d+\.png$/.test(p)).reduce((n, p) => n + (sizes.get(p) || 0), 0);
+    const total = wanted.reduce((n, p) => n + (sizes.get(p) || 0), 0) + atlasBytes / 3 || 1;
     let got = 0;
-    const progress = (n) => { got += n; bar.style.width = Math.min(100, (100 * got) / total).toFixed(1) + '%'; };
+    progress = (n) => { got += n; bar.style.width = Math.min(100, (100 * got) / total).toFixed(1) + '%'; };
 
     audio = new QuobyAudio('assets/sound/', list.sounds);
     audio.onError = (msg) => { note(msg); console.warn(msg); };
     bridge.audio = audio;
     hook.audio = audio;
 
-    // The browser decodes the atlases while the wasm compiles; where it cannot, the game decodes
-    // them itself.
-    const decodeAtlas = async (path, bytes) => {
-      const m = /\/atlas_(\d+)\.png$/.exec(path);
-      if (!m || typeof createImageBitmap !== 'function') return;
-      try {
-        atlasPictures[+m[1]] = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
-                                                       { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
-      } catch (e) { /* left to the game's own decoder */ }
-    };
     let files;
     try {
-      files = await Promise.all(wanted.map(async (p) => {
-        const bytes = await fetchBytes(p, progress);
-        await decodeAtlas(p, bytes);
-        return bytes;
-      }));
+      files = await Promise.all(wanted.map((p) => fetchBytes(p, progress)));
     } catch (e) {
       fail('a game file did not load (' + e.message + ')');
       return;

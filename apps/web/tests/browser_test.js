@@ -440,7 +440,9 @@ async function main() {
       await test(`${fault.name}: a clear message, no crash`, () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
         await page.route(fault.file, (route) => route.fulfill(fault.reply));
         await page.goto(base);
-        await page.waitForFunction(() => window.__quoby.phase !== 'loading', null, { timeout: START_TIMEOUT_MS });
+        // Atlases come after the game starts, so a bad one shows before the first frame would.
+        await page.waitForFunction(() => window.__quoby.phase === 'error' || window.__quoby.firstFrameMs !== null,
+                                   null, { timeout: START_TIMEOUT_MS });
         const hook = await page.evaluate(() => ({ phase: window.__quoby.phase, error: window.__quoby.error }));
         check(hook.phase === 'error', `phase ${hook.phase}`);
         check(fault.says.test(hook.error), `the message does not name the fault: "${hook.error}"`);

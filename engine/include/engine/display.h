@@ -179,6 +179,7 @@ public:
     Rect localBounds() const override { return bounds_; }
     bool hitsShape(Point stagePoint) const override;
     void render(std::vector<DrawCommand>& out, const Matrix& parentMatrix, double parentAlpha) const override;
+    const std::vector<DrawCommand>& commands() const { return commands_; }
 
 private:
     std::vector<DrawCommand> commands_;

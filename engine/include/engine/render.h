@@ -23,6 +23,10 @@ public:
     virtual ~Renderer() = default;
     // Atlases are given once, after the library loads; indices match DrawCommand::atlas.
     virtual void setAtlases(const std::vector<Image>& atlases) = 0;
+    // The atlases the stage draws from now or soon (one flag per atlas), before each frame. A
+    // renderer that holds atlases on a device makes the wanted ones ready (over a few frames if it
+    // can, at once for one a frame draws from) and lets the others go.
+    virtual void keepResident(const std::vector<bool>& /*wanted*/) {}
     // Draws one frame of the stage (800 x 480 units) over a cleared background.
     virtual void drawFrame(const std::vector<DrawCommand>& commands, uint32_t clearColor) = 0;
 };

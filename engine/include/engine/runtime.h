@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/atlas_use.h"
 #include "engine/display.h"
 #include "engine/platform.h"
 #include "engine/render.h"
@@ -89,6 +90,14 @@ public:
     ObjectPtr makePlaced(const Placement& placement);
     std::string generateName();     // "instance12"
 
+    // The art held ready: what the stage draws from now, and what the screens that may come next
+    // (clip classes, e.g. the next level) draw from, so that they show without a wait. Each call
+    // replaces the screens expected before.
+    void expectScreens(std::vector<std::string> classNames) { expected_ = std::move(classNames); }
+    const std::vector<std::string>& expectedScreens() const { return expected_; }
+    AtlasSet atlasesWanted();
+    AtlasUse* atlasUse() { return atlasUse_.get(); }
+
     // Time.
     long long timeMs() const { return timeMs_; }
     long long ticks() const { return ticks_; }
@@ -148,6 +157,7 @@ public:
 
     // The stage as draw commands, and a frame drawn by the platform's renderer.
     std::vector<DrawCommand> renderList() const;
+    // Tells the renderer which atlases to hold, then draws.
     void present(uint32_t clearColor = 0xffffffff);
 
     // Diagnostics that never reach the player.
@@ -171,6 +181,8 @@ private:
     Platform platform_;
     std::shared_ptr<DisplayContainer> stage_;
     std::shared_ptr<Library> library_;
+    std::unique_ptr<AtlasUse> atlasUse_;
+    std::vector<std::string> expected_;
     ClassRegistry registry_;
     long long timeMs_ = 0, ticks_ = 0, pass_ = 0;
     bool inPass_ = false;

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <string>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -17,7 +20,17 @@ public:
     SoftwareRenderer(int width, int height);
 
     // Keeps its own copy, so the library may be dropped or reloaded without leaving us dangling.
+    // Atlases given without pixels come from the loader when a frame wants them.
     void setAtlases(const std::vector<Image>& atlases) override;
+    using AtlasLoader = std::function<bool(int index, Image& out, std::string& error)>;
+    void setAtlasLoader(AtlasLoader loader) { loader_ = std::move(loader); }
+    // With a loader, holds only the wanted atlases (the others are let go and loaded again when
+    // wanted); without one, keeps all it was given.
+    void keepResident(const std::vector<bool>& wanted) override;
+    // Which atlases have their pixels here now.
+    std::vector<bool> resident() const;
+    // Faults of the loader, once each.
+    std::vector<std::string> takeErrors() { return std::exchange(errors_, {}); }
     // clearColor is ARGB, straight alpha.
     void drawFrame(const std::vector<DrawCommand>& commands, uint32_t clearColor) override;
 
@@ -33,6 +46,8 @@ public:
 private:
     Image target_;
     std::vector<Image> atlases_;
+    AtlasLoader loader_;
+    std::vector<std::string> errors_;
     Matrix stageToTarget_;
 };
 

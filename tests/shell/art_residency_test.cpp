@@ -1,0 +1,139 @@
+// Each screen holds only the art it draws, and the art of the screen that comes next is ready
+// before it shows: what `state` reports as held ("atlases"), checked against what the stage draws.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "engine/atlas_use.h"
+#include "engine/software_renderer.h"
+#include "support/shell_player.h"
+
+namespace {
+
+using shelltest::json;
+using shelltest::Player;
+
+std::set<int> held(Player& p) {
+    std::set<int> out;
+    const json s = p.state();
+    for (const auto& a : s["atlases"]) out.insert(a.get<int>());
+    return out;
+}
+
+std::set<int> ofClass(Player& p, const std::string& cls) {
+    auto& use = *p.driver().sim().runtime().atlasUse();
+    auto v = eng::atlasIndices(use.ofClass(cls));
+    return {v.begin(), v.end()};
+}
+
+// The atlases the frame now on screen draws from.
+std::set<int> drawn(Player& p) {
+    std::set<int> out;
+    for (const auto& c : p.driver().sim().runtime().renderList())
+        if (c.atlas >= 0) out.insert(c.atlas);
+    return out;
+}
+
+bool includes(const std::set<int>& big, const std::set<int>& small) {
+    return std::includes(big.begin(), big.end(), small.begin(), small.end());
+}
+
+std::string str(const std::set<int>& s) {
+    std::string out;
+    for (int i : s) out += (out.empty() ? "" : " ") + std::to_string(i);
+    return "{" + out + "}";
+}
+
+// What only `a` draws and `b` never does.
+std::set<int> onlyIn(const std::set<int>& a, const std::set<int>& b) {
+    std::set<int> out;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
+    return out;
+}
+
+// Through every screen of a won game: each frame's atlases are held, the next screen's are held
+// before the press that shows it, and a level holds nothing only the title or the tutorial draw.
+TEST(ArtResidency, EveryScreenHoldsWhatItDrawsAndTheNextOneIsReadyBeforeItShows) {
+    Player p;
+    auto check = [&](const std::string& where) {
+        EXPECT_TRUE(includes(held(p), drawn(p))) << where << ": draws " << str(drawn(p)) << ", holds " << str(held(p));
+    };
+    check("title");
+    EXPECT_TRUE(includes(held(p), ofClass(p, "Tutorial"))) << "the tutorial's art is not ready on the title";
+    p.press("@screen.BtnPlay");
+    check("tutorial 1");
+    for (int n = 1; n <= 4; ++n) {
+        const std::string level = "Step" + std::to_string(n);
+        EXPECT_TRUE(includes(held(p), ofClass(p, level))) << level << "'s art is not ready on its tutorial";
+        p.press("@screen.btnStart");
+        ASSERT_EQ(p.screen(), "level");
+        check("level " + std::to_string(n));
+        const std::set<int> title = onlyIn(onlyIn(ofClass(p, "Welcome"), ofClass(p, level)), ofClass(p, "PauseScreen"));
+        for (int a : title) EXPECT_FALSE(held(p).count(a)) << level << " holds atlas " << a << " of the title";
+        p.tick(100);
+        check("level " + std::to_string(n) + " later");
+        const std::string after = n < 4 ? "Tutorial" : "YouWin";
+        p.reachGoal(n);
+        EXPECT_TRUE(includes(held(p), ofClass(p, after))) << after << "'s art is not ready when level " << n << " is won";
+        p.press("@level.*btnNext");
+        check("after level " + std::to_string(n));
+        EXPECT_TRUE(includes(held(p), drawn(p)));
+    }
+    EXPECT_EQ(p.screen(), "youwin");
+    const std::set<int> levelOnly = onlyIn(ofClass(p, "Step4"), ofClass(p, "YouWin"));
+    for (int a : onlyIn(levelOnly, ofClass(p, "Welcome"))) EXPECT_FALSE(held(p).count(a)) << "the win screen holds atlas " << a;
+}
+
+// The lose screen is made ready in the clock's last seconds, not all through the level.
+TEST(ArtResidency, TheLoseScreenIsReadyOnlyNearTheEndOfTheClock) {
+    Player p;
+    p.toLevel1();
+    const std::set<int> lose = onlyIn(ofClass(p, "YouLose"), ofClass(p, "Step1"));
+    ASSERT_FALSE(lose.empty()) << "the lose screen draws nothing the level does not";
+    EXPECT_FALSE(includes(held(p), lose));
+    p.tick(25LL * 170);
+    EXPECT_TRUE(includes(held(p), lose)) << "held " << str(held(p)) << " ten seconds before the end";
+    p.tick(25LL * 11);
+    ASSERT_EQ(p.screen(), "youlose");
+    EXPECT_TRUE(includes(held(p), drawn(p)));
+}
+
+// The held bytes are the decoded size of the held atlases, and a level holds far less than the
+// whole game's art.
+TEST(ArtResidency, ALevelHoldsAFractionOfTheArt) {
+    Player p;
+    p.toLevel1();
+    json s = p.state();
+    auto& lib = p.driver().sim().runtime().library();
+    long long all = 0, mine = 0;
+    for (size_t i = 0; i < lib.atlases.size(); ++i) all += 4LL * lib.atlases[i].width * lib.atlases[i].height;
+    for (const auto& a : s["atlases"]) {
+        const auto& img = lib.atlases[static_cast<size_t>(a.get<int>())];
+        mine += 4LL * img.width * img.height;
+    }
+    EXPECT_EQ(s["atlasBytes"].get<long long>(), mine);
+    EXPECT_LT(mine * 2, all) << "level 1 holds " << mine << " of " << all << " bytes";
+}
+
+// A screenshot decodes only what the screen holds, and lets go what it no longer holds.
+TEST(ArtResidency, ScreenshotsDecodeOnlyTheHeldAtlases) {
+    Player p;
+    const std::string file = testing::TempDir() + "quoby_residency.png";
+    p.cmd("screenshot " + file);
+    auto& renderer = static_cast<eng::SoftwareRenderer&>(*p.driver().sim().runtime().platform().renderer);
+    auto flags = renderer.resident();
+    std::set<int> decoded;
+    for (size_t i = 0; i < flags.size(); ++i)
+        if (flags[i]) decoded.insert(static_cast<int>(i));
+    EXPECT_EQ(decoded, held(p));
+    p.toLevel1();
+    p.cmd("screenshot " + file);
+    flags = renderer.resident();
+    decoded.clear();
+    for (size_t i = 0; i < flags.size(); ++i)
+        if (flags[i]) decoded.insert(static_cast<int>(i));
+    EXPECT_EQ(decoded, held(p));
+    std::remove(file.c_str());
+}
+
+}  // namespace
