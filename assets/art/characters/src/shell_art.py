@@ -195,30 +195,55 @@ def plate(d, x, y, s=1.0):
              line(E(0, -1, 28, 9), "#e0d5c6", 2.5), x, y, s)
 
 
+def heart_path(cx, cy, r):
+    return (f"M{fmt(cx)},{fmt(cy + r * 0.9)} C{fmt(cx - r * 1.6)},{fmt(cy)} {fmt(cx - r * 0.8)},{fmt(cy - r * 1.1)} "
+            f"{fmt(cx)},{fmt(cy - r * 0.35)} C{fmt(cx + r * 0.8)},{fmt(cy - r * 1.1)} {fmt(cx + r * 1.6)},{fmt(cy)} "
+            f"{fmt(cx)},{fmt(cy + r * 0.9)} Z")
+
+
 def tutorial_objects(d, i):
     """The picture of page i (0-3): what the child does in that level."""
     dash = 'stroke-dasharray="8 10"'
     arc = lambda dd: f'<path d="{dd}" fill="none" stroke="{OUTLINE}" stroke-width="4" stroke-linecap="round" {dash}/>'
     out = []
     if i == 0:
-        # a toy box with toys peeking out, a ball and a block on their way in
-        out.append(g(d.shape(RR(-58, -18, 116, 62, 10), "#6fb7e8", "#4f9bd0", off=(-5, -4), width=3) +
-                     d.shape(RR(-12, -2, 24, 14, 5), "#ffd84d", "#f0b43c", off=(-1, -1), width=2), 520, 278))
-        out.append(g(d.shape(C(-42, -56, 7), "#c58a5a", None, width=2) + d.shape(C(-18, -56, 7), "#c58a5a", None, width=2) +
-                     d.shape(C(-30, -42, 16), "#c58a5a", "#a96f43", off=(-2, -2), width=2.5) +
-                     fill(C(-36, -46, 2.2), OUTLINE) + fill(C(-24, -46, 2.2), OUTLINE) +
-                     d.shape(E(-30, -38, 6, 4.5), "#e9c09a", None, width=1.8) +
-                     d.shape(RR(12, -58, 28, 28, 5), "#7fd15a", "#5eb03c", off=(-2, -2), width=2.5) +
-                     d.shape(star(26, -44, 8), "#fffaf2", None, width=1.5), 520, 278))
-        out.append(g(d.shape(RR(-64, -30, 128, 16, 7), "#4f9bd0", "#3a85ba", off=(0, -2), width=3), 520, 278))
-        out.append(g(d.shape(C(0, 0, 20), "#f26b5b", "#d24f40", off=(-4, -4), width=3) +
-                     d.clipped(C(0, 0, 20), fill("M-20,-6 Q0,-14 20,-6 L20,4 Q0,-4 -20,4 Z", "#fffaf2")) +
-                     line(C(0, 0, 20), width=3) + fill(E(-7, -9, 4, 2.5), "#ffffff", 0.8), 296, 262))
-        out.append(g(d.shape(RR(-17, -17, 34, 34, 6), "#ffcf3a", "#f0a81e", off=(-3, -3), width=3) +
-                     '<text x="0" y="9" font-size="22" font-family="Comfortaa" font-weight="bold" text-anchor="middle" '
-                     f'fill="{OUTLINE}">A</text>', 360, 292))
-        out.append(arc("M318,236 C370,196 440,200 484,240"))
-        out.append(rig("Quoby_standing_happy", 8, 200, 342, 0.62))
+        # the evening in the playroom step by step, left to right: the friends' snacks, seeing them
+        # out of the door, Quoby's spoon, mom cleaning her hands, the toys handed to her for the
+        # shelf, and back to her chair; under it the friends, Quoby at the table and mom
+        out.append(arc("M240,206 H560"))
+        teddy = (d.shape(C(-7, -9, 3.5), "#c58a5a", None, width=1.8) + d.shape(C(7, -9, 3.5), "#c58a5a", None, width=1.8) +
+                 d.shape(C(0, -2, 9), "#c58a5a", "#a96f43", off=(-1, -1), width=2) +
+                 d.shape(E(0, 12, 9, 8), "#c58a5a", "#a96f43", off=(-1, -1), width=2) +
+                 fill(C(-3, -4, 1.4), OUTLINE) + fill(C(3, -4, 1.4), OUTLINE) + d.shape(E(0, 1, 3.5, 2.5), "#e9c09a", None, width=1.4))
+        icons = [
+            # a plate of biscuits and a lollipop for the friends
+            d.shape(E(-4, 8, 16, 5), "#bfe6ff", "#9fd2f2", width=2.2) +
+            "".join(d.shape(C(x, y, 5.5), "#e3a55a", "#c98a40", width=1.8) for x, y in ((-10, 2), (2, 2), (-4, -6))) +
+            line("M13,12 V-4", OUTLINE, 2.5) + d.shape(C(13, -9, 6.5), "#ff8fab", "#ec6c8f", width=2),
+            # goodbye at the door: the door ajar and a waving hand
+            d.shape(RR(-16, -18, 20, 36, 3), "#a86f47", "#8c5a37", off=(-1, -1), width=2.5) + fill(C(0, 2, 1.8), "#ffd45c") +
+            d.shape("M8,6 L8,-6 Q8,-10 11,-10 Q14,-10 14,-6 L14,-9 Q14,-13 17,-13 Q20,-12 20,-8 L20,4 Q20,12 14,12 Z",
+                    "#fbd3b4", "#eeb590", width=2),
+            # her spoon
+            g(spoon_flat(d), 0, 0, 0.6, -40),
+            # clean hands: a hand with soap bubbles
+            d.shape("M-12,14 L-12,-4 Q-12,-8 -8,-8 L-8,-14 Q-8,-18 -4,-18 Q0,-18 0,-14 L0,-16 Q0,-20 4,-20 Q8,-20 8,-16 "
+                    "L8,-2 Q12,-8 15,-4 Q16,-2 14,2 L6,14 Z", "#fbd3b4", "#eeb590", width=2) +
+            "".join(d.shape(C(x, y, r), "#e9f6ff", "#bfe3f7", width=1.5) for x, y, r in ((-14, -14, 4.5), (14, -16, 3.5), (17, 10, 4))),
+            # the toys handed to her for the shelf
+            g(teddy, -4, -4, 0.9) + d.shape(RR(-18, 10, 36, 5, 2), "#c5863f", "#a86f2c", width=2),
+            # back on her high chair, happy
+            line("M-10,-16 V16 M10,-16 V16 M-10,16 H10", "#c5863f", 4) +
+            d.shape(RR(-14, -2, 28, 6, 3), "#f6d58e", "#e0b86a", width=2) +
+            fill(heart_path(8, -14, 7), "#ef6f6c"),
+        ]
+        for k, icon in enumerate(icons):
+            x = 240 + k * 64
+            out.append(g(d.shape(C(0, 0, 24), "#fff1d8", "#f6e2bd", off=(-2, -3), width=3) + icon, x, 206))
+        out.append(rig("Boy_standing_wave", 11, 130, 352, 0.36, sx=-0.36))
+        out.append(rig("Girl_standing_wave", 5, 204, 352, 0.36))
+        out.append(rig("Quoby_seated_happy", 3, 400, 354, 0.4))
+        out.append(rig("Mom_standing_clean", 1, 640, 352, 0.36))
     elif i == 1:
         # Quoby rocks on her horse while the trolley brings what the table needs and her place is
         # laid on its mat (the level's own drawings)

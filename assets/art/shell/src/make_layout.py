@@ -555,7 +555,7 @@ def tutorial():
         path("M-60,-26 V24 M60,-26 V24", "none", OUT, 6) + circle(-50, 40, 12, "#8a8a8a") + circle(50, 40, 12, "#8a8a8a")
     pages = []
     titles = ["The playroom", "Laying the table", "Supper time", "Clearing the table"]
-    hints = ["Put the toys back in the box", "Bring the things Quoby asks for",
+    hints = ["Do what Quoby and her friends ask", "Bring the things Quoby asks for",
              "Eat nicely, one step at a time", "Hand the dishes to mom"]
     for i in range(4):
         s = text(400, 124, "Level %d" % (i + 1), 40, ORANGE[0], outline=(OUT, 6))
