@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -367,6 +368,44 @@ TEST_F(DesktopWindow, BrokenSoundsAreNamedOnceAndTheGameRuns) {
         if (first != std::string::npos)
             EXPECT_EQ(r.output.find(said, first + 1), std::string::npos) << d.sound << " named twice\n" << r.output;
     }
+}
+
+// The quit question is shown by a helper process, centred on the game's window, while the game
+// runs on: SIGTERM with the question open ends the game at once, cleanly, and takes the box along.
+TEST_F(DesktopWindow, SigtermWithTheQuitQuestionOpenEndsTheGameAtOnce) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
+    std::optional<simtest::SimDriver> sim;
+    try {
+        sim.emplace();
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "the game does not start on this build's art yet: " << e.what();
+    }
+    sim->cmd("tick 25");
+    auto close = sim->cmd("center @screen.btnClose");
+    if (!close.contains("x")) GTEST_SKIP() << "the title has no close button";
+    char click[64];
+    std::snprintf(click, sizeof click, "%.1f,%.1f@500", close["x"].get<double>(), close["y"].get<double>());
+    const fs::path script = dir_ / "sigterm.sh";
+    {
+        std::ofstream out(script);
+        out << "\"$@\" 2>&1 &\ng=$!\n"
+               "for i in $(seq 100); do sleep 0.1; [ \"$(ps --ppid $g -o pid= | wc -l)\" -gt 0 ] && break; done\n"
+               "echo \"helpers: $(ps --ppid $g -o pid= | wc -l)\"\n"
+               "sleep 0.5\nt0=$(date +%s%N)\nkill -TERM $g\nwait $g\nrc=$?\n"
+               "echo \"ended $rc after $(( ($(date +%s%N) - t0) / 1000000 )) ms\"\n"
+               "sleep 0.2\necho \"left: $(pgrep -f -- '--dialog-process' | wc -l)\"\n";
+    }
+    auto xvfb = onPath("xvfb-run");
+    Result r = run({*xvfb, "-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", script.string(), QUOBY_DESKTOP_EXE, "--assets",
+                    QUOBY_TEST_ASSETS, "--verbose", "--mute", "--window-size", "800x480", "--test-click", click},
+                   {{"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+    EXPECT_TRUE(has(r.output, "showing a dialog")) << r.output;
+    EXPECT_TRUE(has(r.output, "helpers: 1")) << "the question is in a helper while the game runs\n" << r.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex("ended (\\d+) after (\\d+) ms"))) << r.output;
+    EXPECT_EQ(m[1].str(), "0") << r.output;
+    EXPECT_LT(std::stoi(m[2].str()), 3000) << r.output;
+    EXPECT_TRUE(has(r.output, "left: 0")) << "no box outlives the game\n" << r.output;
 }
 
 TEST(DesktopStart, RefusesClearly) {

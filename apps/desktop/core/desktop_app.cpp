@@ -132,6 +132,7 @@ private:
     size_t nextClick_ = 0;
     Stats stats_;
     std::set<std::string> reported_;
+    bool dialogOpen_ = false;
 };
 
 void Game::verbose(const char* fmt, ...) const {
@@ -145,6 +146,7 @@ void Game::verbose(const char* fmt, ...) const {
 }
 
 Game::~Game() {
+    dialogs_.cancel();   // an open dialog goes with the game
     view_.reset();
     if (renderer_) renderer_->setLoader(nullptr);
     atlasLoader_.reset();
@@ -294,6 +296,7 @@ int Game::start(const char* argv0) {
     verbose("window and renderer ready after %.0f ms", msSince(started_));
     app_->setWindow(window_);
     dialogs_.setWindow(window_);
+    dialogs_.setHelper("/proc/self/exe");
     system_.setWindow(window_);
     renderer_->setLoader(atlasLoader_.get());
     slot_.attach(renderer_.get());
@@ -506,8 +509,9 @@ int Game::loop() {
             dirty_ = true;
         }
         if (dialogs_.pending()) {
-            verbose("showing a dialog");
+            if (!dialogOpen_) verbose("showing a dialog");
             dialogs_.runPending();
+            dialogOpen_ = dialogs_.pending();
             dirty_ = true;
         }
         if (app_->exitRequested()) {
@@ -545,6 +549,7 @@ int Game::loop() {
 }  // namespace
 
 int run(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--dialog-process") return runDialogProcess(argc, argv);
     auto started = Clock::now();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;

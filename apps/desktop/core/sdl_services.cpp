@@ -3,10 +3,20 @@
 #include "link_check.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <cstdio>
 #include <ctime>
+
+extern char** environ;
 
 namespace desktop {
 
@@ -23,34 +33,162 @@ void SdlDialogs::showChoice(const std::string& title, const std::string& message
     queue_.push_back({title, message, buttons, std::move(answer)});
 }
 
+namespace {
+
+// Without a window manager there is no title bar: the question goes in the body as well.
+std::string bodyOf(const std::string& title, const std::string& message) {
+    std::string body = title;
+    if (!message.empty() && message != title) body += (body.empty() ? "" : "\n\n") + message;
+    return body;
+}
+
+int showBox(SDL_Window* parent, const std::string& title, const std::string& body,
+            const std::vector<std::string>& buttons) {
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Uint32 flags = 0;
+        if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (i + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        data.push_back({flags, static_cast<int>(i), buttons[i].c_str()});
+    }
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = parent;
+    box.title = title.c_str();
+    box.message = body.c_str();
+    box.numbuttons = static_cast<int>(data.size());
+    box.buttons = data.data();
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        std::fprintf(stderr, "quoby: cannot show a dialog (SDL: %s)\n", SDL_GetError());
+        chosen = -1;
+    }
+    return chosen;
+}
+
+}  // namespace
+
+SdlDialogs::~SdlDialogs() { cancel(); }
+
+int SdlDialogs::showHere(const Request& req) {
+    // SDL places a box over its parent by adding the parent's position twice where no window
+    // manager has framed it; a box without a parent is centred on the display instead.
+    int top = 0;
+    SDL_Window* parent = window_ && SDL_GetWindowBordersSize(window_, &top, nullptr, nullptr, nullptr) == 0 ? window_ : nullptr;
+    return showBox(parent, req.title, bodyOf(req.title, req.message), req.buttons);
+}
+
+bool SdlDialogs::startHelper(const Request& req) {
+    if (helperProgram_.empty()) return false;
+    int cx = 0, cy = 0;
+    if (window_) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        cx = x + w / 2;
+        cy = y + h / 2;
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    std::vector<std::string> args = {"quoby", "--dialog-process", std::to_string(cx), std::to_string(cy), req.title,
+                                     bodyOf(req.title, req.message)};
+    args.insert(args.end(), req.buttons.begin(), req.buttons.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    // Its own process group: SDL may show the box from a child of the helper, and both must go.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, helperProgram_.c_str(), &fa, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return false;
+    }
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    helper_ = pid;
+    fromHelper_ = fds[0];
+    answerText_.clear();
+    return true;
+}
+
 void SdlDialogs::runPending() {
+    if (helper_ > 0) {
+        char buf[64];
+        for (;;) {
+            ssize_t n = read(fromHelper_, buf, sizeof buf);
+            if (n > 0) {
+                answerText_.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;   // still open
+            if (n < 0 && errno == EINTR) continue;
+            break;   // the helper has answered and gone
+        }
+        close(fromHelper_);
+        fromHelper_ = -1;
+        int status = 0;
+        waitpid(helper_, &status, 0);
+        helper_ = -1;
+        int chosen = -1;
+        char* end = nullptr;
+        long v = std::strtol(answerText_.c_str(), &end, 10);
+        if (end != answerText_.c_str() && v >= 0 && v < static_cast<long>(open_.buttons.size())) chosen = static_cast<int>(v);
+        Request done = std::move(open_);
+        open_ = {};
+        if (done.answer) done.answer(chosen);
+        return;
+    }
     while (!queue_.empty()) {
         Request req = std::move(queue_.front());
         queue_.erase(queue_.begin());
-        std::vector<SDL_MessageBoxButtonData> data;
-        for (size_t i = 0; i < req.buttons.size(); ++i) {
-            Uint32 flags = 0;
-            if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-            if (i + 1 == req.buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            data.push_back({flags, static_cast<int>(i), req.buttons[i].c_str()});
+        if (startHelper(req)) {
+            open_ = std::move(req);
+            return;
         }
-        SDL_MessageBoxData box{};
-        box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-        box.window = window_;
-        box.title = req.title.c_str();
-        // Without a window manager there is no title bar: the question goes in the body as well.
-        std::string body = req.title;
-        if (!req.message.empty() && req.message != req.title) body += (body.empty() ? "" : "\n\n") + req.message;
-        box.message = body.c_str();
-        box.numbuttons = static_cast<int>(data.size());
-        box.buttons = data.data();
-        int chosen = -1;
-        if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-            std::fprintf(stderr, "quoby: cannot show a dialog (SDL: %s)\n", SDL_GetError());
-            chosen = -1;
-        }
+        int chosen = showHere(req);
         if (req.answer) req.answer(chosen);
     }
+}
+
+void SdlDialogs::cancel() {
+    if (helper_ > 0) {
+        kill(-helper_, SIGKILL);   // the helper's group holds nothing but the box
+        waitpid(helper_, nullptr, 0);
+        helper_ = -1;
+    }
+    if (fromHelper_ >= 0) close(fromHelper_);
+    fromHelper_ = -1;
+    queue_.clear();
+    open_ = {};
+}
+
+int runDialogProcess(int argc, char** argv) {
+    if (argc < 6) return 2;
+    const int cx = std::atoi(argv[2]), cy = std::atoi(argv[3]);
+    std::vector<std::string> buttons(argv + 6, argv + argc);
+    SDL_Window* anchor = nullptr;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // a signal ends the helper at once
+    if (SDL_Init(SDL_INIT_VIDEO) == 0 && (cx != 0 || cy != 0)) {
+        // SDL centres a box on its parent by adding the parent's place twice when no window
+        // manager has framed it, as an unshown window never is: a hidden one-pixel anchor at
+        // half the game window's centre puts the box over that centre.
+        anchor = SDL_CreateWindow("", cx / 2, cy / 2, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    }
+    int chosen = showBox(anchor, argv[4], argv[5], buttons);
+    std::printf("%d\n", chosen);
+    std::fflush(stdout);
+    if (anchor) SDL_DestroyWindow(anchor);
+    SDL_Quit();
+    return 0;
 }
 
 std::string SdlSystemInfo::systemString() const {

@@ -21,16 +21,24 @@ public:
     bool openUrl(const std::string& address) override;
 };
 
-// SDL's message box blocks, so a request waits until the main loop is between ticks; the answer
-// reaches the game after the box has closed.
+// A dialog is shown by a helper process of our own (the game's executable started with
+// --dialog-process) so that the game's window stays alive while it is open: closing the window or
+// SIGTERM ends the game at once and takes the dialog with it. The box opens centred on the game's
+// window. Where no helper can be started, SDL's message box is shown here and blocks.
 class SdlDialogs : public eng::DialogService {
 public:
+    ~SdlDialogs() override;
     void setWindow(SDL_Window* window) { window_ = window; }
+    // The game's own executable, which shows a box when started with --dialog-process. Without
+    // it, boxes are shown here.
+    void setHelper(std::string program) { helperProgram_ = std::move(program); }
     void showChoice(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
                     std::function<void(int)> answer) override;
-    // Shows the waiting dialogs, one after another, and delivers their answers.
+    // Starts the next waiting dialog, or delivers the answer of the open one when it has come.
     void runPending();
-    bool pending() const { return !queue_.empty(); }
+    bool pending() const { return !queue_.empty() || helper_ > 0; }
+    // Closes an open dialog without an answer (the game is ending).
+    void cancel();
 
 private:
     struct Request {
@@ -38,9 +46,20 @@ private:
         std::vector<std::string> buttons;
         std::function<void(int)> answer;
     };
+    bool startHelper(const Request& req);
+    int showHere(const Request& req);
     SDL_Window* window_ = nullptr;
+    std::string helperProgram_;
     std::vector<Request> queue_;
+    Request open_;
+    int helper_ = -1;   // pid of the helper showing `open_`
+    int fromHelper_ = -1;
+    std::string answerText_;
 };
+
+// The helper's side: shows one box centred on the point given and prints the button chosen.
+// argv: --dialog-process CX CY TITLE MESSAGE BUTTON...
+int runDialogProcess(int argc, char** argv);
 
 class SdlSystemInfo : public eng::SystemInfo {
 public:
