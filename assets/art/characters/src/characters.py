@@ -202,7 +202,7 @@ class BodyRig:
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
-BODY_FRAMES = {"hold": 40, "carry": 16, "clean": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
+BODY_FRAMES = {"eatspoon": 24, "eatfork": 24, "hold": 40, "carry": 16, "clean": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
                "happy": 30, "wave": 24}
 
 
@@ -324,6 +324,16 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["asyL"] = tri(t, 8, 0.5, 0.58)
         p["aR"] = 8
         p["head"] = tri(t, 8, -2, 2)
+    elif mood in ("eatspoon", "eatfork"):
+        # at the table: the left hand brings the spoon or fork to the mouth and back, the right
+        # rests on the table's edge
+        p["aL"] = tri(t, 24, -10, -20)
+        p["fL"] = tri(t, 24, -95, -150)
+        p["aR"] = -6
+        p["fR"] = -55
+        p["propL"] = "props/props#spoon" if mood == "eatspoon" else "props/props#fork"
+        p["propRot"] = tri(t, 24, 150, 200)
+        p["head"] = tri(t, 24, 0, 3)
     elif mood == "wave":
         w = wave_period
         p["aL"] = tri(t, w, 95, 135) if w == WAVE_PERIOD["Quoby"] else tri(t, w, 120, 160)
@@ -403,7 +413,8 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
 def body_classes(rig, face_prefix):
     out = []
     names = MOODS + ["wave", "walk", "ok", "talk"] + rig.extras
-    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "carry": "happy", "hold": "happy"}
+    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "carry": "happy", "hold": "happy",
+             "eatspoon": "eat", "eatfork": "eat"}
     for mood in names:
         face = f"{face_prefix}_face_{faces.get(mood, mood)}"
         frames = 2 * WAVE_PERIOD[rig.prefix] if mood == "wave" else BODY_FRAMES[mood]
@@ -459,7 +470,7 @@ MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], he
                    cheek=(24, -27), cheek_scale=0.75, lashes=True)
 MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], neck=(0, -322), shoulders=(36, 12),
                        arm=M + "upperarm", forearm=M + "forearm", elbow_len=62, hips=(17, -140), leg=M + "leg",
-                       torso=M + "torso", extras=["scold", "clean", "hold"], shadow=1.4)
+                       torso=M + "torso", extras=["scold", "clean", "hold", "eatspoon", "eatfork"], shadow=1.4)
 
 
 def title_family():

@@ -896,8 +896,7 @@ def mom_clips(c):
     def soup(cc):
         on_plate(cc, "plate")
         cc.place(None, "drawing", P + "soup", x=bowl[0], y=bowl[1] + 10 / MS, scale=0.78 / MS)
-        fork_to_mouth(cc, 1, 120, 3, prop="spoon")
-    anim(c, "momtakesoupspoon_403", 120, "Mom_standing_ok", build=soup)
+    anim(c, "momtakesoupspoon_403", 120, "Mom_standing_eatspoon", build=soup)
     anim(c, "momtakeplacespoon_412", 10, "Mom_standing_ok",
          build=lambda cc: (cc.place(None, "drawing", P + "spoon", x=M_HAND[0], y=M_HAND[1], scale=1.3, tween=True),
                            cc.key(10, x=bowl[0], y=bowl[1], rot=-35)))
@@ -915,15 +914,13 @@ def mom_clips(c):
             cc.key(k * 7 + 3, x=plate[0] + 30, y=plate[1] - 20, rot=40, scale=1.3, tween=True)
         cc.key(40, x=plate[0] + 30, y=plate[1] - 20, rot=40, scale=1.3)
     anim(c, "momhowtoeatfish_423", 40, "Mom_standing_talk", build=cutfish)
-    anim(c, "momeatfish_426", 95, "Mom_standing_ok", labels=[(40, "continueeat")],
+    anim(c, "momeatfish_426", 95, "Mom_standing_eatfork", labels=[(40, "continueeat")],
          build=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", T + "fishcut", x=plate[0],
-                                                           y=plate[1] + 10 / MS, scale=1.4 / MS),
-                           fork_to_mouth(cc, 1, 20, 1), fork_to_mouth(cc, 21, 75, 3)))
+                                                           y=plate[1] + 10 / MS, scale=1.4 / MS)))
     anim(c, "momhowtoeatfishwatchquoby_424", 30, "Mom_standing_talk", build=lambda cc: fish_plate(cc, cut=True))
-    anim(c, "momteachQuobyhowtodrinksoup_429", 55, "Mom_standing_talk",
+    anim(c, "momteachQuobyhowtodrinksoup_429", 55, "Mom_standing_eatspoon",
          build=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", P + "soup", x=bowl[0],
                                                            y=bowl[1] + 10 / MS, scale=0.78 / MS),
-                           to_mouth(cc, "spoon", 55, 2, hand=M_HAND, mouth=M_MOUTH, s=1.3, rot=20),
                            cc.place(None, "drawing", T + "shh", frames=(30, 55), x=-150, y=-470, scale=1.2)))
     anim(c, "momputnapkincleanmouth_430", 36, "Mom_standing_clean")
 
