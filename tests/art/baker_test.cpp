@@ -1,6 +1,7 @@
 // The art baker: the good fixture bakes into what the runtime needs, and every kind of bad source
 // fails with a message naming the file, the line, the clip class and the fault.
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -348,6 +349,39 @@ TEST(Baker, AScreensAtlasesHoldNoOtherScreensLargePictures) {
     EXPECT_NE(left, right) << "both screens' large pictures share atlas " << left;
     EXPECT_NE(dot, left);
     EXPECT_NE(dot, right);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// Atlases compressed once are kept by content: a second bake copies them, and a damaged cache
+// entry is made again rather than trusted.
+TEST(Baker, CompressedAtlasesComeFromTheCacheAndADamagedEntryIsMadeAgain) {
+    auto dir = arttest::scratchDir("cache");
+    const std::string cache = (dir / "cache").string();
+    auto bake = [&](const std::string& out) {
+        auto r = runBaker({"--png-cache", cache, arttest::goodFixture(), (dir / out).string()}, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    auto bytes = [](const fs::path& p) { return arttest::readText(p); };
+    bake("a");
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(cache)) entries.push_back(e.path());
+    ASSERT_FALSE(entries.empty());
+    for (const auto& e : entries) {
+        std::ofstream(e, std::ios::binary | std::ios::trunc) << "\x89PNG cut short";
+    }
+    bake("b");
+    bake("c");
+    for (const char* f : {"atlas_0.png", "library.qlib"}) {
+        EXPECT_EQ(bytes(dir / "a" / f), bytes(dir / "b" / f)) << f;
+        EXPECT_EQ(bytes(dir / "a" / f), bytes(dir / "c" / f)) << f;
+    }
+    for (const auto& e : entries) EXPECT_NE(bytes(e), "\x89PNG cut short") << e << " was not made again";
+    std::string error;
+    EXPECT_NE(eng::loadLibrary((dir / "c").string(), error), nullptr) << error;
     fs::remove_all(dir);
 }
 

@@ -3,6 +3,7 @@
 //
 //   quoby-artbake [-j THREADS] [--depfile FILE] SOURCE_DIR OUT_DIR
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "bake.h"
+#include "tight_png.h"
 #include "engine/integrity.h"
 #include "engine/library_io.h"
 
@@ -32,7 +34,7 @@ namespace {
 
 int usage(const std::string& why) {
     std::cerr << "quoby-artbake: " << why << "\n"
-              << "usage: quoby-artbake [-j THREADS] [--depfile FILE] SOURCE_DIR OUT_DIR\n";
+              << "usage: quoby-artbake [-j THREADS] [--depfile FILE] [--png-cache DIR] SOURCE_DIR OUT_DIR\n";
     return 2;
 }
 
@@ -61,15 +63,17 @@ void removeStaleAtlases(const fs::path& dir, size_t keep) {
 
 int main(int argc, char** argv) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::string depfile;
+    std::string depfile, pngCache;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "-j" || a == "--depfile") {
+        if (a == "-j" || a == "--depfile" || a == "--png-cache") {
             if (i + 1 >= argc) return usage(a + " needs a value");
             std::string v = argv[++i];
             if (a == "--depfile") {
                 depfile = v;
+            } else if (a == "--png-cache") {
+                pngCache = v;
             } else {
                 try {
                     size_t used = 0;
@@ -212,14 +216,24 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) return fail({outDir.string() + ": cannot create (" + ec.message() + ")"});
-    // PNG compression is the slow part of a bake: one thread per atlas.
+    // PNG compression is the slow part of a bake: the atlases shared out over the threads, largest
+    // first, each looked up in the cache before it is compressed.
     {
         std::vector<std::string> atlasErrors(lib.atlases.size());
+        std::vector<size_t> order(lib.atlases.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto pixelsOf = [&](size_t i) { return static_cast<long long>(lib.atlases[i].width) * lib.atlases[i].height; };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pixelsOf(a) > pixelsOf(b); });
+        std::atomic<size_t> next{0};
         std::vector<std::thread> writers;
-        for (size_t i = 0; i < lib.atlases.size(); ++i)
-            writers.emplace_back([&, i] {
-                std::string path = (outDir / eng::atlasFileName(static_cast<int>(i))).string();
-                if (!eng::writePng(path, lib.atlases[i], atlasErrors[i])) atlasErrors[i] = path + ": " + atlasErrors[i];
+        for (int t = 0; t < std::max(1, threads); ++t)
+            writers.emplace_back([&] {
+                for (size_t at; (at = next++) < order.size();) {
+                    const size_t i = order[at];
+                    std::string path = (outDir / eng::atlasFileName(static_cast<int>(i))).string();
+                    if (!bake::writeTightPng(path, lib.atlases[i], pngCache, atlasErrors[i]))
+                        atlasErrors[i] = path + ": " + atlasErrors[i];
+                }
             });
         for (auto& w : writers) w.join();
         for (const auto& e : atlasErrors)

@@ -107,9 +107,12 @@
 
   // --- page events -------------------------------------------------------------------------
 
+  // The art is baked at 1600 x 960 for the stage: a denser canvas only fills more pixels with
+  // the same picture, so the backing store follows the screen's density up to that and no further
+  // (never below one pixel per CSS pixel).
   function resize() {
     const w = Math.max(1, window.innerWidth), h = Math.max(1, window.innerHeight);
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = Math.min(window.devicePixelRatio || 1, Math.max(1, Math.min(1600 / w, 960 / h)));
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
     canvas.width = Math.max(1, Math.round(w * dpr));

@@ -152,6 +152,16 @@ async function deviceCase(browser, c) {
       for (const [k, v] of Object.entries(c.path)) check(ps[k] === v, `${k} is ${JSON.stringify(ps[k])}, not ${JSON.stringify(v)}`);
     }
 
+    // The canvas's backing store: as dense as the screen, but no denser than the art (1600 x 960
+    // for the stage), and never coarser than the page.
+    const back = await page.evaluate(() => {
+      const c = document.getElementById('stage');
+      return { w: c.width, h: c.height, cssW: innerWidth, cssH: innerHeight, dpr: devicePixelRatio };
+    });
+    check((back.w <= 1601 || back.w <= back.cssW) && (back.h <= 961 || back.h <= back.cssH),
+          `canvas ${back.w} x ${back.h} for ${back.cssW} x ${back.cssH} at ${back.dpr}x`);
+    check(back.w >= back.cssW && back.h >= back.cssH, `canvas ${back.w} x ${back.h} coarser than the page`);
+
     // The canvas shows the game: the stage has a picture in it, and it covers the window or sits
     // in black bars as the scale mode says.
     check(s1.quads > 0, 'nothing drawn: no sprites in the frame');

@@ -1,0 +1,200 @@
+#include "tight_png.h"
+
+#include <libdeflate.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace bake {
+namespace {
+
+// Bumped whenever the bytes written for the same picture change.
+constexpr const char* kEncoderVersion = "tight1";
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, size_t size) {
+    put32(out, static_cast<uint32_t>(size));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    uLong crc = crc32(0, out.data() + start, static_cast<uInt>(size + 4));
+    put32(out, static_cast<uint32_t>(crc));
+}
+
+// Straight alpha; fully transparent pixels become transparent black (as the engine writes them).
+std::vector<uint8_t> straightAlpha(const eng::Image& image) {
+    std::vector<uint8_t> out(image.pixels.size());
+    const size_t count = static_cast<size_t>(image.width) * image.height;
+    const uint8_t* src = image.pixels.data();
+    uint8_t* dst = out.data();
+    for (size_t i = 0; i < count; ++i, src += 4, dst += 4) {
+        const unsigned a = src[3];
+        if (a == 255) {
+            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+        } else if (a == 0) {
+            dst[0] = dst[1] = dst[2] = 0;
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = (src[c] * 255u + a / 2) / a;
+                dst[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+            }
+        }
+        dst[3] = static_cast<uint8_t>(a);
+    }
+    return out;
+}
+
+inline int paeth(int a, int b, int c) {
+    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Each row with the filter whose output has the smallest sum of magnitudes (the usual choice).
+std::vector<uint8_t> filterRows(const std::vector<uint8_t>& px, int width, int height) {
+    const size_t stride = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> out((stride + 1) * static_cast<size_t>(height));
+    std::vector<uint8_t> zero(stride, 0), cand(stride);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* cur = px.data() + static_cast<size_t>(y) * stride;
+        const uint8_t* up = y ? cur - stride : zero.data();
+        uint8_t* row = out.data() + static_cast<size_t>(y) * (stride + 1);
+        long best = -1;
+        for (int f = 0; f < 5; ++f) {
+            long score = 0;
+            for (size_t i = 0; i < stride; ++i) {
+                const int a = i >= 4 ? cur[i - 4] : 0, b = up[i], c = i >= 4 ? up[i - 4] : 0;
+                int v = cur[i];
+                switch (f) {
+                    case 1: v -= a; break;
+                    case 2: v -= b; break;
+                    case 3: v -= (a + b) >> 1; break;
+                    case 4: v -= paeth(a, b, c); break;
+                    default: break;
+                }
+                cand[i] = static_cast<uint8_t>(v);
+                score += std::abs(static_cast<int>(static_cast<int8_t>(cand[i])));
+            }
+            if (best < 0 || score < best) {
+                best = score;
+                row[0] = static_cast<uint8_t>(f);
+                std::memcpy(row + 1, cand.data(), stride);
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<uint8_t> encode(const eng::Image& image, const std::vector<uint8_t>& straight) {
+    std::vector<uint8_t> filtered = filterRows(straight, image.width, image.height);
+    libdeflate_compressor* c = libdeflate_alloc_compressor(12);
+    std::vector<uint8_t> z(libdeflate_zlib_compress_bound(c, filtered.size()));
+    z.resize(libdeflate_zlib_compress(c, filtered.data(), filtered.size(), z.data(), z.size()));
+    libdeflate_free_compressor(c);
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, static_cast<uint32_t>(image.width));
+    put32(ihdr, static_cast<uint32_t>(image.height));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});   // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    chunk(png, "IHDR", ihdr.data(), ihdr.size());
+    chunk(png, "IDAT", z.data(), z.size());
+    chunk(png, "IEND", nullptr, 0);
+    return png;
+}
+
+// Two 64-bit FNV-1a digests of the picture and the encoder, as 32 hex digits.
+std::string keyOf(const eng::Image& image, const std::vector<uint8_t>& straight) {
+    uint64_t h1 = 1469598103934665603ull, h2 = 0x9e3779b97f4a7c15ull;
+    auto feed = [&](const uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            h1 = (h1 ^ p[i]) * 1099511628211ull;
+            h2 = (h2 ^ p[i]) * 0x100000001b3ull + 0x2545f4914f6cdd1dull;
+        }
+    };
+    const std::string head = std::string(kEncoderVersion) + ":" + std::to_string(image.width) + "x" +
+                             std::to_string(image.height);
+    feed(reinterpret_cast<const uint8_t*>(head.data()), head.size());
+    feed(straight.data(), straight.size());
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(h1),
+                  static_cast<unsigned long long>(h2));
+    return buf;
+}
+
+bool readAll(const std::string& path, std::vector<uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    uint8_t buf[1 << 16];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// Whole or not at all: written beside, then renamed over.
+bool writeAll(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string part = path + ".part" + std::to_string(::getpid()) + "_" +
+                             std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(part, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, path, ec);
+    if (ec) std::filesystem::remove(part, ec);
+    return !ec;
+}
+
+}  // namespace
+
+bool writeTightPng(const std::string& path, const eng::Image& image, const std::string& cacheDir, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        error = "the picture is empty or its pixel buffer has the wrong size";
+        return false;
+    }
+    const std::vector<uint8_t> straight = straightAlpha(image);
+    std::string cached;
+    std::vector<uint8_t> png;
+    if (!cacheDir.empty()) {
+        cached = cacheDir + "/" + keyOf(image, straight) + ".png";
+        // A cached file is trusted only from its PNG signature to its end chunk; anything else is
+        // made again.
+        static const uint8_t kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+        if (readAll(cached, png) && png.size() > 8 + sizeof kEnd && png[0] == 0x89 && png[1] == 'P' &&
+            std::memcmp(png.data() + png.size() - sizeof kEnd, kEnd, sizeof kEnd) == 0) {
+            if (writeAll(path, png)) return true;
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    png = encode(image, straight);
+    if (!cached.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(cacheDir, ec);
+        if (!ec) writeAll(cached, png);   // a cache that cannot be written only costs time
+    }
+    if (!writeAll(path, png)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace bake
