@@ -17,6 +17,7 @@
 #include "webgl_renderer.h"
 
 EM_JS(void, qb_first_frame, (), { Module.quoby.firstFrame(); });
+EM_JS(void, qb_screen_changed, (), { Module.quoby.screenChanged(); });
 
 namespace {
 
@@ -34,6 +35,7 @@ struct Game {
     double cssWidth = 800, cssHeight = 480, dpr = 1;
     double lastMs = -1;          // real time the last tick was due; -1: start counting afresh
     bool firstFrameDrawn = false;
+    std::string screen;          // the screen shown at the last frame
     bool stopped = false;
 
     // What the page's test hook reads.
@@ -131,6 +133,11 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
         g->lastMs += due * eng::Runtime::kTickMs;
     }
     for (int i = 0; i < due && !g->app.exitRequested; ++i) g->runtime->advance(eng::Runtime::kTickMs);
+    // The effects of a screen gone are let go.
+    if (std::string shown = g->view->screenName(); shown != g->screen) {
+        g->screen = shown;
+        qb_screen_changed();
+    }
     if (g->app.exitRequested) {
         g->stopped = true;
         return 1;

@@ -1,12 +1,17 @@
 // Web Audio for the game, with the channel rules of every other build: a channel per start, played
 // `repeats` times in a row, its own gain under one global gain; a one-shot ends by itself. Sound
 // files are fetched only when wanted, the ones the game asks for first; the wasm side decodes them.
+// Decoded sound is large (float samples), so little of it is kept: a long sound (music) is decoded
+// when it starts and let go when it stops; a short one (an effect) keeps its small file once
+// fetched and its samples only while the screen it sounded on is up, decoded again from the file
+// (in a millisecond or two, so it still sounds at once) when it is wanted later.
 'use strict';
 
 class QuobyAudio {
-  constructor(baseUrl, soundNames) {
+  constructor(baseUrl, soundNames, fileSizes) {
     this.baseUrl = baseUrl;
     this.available = new Set(soundNames || []);
+    this.fileSizes = fileSizes || new Map();   // name -> bytes of its file
     this.sounds = [];             // by handle: {name, state: idle|queued|fetching|decoding|ready|failed, buffer, waiting}
     this.channels = new Map();    // id -> {handle, repeats, volume, state: pending|playing, requested, source, gain}
     this.nextChannel = 1;
@@ -38,11 +43,33 @@ class QuobyAudio {
   // A one-shot whose sound arrives later than this is not worth playing any more.
   static get LATE_MS() { return 300; }
   static get PARALLEL_FETCHES() { return 2; }
+  // Files larger than this are long sounds: decoded only while they play.
+  static get LONG_BYTES() { return 64 * 1024; }
 
   has(name) { return this.available.has(name); }
 
   register(handle, name) {
-    this.sounds[handle] = { name, state: 'idle', buffer: null, waiting: [] };
+    this.sounds[handle] = { name, state: 'idle', buffer: null, waiting: [], bytes: null, fetchOnly: false,
+                            long: (this.fileSizes.get(name) || 0) > QuobyAudio.LONG_BYTES };
+  }
+
+  inUse(handle) {
+    for (const ch of this.channels.values()) if (ch.handle === handle) return true;
+    return false;
+  }
+
+  // Its samples go; its file stays where it is kept (short sounds), or is fetched again (from the
+  // cache) when it is wanted.
+  release(handle) {
+    const sound = this.sounds[handle];
+    if (!sound || sound.state !== 'ready') return;
+    sound.buffer = null;
+    sound.state = sound.bytes ? 'fetched' : 'idle';
+  }
+
+  // A new screen: the effects of the one before that are not sounding now are let go.
+  screenChanged() {
+    this.sounds.forEach((s, h) => { if (s && !s.long && s.state === 'ready' && !this.inUse(h)) this.release(h); });
   }
 
   // Inside a user gesture: iOS lets a context sound only after it resumed and played something there.
@@ -113,6 +140,8 @@ class QuobyAudio {
     if (ch.gain) ch.gain.disconnect();
     ch.source = null;
     this.channels.delete(id);
+    const sound = this.sounds[ch.handle];
+    if (sound && sound.long && !this.inUse(ch.handle)) this.release(ch.handle);
   }
 
   stop(id) {
@@ -201,6 +230,8 @@ class QuobyAudio {
       else this.play(id, ch, buffer);
     }
     sound.waiting = [];
+    // Music stopped before it was ready: not kept.
+    if (sound.long && !this.inUse(handle)) this.release(handle);
   }
 
   fail(handle, message) {
@@ -217,6 +248,11 @@ class QuobyAudio {
   need(handle, urgent) {
     const sound = this.sounds[handle];
     if (!sound) return;
+    if (urgent) sound.fetchOnly = false;
+    if (sound.state === 'fetched') {
+      if (urgent) this.decode(handle, sound, sound.bytes);
+      return;
+    }
     if (sound.state === 'queued' && urgent) {
       this.queue.splice(this.queue.indexOf(handle), 1);
       this.queue.unshift(handle);
@@ -237,9 +273,24 @@ class QuobyAudio {
     return need;
   }
 
-  // Fetches every sound the game registered, one after another, behind whatever is wanted now.
-  prefetchAll() {
-    this.sounds.forEach((s, h) => { if (s) this.need(h, false); });
+  // Fetches the files of the short sounds, one after another, behind whatever is wanted now, and
+  // keeps them undecoded; the long ones come when they start.
+  prefetchShort() {
+    this.sounds.forEach((s, h) => {
+      if (!s || s.long || s.state !== 'idle') return;
+      s.fetchOnly = true;
+      this.need(h, false);
+    });
+  }
+
+  decode(handle, sound, bytes) {
+    const began = performance.now();
+    const error = this.deliver ? this.deliver(handle, bytes, this.needOf(sound)) : 'no decoder';
+    if (!error && (sound.state === 'fetching' || sound.state === 'fetched')) sound.state = 'decoding';
+    const spent = performance.now() - began;
+    this.decodeMsTotal += spent;
+    if (spent > this.decodeMsMax) { this.decodeMsMax = spent; this.slowest = sound.name; }
+    if (error) this.fail(handle, error);
   }
 
   pump() {
@@ -253,14 +304,14 @@ class QuobyAudio {
           if (!r.ok) throw new Error('HTTP ' + r.status);
           return r.arrayBuffer();
         })
-        .then((bytes) => {
-          const began = performance.now();
-          const error = this.deliver ? this.deliver(handle, new Uint8Array(bytes), this.needOf(sound)) : 'no decoder';
-          if (!error && sound.state === 'fetching') sound.state = 'decoding';
-          const spent = performance.now() - began;
-          this.decodeMsTotal += spent;
-          if (spent > this.decodeMsMax) { this.decodeMsMax = spent; this.slowest = sound.name; }
-          if (error) this.fail(handle, error);
+        .then((data) => {
+          const bytes = new Uint8Array(data);
+          if (!sound.long) sound.bytes = bytes;
+          if (sound.fetchOnly && sound.waiting.length === 0) {
+            sound.state = 'fetched';
+            return;
+          }
+          this.decode(handle, sound, bytes);
         })
         .catch((e) => this.fail(handle, e.message))
         .finally(() => { this.fetching--; this.pump(); });
@@ -270,8 +321,15 @@ class QuobyAudio {
   // What the test hook shows.
   describe() {
     const count = (st) => this.sounds.filter((s) => s && s.state === st).length;
+    let decodedBytes = 0, keptFileBytes = 0;
+    for (const s of this.sounds) {
+      if (s && s.buffer) decodedBytes += s.buffer.length * s.buffer.numberOfChannels * 4;
+      if (s && s.bytes) keptFileBytes += s.bytes.length;
+    }
     return { context: this.ctx ? this.ctx.state : 'none', channels: this.channels.size,
              ready: count('ready'), failed: count('failed'), registered: this.sounds.filter(Boolean).length,
+             fetched: count('fetched'), decodedBytes, keptFileBytes,
+             decoded: this.sounds.filter((x) => x && x.buffer).map((x) => x.name),
              decodeMsTotal: Math.round(this.decodeMsTotal), decodeMsMax: Math.round(this.decodeMsMax), slowest: this.slowest };
   }
 }

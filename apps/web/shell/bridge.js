@@ -227,6 +227,7 @@
     atlasState(index) { return atlases.state(index); },
     wantAtlas(index, urgent) { atlases.want(index, urgent); },
     dropAtlas(index) { atlases.drop(index); },
+    screenChanged() { if (audio) audio.screenChanged(); },
     firstFrame() {
       hook.firstFrameMs = performance.now();
       firstFrameShown = true;
@@ -236,6 +237,7 @@
       // Now that the game shows, the service worker keeps the rest of the game for offline play,
       // and sounds are fetched as they are wanted.
       setTimeout(() => {
+        if (audio) audio.prefetchShort();
         if (navigator.serviceWorker && navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('keep-all');
         else if (navigator.serviceWorker) navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage('keep-all')).catch(() => {});
       }, 1000);
@@ -396,7 +398,9 @@
     let got = 0;
     progress = (n) => { got += n; bar.style.width = Math.min(100, (100 * got) / total).toFixed(1) + '%'; };
 
-    audio = new QuobyAudio('assets/sound/', list.sounds);
+    const soundSizes = new Map(list.files.filter((f) => /^assets\/sound\/.*\.ogg$/.test(f.path))
+                                         .map((f) => [f.path.replace(/^assets\/sound\/(.*)\.ogg$/, '$1'), f.size]));
+    audio = new QuobyAudio('assets/sound/', list.sounds, soundSizes);
     audio.onError = (msg) => { note(msg); console.warn(msg); };
     bridge.audio = audio;
     hook.audio = audio;

@@ -225,7 +225,10 @@ async function measureLevel(browser, cpuSlowdown = 1) {
                    frameMsMax: +b.frameMsMax.toFixed(2), frameMsMaxWithDecoding: +b.frameMsMaxWithDecoding.toFixed(2),
                    quads: b.quads, batches: b.batches, wasmHeapMB: +(b.wasmHeapBytes / 1048576).toFixed(1),
                    jsHeapMB: b.jsHeapBytes ? +(b.jsHeapBytes / 1048576).toFixed(1) : null,
-                   soundsReady: b.audio.ready, soundDecodeMsTotal: b.audio.decodeMsTotal });
+                   soundsReady: b.audio.ready, soundDecodeMsTotal: b.audio.decodeMsTotal,
+                   soundDecodedMB: +(b.audio.decodedBytes / 1048576).toFixed(1),
+                   atlasesOnGpu: b.atlases ? b.atlases.length : null,
+                   atlasMB: b.atlasBytes !== undefined ? +(b.atlasBytes / 1048576).toFixed(1) : null });
   });
 }
 
@@ -510,6 +513,32 @@ async function main() {
       await page.waitForFunction(() => window.__quoby.read().audio.ready > 0, null, { timeout: 15000 });
       const t = await status(page);
       check(t.audio.failed === 0, `${t.audio.failed} sounds failed: ${(await page.evaluate(() => window.__quoby.log)).join(' | ')}`);
+    }));
+
+    await test('sound memory: music decoded only while it plays, a screen\'s effects let go after it, a kept effect sounds at once', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      const play = await page.evaluate(() => window.__quoby.find('BtnPlay'));
+      if (!play) return 'skip';
+      await page.mouse.click(play.x, play.y);   // unlocks the sound and leaves the title
+      await page.waitForFunction(() => window.__quoby.read().screen === 'tutorial', null, { timeout: 5000 });
+      await page.waitForFunction(() => window.__quoby.read().audio.decoded.includes('IngameSound1'), null, { timeout: 15000 })
+        .catch(() => { throw new Error('the tutorial music was never decoded'); });
+      const a = (await status(page)).audio;
+      check(!a.decoded.includes('WelcomeSound'), `the title music is still decoded on the tutorial: ${a.decoded.join(', ')}`);
+      check(!a.decoded.includes('LaughSound'), `the title's laugh is still decoded on the tutorial: ${a.decoded.join(', ')}`);
+      check(a.decodedBytes < 16 * 1048576, `${(a.decodedBytes / 1048576).toFixed(1)} MB of sound decoded on the tutorial`);
+      // Once the short files are kept, an effect started anew sounds in the same call.
+      await page.waitForFunction(() => window.__quoby.read().audio.fetched > 10, null, { timeout: 15000 })
+        .catch(() => { throw new Error('the short sounds were not fetched in the background'); });
+      const started = await page.evaluate(() => {
+        const au = window.__quoby.audio;
+        const h = au.sounds.findIndex((x) => x && x.name === 'ClickSound' && x.state === 'fetched');
+        if (h < 0) return null;
+        const id = au.start(h, 1, 0.5);
+        return { id, playing: au.channels.get(id) && au.channels.get(id).state };
+      });
+      if (started) check(started.playing === 'playing', `a kept effect did not sound at once: ${JSON.stringify(started)}`);
     }));
 
     await test('installable, and it starts offline after the first load', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
