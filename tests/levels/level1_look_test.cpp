@@ -44,4 +44,23 @@ TEST(Level1Look, TheClockPulsesInTheLastFifteenSeconds) {
     EXPECT_EQ(p.lv()["gameScore"], 0) << "no rule changes";
 }
 
+// Once she has her spoon, the one on her tray is gone: while mom comes and scolds, and after.
+TEST(Level1Look, OneSpoonAfterSheHasHers) {
+    Level1 p;
+    p.serveSnacks();
+    p.toDoorHand();
+    p.openDoor();
+    p.leadOut();
+    EXPECT_TRUE(p.get("@level.quoby.spoon")["visible"]) << "hers on the tray, to be tapped";
+    p.giveSpoon();
+    auto traySpoonShown = [&] {
+        json s = p.driver().cmd("get @level.quoby.spoon");
+        return !s.contains("error") && s["visible"].get<bool>();
+    };
+    for (int i = 0; i < 400 && !p.ready("hint", "h_mom"); ++i, p.tick()) ASSERT_FALSE(traySpoonShown()) << i;
+    p.cleanHands();
+    p.tick(30);
+    EXPECT_FALSE(traySpoonShown());
+}
+
 }  // namespace

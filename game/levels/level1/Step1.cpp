@@ -61,7 +61,7 @@ void Step1::setInitState() {
 // ---- per tick ----
 
 void Step1::spoonStep() {
-    if (auto spoon = hitOf("quoby", "spoon")) spoon->visible = !carrying("Dspoon");
+    if (auto spoon = hitOf("quoby", "spoon")) spoon->visible = !carrying("Dspoon") && !spoonGiven;
 }
 
 void Step1::orderCountdowns() {
@@ -247,6 +247,7 @@ bool Step1::dropRules(eng::Event&) {
         sendTo("quoby", "beat");
         hide("table1");
         hide("plate");
+        spoonGiven = true;
         playEffects("beat");
         accept();
         return true;

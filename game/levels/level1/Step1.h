@@ -38,6 +38,7 @@ public:
     int beatCount = 0, lollyCount = 0, cookieCount = 0, cuckooCount = 0, hurrayCount = 0, byeCount = 0,
         laughCount = 0, clapCount = 0;
     int totalToyCount = 0;
+    bool spoonGiven = false;   // her tray spoon is gone once she has it
     int girlresponseTime = 0, boyresponseTime = 0;
     std::string currentBaby = "quoby";
 

@@ -192,6 +192,11 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
         });
     }
 
+    // Her tray spoon, made anew with each of her moods, is gone once she has been given it.
+    r.onFrame("Quoby_traySpoon", 1, [](eng::Clip& c) {
+        if (Step1* l = levelOf(c)) c.visible = !l->spoonGiven;
+    });
+
     // ---- the cuckoo clock ----
     on(r, "birdclock1_636", 1, [](eng::Clip&, Step1& l) { ++l.cuckooCount; });
     on(r, "birdclock1_636", 15, [](eng::Clip& c, Step1& l) {

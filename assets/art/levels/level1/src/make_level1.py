@@ -151,7 +151,7 @@ MOM = (560, 474)
 MOM_SCALE = 0.56
 STOOL = (626, 372)
 CORNER = (712, 472)
-STANDING_SCALE = 0.8
+STANDING_SCALE = QUOBY_SCALE   # one Quoby, the same size seated, standing and carried
 # Frames Quoby watches the cuckoo before she cheers: the bird's four calls take 56 ticks from the
 # moment she is sent to "hurray", the cheer 32 more; 64 leaves the dinner call up for 40 ticks or more.
 SEE_CLOCK = 64
@@ -295,7 +295,7 @@ def bubble(w=118, h=92):
 def bubble_corner():
     """The bubble over the play corner: the same bubble, a little larger so that it covers the plain
     one under it, its tail pointing down and right at Quoby standing below the shelves."""
-    return (path("M16,-4 L60,78 L46,-6 Z", PAPER) + rect(-62, -113, 124, 116, 28, PAPER) +
+    return (path("M16,-4 L64,92 L46,-6 Z", PAPER) + rect(-62, -113, 124, 116, 28, PAPER) +
             path("M20,-1 L45,-1 L47.5,13 L28,13 Z", PAPER, None))
 
 
@@ -471,13 +471,13 @@ def level1_classes(c):
     one(c, "L1_Dcookie", T + "biscuit", y=8, scale=1.3)
     one(c, "L1_Dglolly", T + "lolly", y=24)
     c.cls("L1_Dbaby")
-    c.place(None, "clip", "Quoby_standing_happy", y=70, scale=0.62)
+    c.place(None, "clip", "Quoby_standing_happy", y=70, scale=STANDING_SCALE)
     c.end()
     c.cls("L1_Ddboy")
-    c.place(None, "clip", "Boy_standing_walk", y=70, scale=0.5)
+    c.place(None, "clip", "Boy_standing_walk", y=70, scale=FRIEND_SCALE)
     c.end()
     c.cls("L1_Ddgirl")
-    c.place(None, "clip", "Girl_standing_walk", y=70, scale=0.5)
+    c.place(None, "clip", "Girl_standing_walk", y=70, scale=FRIEND_SCALE)
     c.end()
 
     # Bubbles: the demand is the label of the inner clip `hint`.
@@ -528,9 +528,10 @@ def level1_classes(c):
     c.key(16, y=-16, scale=1)
     c.end()
     # (fingertip, turn): 0 points down, -90 points right (the hand on the left), 90 points left.
-    # The hand never lies over what it points at, so a tap on the thing itself always reaches it.
+    # The hand never lies over what it points at, so a tap on the thing itself always reaches it;
+    # in the play corner it points down at Quoby from above her head, clear of her face.
     targets = {2: (DOOR[0] + 62, 236, 90), 3: (DOOR[0] + 10, 262, 12), 4: (QUOBY[0] - 52, 330, -90),
-               5: (CORNER[0] - 6, 446, -12), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 298, -8),
+               5: (CORNER[0], 322, 0), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 298, -8),
                8: (MOM[0] + 44, 350, 90)}
     # Where Quoby is to stand in the play corner: a glowing spot on the floor under the hand.
     c.cls("L1_spot", 20)
@@ -804,8 +805,10 @@ def moods(c):
     poses = {1: "Girl_seated_normal", 2: "Girl_seated_happy", 3: "Mc_Baby02sitlollyeating_781", 4: "Girl_seated_watch",
              5: "Girl_seated_tense", 6: "Girl_seated_sobbing", 7: "Girl_seated_watch", 8: "Girl_seated_wave",
              9: "Girl_seated_normal", 11: "Girl_seated_normal", 12: "Girl_seated_normal"}
+    # "blank": she is led out; her chair stays.
     mood_clip(c, "Mc_Baby02sitting_763", 12, labels, poses, hit=("girlhit", "Hit_girl_seated"),
-              extra=["place - clip L1_playDoll frames 2-2 x=46 y=-110"])
+              extra=["place - clip L1_playDoll frames 2-2 x=46 y=-110",
+                     "place - drawing characters/girl#chair frames 10-10"])
     # The boy.
     labels = {1: "normal", 2: "teddy", 3: "watch", 4: "tense", 5: "sobbing", 6: "cookie", 7: "lookup", 8: "bye",
               9: "blank"}
