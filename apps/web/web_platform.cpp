@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/integrity.h"
 #include "engine/sound_file.h"
 
 // Calls into the page's bridge (shell/bridge.js and shell/audio.js, reached as Module.quoby).
@@ -105,6 +106,9 @@ WebAudio::WebAudio()
           [](int handle, const std::string& error) { qb_audio_failed(handle, error.c_str()); }}) {}
 
 bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error) {
+    // Only what the build made reaches the decoder.
+    for (const auto& [name, handle] : handles_)
+        if (handle == sound && !eng::checkListed("/assets/sound", name + ".ogg", data, size, error)) return false;
     if (need != Need::Now) return decoder_.add(sound, data, size, need == Need::Loop, error);
     std::optional<eng::SoundData> decoded = eng::decodeSound(data, size, error);
     if (!decoded) return false;

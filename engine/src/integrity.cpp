@@ -151,4 +151,24 @@ bool readListedFile(const std::string& dir, const std::string& name, size_t limi
     return true;
 }
 
+bool checkListed(const std::string& dir, const std::string& name, const uint8_t* data, size_t size,
+                 std::string& error) {
+    const std::string path = dir + "/" + name;
+#ifdef __EMSCRIPTEN__
+    struct stat st {};
+    if (::stat((dir + "/" + kIntegrityFile).c_str(), &st) != 0) return true;
+#endif
+    Entry entry;
+    if (!lookUp(dir, name, entry, error)) return false;
+    if (size != entry.size) {
+        error = path + " is " + byteCount(size) + ", the build made " + byteCount(entry.size) + " (damaged install)";
+        return false;
+    }
+    if (sha256Hex(data, size) != entry.hash) {
+        error = path + ": its contents differ from what the build made (SHA-256 mismatch; damaged install)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace eng

@@ -235,6 +235,27 @@ TEST(LibraryFile, FilesAreCheckedAgainstTheBuildsList) {
               "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
 }
 
+// Sizes from the file are reported as they are, never wrapped; names from it come out escaped.
+TEST(LibraryFile, MessagesShowSizesWholeAndNamesEscaped) {
+    std::vector<uint8_t> b = eng::serializeLibrary(smallLibrary());
+    for (int i = 0; i < 8; ++i) b[8 + i] = 0xff;   // payload length 2^64 - 1
+    eng::Library out;
+    std::string error;
+    EXPECT_FALSE(eng::parseLibrary(b.data(), b.size(), out, error));
+    EXPECT_NE(error.find("18446744073709551615"), std::string::npos) << error;
+
+    eng::Library lib = smallLibrary();
+    eng::ClipClass odd = lib.classes["Table"];
+    odd.name = "Odd\x1b]0;pwned\x07\xff";
+    odd.placements[0].symbol = "Missing\x1b[2J";
+    lib.classes[odd.name] = odd;
+    std::vector<uint8_t> bytes = eng::serializeLibrary(lib);
+    error.clear();
+    EXPECT_FALSE(eng::parseLibrary(bytes.data(), bytes.size(), out, error));
+    EXPECT_NE(error.find("\\x1b"), std::string::npos) << error;
+    for (unsigned char c : error) EXPECT_TRUE(c >= 0x20 && c != 0x7f && c != 0xff) << "raw byte " << int(c) << " in " << error;
+}
+
 TEST(LibraryFile, MissingOrBrokenFilesAreClearErrors) {
     eng::Library lib = smallLibrary();
     struct Case {

@@ -23,4 +23,8 @@ bool writeIntegrityList(const std::string& dir, const std::vector<std::string>& 
 bool readListedFile(const std::string& dir, const std::string& name, size_t limit, std::vector<uint8_t>& out,
                     std::string& error);
 
+// Checks bytes that came another way (the web page fetched them) against <dir>/integrity.txt.
+bool checkListed(const std::string& dir, const std::string& name, const uint8_t* data, size_t size,
+                 std::string& error);
+
 }  // namespace eng
