@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Chooser{"Girl_face", "face", {"talk", "scold", "eat"}},
                       Chooser{"Mom_face", "face", {"talk", "scold", "eat"}},
                       Chooser{"Quoby_standing", "pose", {"wave", "walk", "ok", "talk", "carry"}},
-                      Chooser{"Quoby_seated", "pose", {"wave", "walk", "ok", "talk", "beat"}},
+                      Chooser{"Quoby_seated", "pose", {"wave", "walk", "ok", "talk", "beat", "eat"}},
                       Chooser{"Boy_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_seated", "pose", {"wave", "walk", "ok", "talk", "eat"}},

@@ -440,7 +440,7 @@ QUOBY_STANDING = BodyRig("Quoby", "standing", ["legs", "torso", "head", "arms"],
 QUOBY_SEATED = BodyRig("Quoby", "seated",
                        [(Q + "chair_back", 0, 0), "legs", "torso", "head", (Q + "chair_tray", 0, 0), "arms"],
                        neck=(0, -180), shoulders=(23, 8), arm=Q + "arm", hips=(13, -126), leg=Q + "leg_seated", torso=Q + "torso",
-                       extras=["beat"], shadow=2.4)
+                       extras=["beat", "eat"], shadow=2.4)
 
 
 B = "characters/boy#"

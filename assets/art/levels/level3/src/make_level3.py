@@ -627,8 +627,40 @@ def quoby_clips(c):
             cc.place(None, "drawing", T + "soupface", frames=frames, x=bowl_on_plate[0], y=bowl_on_plate[1] + 6 / QS,
                      scale=0.78 / QS)
 
-    anim(c, "Mc_Babytakesoup_452", 32, "Quoby_seated_happy",
-         build=lambda cc: to_mouth(cc, "spoon", 14, 1))
+
+    def bites(cls, length, windows, prop, pose="Quoby_seated_happy", table=None, extra=None, s=0.9):
+        """She eats: between bites the spoon or fork rests in her hand; in each window (first, last
+        frame) her hand is at her mouth with it."""
+        c.cls(cls, length)
+        if table:
+            table(c)
+        f = 1
+        spans = []
+        for a, b in windows:
+            if a > f:
+                spans.append((f, a - 1, False))
+            spans.append((a, b, True))
+            f = b + 1
+        if f <= length:
+            spans.append((f, length, False))
+        for a, b, eating in spans:
+            c.place(None, "clip", "Quoby_seated_eat" if eating else pose, frames=(a, b))
+            if eating:
+                c.place(None, "drawing", P + prop, frames=(a, b), x=Q_MOUTH[0] - 16, y=Q_MOUTH[1] + 16, rot=-40, scale=s)
+            else:
+                c.place(None, "drawing", P + prop, frames=(a, b), x=Q_HAND[0], y=Q_HAND[1], rot=-30, scale=s)
+        if extra:
+            extra(c)
+        c.end()
+
+    def soup_bowl(cc):
+        plate_and_bowl(cc, soup=False)
+        cc.place("inbowl", "clip", "L3_inbowl", x=bowl_on_plate[0], y=bowl_on_plate[1] + 6 / QS, scale=0.78 / QS)
+
+    def dish_of(d):
+        return lambda cc: (on_plate(cc, "plate"), on_plate(cc, d, dy=-6, s=0.9))
+
+    bites("Mc_Babytakesoup_452", 32, [(6, 14)], "spoon")
     def pray(cc):
         # hands together over her head: grace before the meal
         cc.place(None, "drawing", T + "pray", x=54, y=-250, scale=0.9, alpha=0, tween=True)
@@ -658,11 +690,7 @@ def quoby_clips(c):
         c.place(None, "drawing", T + "soupface", frames=(f, f), sx=left, sy=left)
     c.end()
 
-    def eat_soup(cc):
-        plate_and_bowl(cc, soup=False)
-        cc.place("inbowl", "clip", "L3_inbowl", x=bowl_on_plate[0], y=bowl_on_plate[1] + 6 / QS, scale=0.78 / QS)
-        to_mouth(cc, "spoon", 39, 1, rot=-30)
-    anim(c, "quobyeatsoup_460", 39, "Quoby_seated_normal", build=eat_soup)
+    bites("quobyeatsoup_460", 39, [(12, 26)], "spoon", pose="Quoby_seated_normal", table=soup_bowl)
     anim(c, "quobyplacespooninbowl_465", 12, "Quoby_seated_ok",
          build=lambda cc: (plate_and_bowl(cc, soup=False), cc.place(None, "drawing", P + "spoon", x=Q_HAND[0], y=Q_HAND[1], rot=-30, tween=True),
                            cc.key(12, x=bowl_on_plate[0] + 10, y=bowl_on_plate[1] - 10, rot=35)))
@@ -691,12 +719,18 @@ def quoby_clips(c):
     anim(c, "quobyholdchichenfork_479", 23, "Quoby_seated_ok", build=cut)
     anim(c, "quobyforkinrighthand_480", 10, "Quoby_seated_normal",
          build=lambda cc: (chicken_plate(cc), cc.place(None, "drawing", P + "fork", x=-34, y=-140, tween=True), cc.key(10, x=Q_HAND[0], y=Q_HAND[1])))
-    anim(c, "quobyholdchicheneating_481", 85, "Quoby_seated_happy",
-         build=lambda cc: (on_plate(cc, "plate"), on_plate(cc, "chicken", dy=-6, s=0.9), to_mouth(cc, "fork", 80, 3)))
-    anim(c, "quobyeatriceplacespoon_484", 51, "Quoby_seated_happy",
-         build=lambda cc: (on_plate(cc, "plate"), on_plate(cc, "rice", dy=-6, s=0.9), to_mouth(cc, "spoon", 17, 1),
-                           cc.place(None, "drawing", P + "spoon", frames=(18, 34), x=Q_HAND[0], y=Q_HAND[1], tween=True),
-                           cc.key(34, x=plate[0] + 30, y=plate[1] - 6, rot=70)))
+    bites("quobyholdchicheneating_481", 85, [(10, 22), (34, 46), (57, 66)], "fork", table=dish_of("chicken"))
+    # Her first bite of rice; the doorbell rings, and she lays her spoon down.
+    c.cls("quobyeatriceplacespoon_484", 51)
+    dish_of("rice")(c)
+    c.place(None, "clip", "Quoby_seated_happy", frames=(1, 8))
+    c.place(None, "drawing", P + "spoon", frames=(1, 8), x=Q_HAND[0], y=Q_HAND[1], rot=-30, scale=0.9)
+    c.place(None, "clip", "Quoby_seated_eat", frames=(9, 18))
+    c.place(None, "drawing", P + "spoon", frames=(9, 18), x=Q_MOUTH[0] - 16, y=Q_MOUTH[1] + 16, rot=-40, scale=0.9)
+    c.place(None, "clip", "Quoby_seated_watch", frames=(19, 51))
+    c.place(None, "drawing", P + "spoon", frames=(19, 34), x=Q_HAND[0], y=Q_HAND[1], rot=-30, scale=0.9, tween=True)
+    c.key(34, x=plate[0] + 30, y=plate[1] - 6, rot=70)
+    c.end()
 
     # She leaves her seat for the doorbell and stands beside the table, looking at it.
     c.cls("quobyeat_standonfloor_485", 55, [(33, "F33")])
@@ -709,10 +743,9 @@ def quoby_clips(c):
     c.key(55, x=-150, y=-340, alpha=0.2)
     c.end()
 
-    anim(c, "quobyeatrice_messy_486", 67, "Quoby_seated_laugh",
-         build=lambda cc: (on_plate(cc, "plate"), on_plate(cc, "rice", dy=-6, s=0.9), to_mouth(cc, "spoon", 67, 2),
-                           cc.place(None, "drawing", T + "crumbs", frames=(20, 67), x=Q_MOUTH[0], y=Q_MOUTH[1] + 30,
-                                    scale=1.6)))
+    bites("quobyeatrice_messy_486", 67, [(9, 24), (43, 58)], "spoon", pose="Quoby_seated_laugh", table=dish_of("rice"),
+          extra=lambda cc: cc.place(None, "drawing", T + "crumbs", frames=(20, 67), x=Q_MOUTH[0], y=Q_MOUTH[1] + 30,
+                                    scale=1.6))
     anim(c, "quobyeatrice_placespoon_488", 14, "Quoby_seated_ok",
          build=lambda cc: (on_plate(cc, "plate"),
                            cc.place(None, "drawing", T + "crumbs", x=Q_MOUTH[0], y=Q_MOUTH[1] + 30, scale=1.6)))
@@ -749,10 +782,9 @@ def quoby_clips(c):
          build=lambda cc: (on_plate(cc, "plate"), on_plate(cc, "cake", dy=-4, s=0.8),
                            cc.place(None, "drawing", P + "fork", x=-34, y=-140, scale=0.8, tween=True),
                            cc.key(11, x=Q_HAND[0], y=Q_HAND[1])))
-    anim(c, "quobycakeeatingcopy_496", 84, "Quoby_seated_happy",
-         build=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", T + "cakebit", frames=(1, 60), x=plate[0],
-                                                           y=plate[1] + 4 / QS, scale=1.4),
-                           to_mouth(cc, "fork", 78, 3, s=0.8)))
+    bites("quobycakeeatingcopy_496", 84, [(7, 18), (24, 40), (50, 66)], "fork", s=0.8,
+          table=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", T + "cakebit", frames=(1, 60), x=plate[0],
+                                                            y=plate[1] + 4 / QS, scale=1.4)))
     anim(c, "quobycleanmouthaftercake_497", 32, "Quoby_seated_ok", build=lambda cc: wipe(cc, 32))
     anim(c, "Mc_Babysitclapin2copy_440", 9, "Quoby_seated_clap")
 
