@@ -379,8 +379,10 @@ def welcome():
           ellipse(400, 416, 220, 24, "none", PAPER, 4, extra='stroke-dasharray="10 12"'))
     title = (text(400, 80, "Quoby's Supper", 60, "#ff8fab", outline=(OUT, 9)) +
              path(star_path(120, 48, 16), YELLOW[0]) + path(star_path(684, 40, 12), YELLOW[0]))
-    banana = (path("M-34,-6 C-20,22 22,26 40,-2 C30,6 -14,10 -30,-14 Z", YELLOW[0], OUT, 3) +
-              path("M-34,-6 L-40,-12", "none", OUT, 5) + ellipse(4, 34, 50, 10, FLOOR[1], None, extra='fill-opacity="0.6"'))
+    # The banana lies on the floor: its shadow right under it, drawn first.
+    banana = (ellipse(4, 16, 44, 6, FLOOR[1], None, extra='fill-opacity="0.6"') +
+              path("M-34,-6 C-20,22 22,26 40,-2 C30,6 -14,10 -30,-14 Z", YELLOW[0], OUT, 3) +
+              path("M-34,-6 L-40,-12", "none", OUT, 5))
     parts = [
         ("bg", bg),
         ("title", title),
@@ -475,13 +477,14 @@ def instruction():
     c.key(40, x=540, y=214, rot=-20)
     c.key(50, x=540, y=214, rot=-20)
     c.key(52, x=190, y=232, rot=0)
-    c.place("finger", "drawing", "shell/instruction#finger", x=214, y=240)
-    c.key(8, x=214, y=240, tween=True)
-    c.key(11, x=200, y=226)
-    c.key(14, x=214, y=232, tween=True)
-    c.key(40, x=548, y=230, tween=True)
-    c.key(44, x=548, y=214)
-    c.key(52, x=214, y=240)
+    # Its fingertip on the spoon's bowl, so the hand stays clear of "Tap a thing" below.
+    c.place("finger", "drawing", "shell/instruction#finger", x=214, y=212)
+    c.key(8, x=214, y=212, tween=True)
+    c.key(11, x=200, y=198)
+    c.key(14, x=214, y=204, tween=True)
+    c.key(40, x=548, y=204, tween=True)
+    c.key(44, x=548, y=188)
+    c.key(52, x=214, y=212)
     c.end()
     c.cls("Instruction")
     c.place("bg", "clip", "Instruction_bg")
@@ -492,7 +495,8 @@ def instruction():
     c.place("demo", "clip", "Instruction_demo")
     for i, k in enumerate(["tbowl", "tdesfork", "ttbspoon", "tdesknife", "tdinknife", "teddy"]):
         c.place(k, "clip", "Instruction_" + k, x=100 + i * 120, y=436, scale=0.62)
-    c.place("BtnBack", "clip", "Btn_back", x=62, y=60)
+    # In the corner above the panel, not over its edge; still wider than a finger.
+    c.place("BtnBack", "clip", "Btn_back", x=46, y=46, scale=0.8)
     toggles(c)
     c.end()
     c.write()
@@ -527,7 +531,8 @@ def credits():
     c.place("makerLogo", "clip", "MakerLogo_837", x=400, y=448, scale=0.8)
     c.place("familyLogo", "clip", "Symbol2logo_173", x=710, y=300, scale=0.8)
     c.place("familyText", "clip", "babyquobytext_pr_2", x=690, y=440, scale=0.7)
-    c.place("BtnBack", "clip", "Btn_back", x=62, y=60)
+    # In the corner above the panel, not over its edge; still wider than a finger.
+    c.place("BtnBack", "clip", "Btn_back", x=46, y=46, scale=0.8)
     toggles(c)
     c.end()
     c.write()
