@@ -758,14 +758,16 @@ def quoby_clips(c):
         cc.key(length, x=Q_HAND[0], y=Q_HAND[1], rot=0)
         cc.place(None, "drawing", T + "sparkle", frames=(length - 6, length), x=50, y=-240, scale=1.2)
     anim(c, "Mc_BabysitnapkincleanmouthRICE_502", 37, "Quoby_seated_ok", build=lambda cc: wipe(cc, 37))
-    anim(c, "Mc_Baby01sitjuicedrinkcopy_444", 19, "Quoby_seated_happy",
-         build=lambda cc: (cc.place(None, "drawing", P + "glass", x=Q_HAND[0], y=Q_HAND[1], tween=True),
-                           cc.key(8, x=Q_MOUTH[0] + 16, y=Q_MOUTH[1] + 40, rot=-40, tween=True),
-                           cc.key(19, x=Q_MOUTH[0] + 16, y=Q_MOUTH[1] + 40, rot=-60)))
+    # She drinks: her hand with the glass at her mouth.
+    c.cls("Mc_Baby01sitjuicedrinkcopy_444", 19)
+    c.place(None, "clip", "Quoby_seated_eat")
+    c.place(None, "drawing", P + "glass", x=Q_MOUTH[0] - 14, y=Q_MOUTH[1] + 30, rot=-25, scale=0.9)
+    c.end()
     glass = q_local(PLACE["glass2"])
     anim(c, "Mc_Baby01sitjuiceglassvanishcopy_446", 15, "Quoby_seated_happy",
-         build=lambda cc: (cc.place(None, "drawing", P + "glass", frames=(1, 10), x=Q_MOUTH[0] + 16, y=Q_MOUTH[1] + 40,
-                                    rot=-60, tween=True), cc.key(10, x=glass[0], y=glass[1] + 30, rot=0)))
+         build=lambda cc: (cc.place(None, "drawing", T + "glass_empty", frames=(1, 10), x=Q_MOUTH[0] - 14,
+                                    y=Q_MOUTH[1] + 30, rot=-25, scale=0.9 / QS * 0.64, tween=True),
+                           cc.key(10, x=glass[0], y=glass[1] + 22 / QS, rot=0, scale=1.05 / QS)))
     anim(c, "quobyDOWNELOWcakeonplate_493", 9, "Quoby_seated_ok",
          build=lambda cc: (on_plate(cc, "plate"), on_plate(cc, "cake", dy=-4, s=0.8),
                            hold(cc, "knife", None, s=0.8), hold(cc, "fork", None, where=(-34, -140), s=0.8)))
