@@ -289,7 +289,8 @@ void PlatformServices::askToQuit(std::function<void(bool)> answered) {
 void PlatformServices::onDialogClosed(int id, int button) {
     log("Dialog Closed: id=" + std::to_string(id) + " button=" + std::to_string(button));
     if (button == 0) EventBroadcaster::in(*run_).dispatchEvent(GlobalEvent(GlobalEvent::QUIT));
-    if (answer_) std::exchange(answer_, nullptr)(button == 0);
+    // Only the back-key handler quits (there is none on iOS): without it an "OK" quits nothing.
+    if (answer_) std::exchange(answer_, nullptr)(button == 0 && run_->backKeyHandler);
 }
 
 }  // namespace game

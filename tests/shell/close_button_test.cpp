@@ -65,6 +65,21 @@ TEST(CloseButton, InChineseAsTheBackKey) {
     EXPECT_EQ(p.cmd("dialog")["title"], "確認退出遊戲？");
 }
 
+// On iOS nothing quits the app, so an "OK" leaves the run as a "Cancel" does: pausing works on.
+TEST(CloseButton, OnIosAnOkQuitsNothingAndPauseStillWorks) {
+    sim::Options o;
+    o.system = "iPhone OS 17";
+    Player p(o);
+    p.press("@screen.btnClose");
+    ASSERT_TRUE(p.cmd("dialog")["open"]);
+    p.cmd("dialog 0");
+    EXPECT_FALSE(p.state()["goingToClose"]);
+    EXPECT_EQ(exitRequests(p), 0);
+    p.toLevel1();
+    p.press("@level.btnPause");
+    EXPECT_TRUE(p.state()["pauseShown"]);
+}
+
 TEST(CloseButton, PauseWorksAgainAfterACancel) {
     Player p;
     p.toLevel1();
