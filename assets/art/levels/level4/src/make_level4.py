@@ -38,7 +38,7 @@ GEN = "levels/level4/src/make_level4.py"
 # ---------------------------------------------------------------- stage layout
 
 QUOBY = (80, 466)
-QUOBY_SCALE = 0.78
+QUOBY_SCALE = 0.72       # one Quoby, the same size standing and carried (as in level 1)
 MOM = (592, 470)
 MOM_SCALE = 0.56
 TROLLEY = (722, 470)
@@ -59,7 +59,7 @@ SLOTS = {"vegsoup": (-52, TOP_SHELF), "rice": (-26, TOP_SHELF), "cake": (0, TOP_
          "fish": (52, TOP_SHELF), "water": (-52, LOW_SHELF), "bunch1": (-26, LOW_SHELF), "bunch2": (0, LOW_SHELF),
          "napkin1": (26, LOW_SHELF), "napkin2": (52, LOW_SHELF)}
 # The bubble's tail tip, just over Quoby's bow.
-BUBBLE = (92, 300)
+BUBBLE = (92, 312)
 
 
 # ---------------------------------------------------------------- svg helpers
@@ -421,7 +421,7 @@ def level4_classes(c):
         c.place(None, "drawing", T + "d_" + it, frames=(2, 2), scale=TROLLEY_SCALE)
         c.end()
     c.cls("L4_Dbaby")
-    c.place(None, "clip", "Quoby_held_happy", y=60, scale=0.7)
+    c.place(None, "clip", "Quoby_held_happy", y=56, scale=QUOBY_SCALE)
     c.end()
     one(c, "L4_Dplain", T + "d_bunch1", y=18)
     c.cls("L4_trolleyTowel")
@@ -586,14 +586,19 @@ def level4_classes(c):
         c.place(None, "drawing", T + "star", frames=(f, min(36, f + 12)), x=x, y=-380, scale=0.8, tween=True)
         c.key(min(36, f + 12), x=x * 1.3, y=-470, scale=1.8, alpha=0)
     c.end()
-    c.cls("momnormal_QUOBY_267", 32)         # Quoby in mom's arms
-    c.place(None, "clip", "Mom_holding_quoby")
+    # Quoby in mom's arms: the rig's own hug, which keeps mom's face clear (mom stands smaller
+    # than her design beside Quoby, as in level 1, so a Quoby as large as she stands would hide it).
+    def in_arms():
+        c.place(None, "clip", "Mom_holding_quoby")
+
+    c.cls("momnormal_QUOBY_267", 32)
+    in_arms()
     for k, (x, f) in enumerate([(-70, 4), (60, 10), (0, 16), (-40, 22)]):
         c.place(None, "drawing", T + "heart", frames=(f, min(32, f + 12)), x=x, y=-330, scale=0.8, tween=True)
         c.key(min(32, f + 12), x=x * 1.3, y=-440, scale=1.5, alpha=0)
     c.end()
     c.cls("L4_momHappy", 24)
-    c.place(None, "clip", "Mom_holding_quoby")
+    in_arms()
     c.place(None, "drawing", T + "heart", x=-60, y=-340, scale=0.9, tween=True)
     c.key(12, y=-360, scale=1.2, tween=True)
     c.key(24, y=-340, scale=0.9)
