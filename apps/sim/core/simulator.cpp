@@ -102,7 +102,9 @@ std::string usage() {
            "  --screen WxH        screen resolution in pixels (default 1600x960)\n"
            "  --channels N        audio channels the platform grants (default 32)\n"
            "  --assets DIR        folder with the baked art and the sounds\n"
-           "  --document CLASS    boot a plain clip of the art instead of the game\n";
+           "  --document CLASS    boot a plain clip of the art instead of the game\n"
+           "Numbers are decimal (12, -0.5, 2.5e3; no hex); tick takes at most 1000000 ticks a command;\n"
+           "answers are UTF-8 JSON, with bytes that are no UTF-8 written as \\xNN.\n";
 }
 
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& err) {
