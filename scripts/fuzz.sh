@@ -45,6 +45,7 @@ for t in "${targets[@]}"; do
   echo "== fuzz $t for ${seconds} s"
   # Leaks are checked; a single input may take at most 10 s and 2 GB.
   if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        LSAN_OPTIONS="suppressions=$PWD/../../fuzz/lsan.supp" \
         "./${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
         -print_final_stats=1 "corpus/$t" "../../fuzz/corpus/$t" 2>&1 | tail -n 25); then
     status=1

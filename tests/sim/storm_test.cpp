@@ -109,7 +109,8 @@ TEST(Storm, EveryScreenAndLevelTakesRandomEventsAndLevel1StillPlaysAfter) {
     const unsigned seed = static_cast<unsigned>(envNumber("QUOBY_STORM_SEED", 1));
     const int levels = 4;
     const auto all = stations(levels);
-    const long long each = std::max<long long>(1, events / static_cast<long long>(all.size()));
+    const long long each = std::max<long long>(1, (events + static_cast<long long>(all.size()) - 1) /
+                                                      static_cast<long long>(all.size()));
     std::set<std::string> screens;
     long long sent = 0;
     for (size_t s = 0; s < all.size(); ++s) {
