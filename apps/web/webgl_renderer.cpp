@@ -174,20 +174,31 @@ void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
     sizes_[index] = {img.width, img.height};
 }
 
-// The page may have had the browser decode an atlas already (off the main thread, and faster than
-// we can): then it goes to the GPU from there. 1 when it did.
-EM_JS(int, qb_upload_decoded_atlas, (unsigned texture, int index, int width, int height), {
-    const picture = Module.quoby.takeAtlasPicture(index);
-    if (!picture) return 0;
-    let ok = 0;
-    if (picture.width === width && picture.height === height) {
-        GLctx.bindTexture(GLctx.TEXTURE_2D, GL.textures[texture]);
-        GLctx.pixelStorei(GLctx.UNPACK_COLORSPACE_CONVERSION_WEBGL, GLctx.NONE);
-        GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, picture);
-        ok = GLctx.getError() === GLctx.NO_ERROR ? 1 : 0;
+// The browser decoded an atlas (off the main thread, faster than we can) and the page cut it into
+// bands of rows: up to `maxBands` of them go to the GPU now, so that an atlas wanted ahead of its
+// screen arrives over a few frames, none of them long. 1 when the whole atlas is there, 0 when
+// bands are left, -1 when the picture does not fit.
+EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int height, int maxBands), {
+    const e = Module.quoby.atlasBands(index);
+    if (!e) return -1;
+    const gl = GLctx;
+    gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
+    gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+    if (!e.allocated) {
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+        e.allocated = true;
     }
-    if (picture.close) picture.close();
-    return ok;
+    for (let n = 0; n < maxBands && e.bands.length; ++n) {
+        const b = e.bands.shift();
+        const fits = b.picture.width === width && b.y + b.picture.height <= height;
+        if (fits) gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, b.y, gl.RGBA, gl.UNSIGNED_BYTE, b.picture);
+        if (b.picture.close) b.picture.close();
+        if (!fits) return -1;
+    }
+    if (gl.getError() !== gl.NO_ERROR) return -1;
+    if (e.bands.length) return 0;
+    Module.quoby.atlasUploaded(index);
+    return 1;
 });
 
 // The page's state of an atlas: 0 not there yet, 1 a decoded picture waits, 2 only its file (in
@@ -207,15 +218,7 @@ bool WebGLRenderer::bringIn(size_t index, bool mayDecodeHere) {
         qb_want_atlas(static_cast<int>(index), 1);
         return false;
     }
-    if (state == 1) {
-        if (!textures_[index]) glGenTextures(1, &textures_[index]);
-        setTextureParameters(textures_[index]);
-        if (qb_upload_decoded_atlas(textures_[index], static_cast<int>(index), known.width, known.height)) {
-            sizes_[index] = {known.width, known.height};
-            return true;
-        }
-        return false;
-    }
+    if (state == 1) return uploadBands(index, mayDecodeHere ? 1 << 20 : 1) > 0;
     if (state != 2 || !mayDecodeHere || atlasDir_.empty()) return false;
     eng::Image img;
     std::string error;
@@ -227,10 +230,22 @@ bool WebGLRenderer::bringIn(size_t index, bool mayDecodeHere) {
     return true;
 }
 
+int WebGLRenderer::uploadBands(size_t index, int maxBands) {
+    const eng::Image& known = (*atlases_)[index];
+    if (!textures_[index]) {
+        glGenTextures(1, &textures_[index]);
+        setTextureParameters(textures_[index]);
+    }
+    const int done = qb_upload_atlas_bands(textures_[index], static_cast<int>(index), known.width, known.height, maxBands);
+    if (done < 0) atlasError_ = eng::atlasFileName(static_cast<int>(index)) + ": the browser's picture of it does not fit";
+    if (done > 0) sizes_[index] = {known.width, known.height};
+    return done;
+}
+
 void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
     if (!ok() || emscripten_is_webgl_context_lost(context_)) return;
     emscripten_webgl_make_context_current(context_);
-    // At most one upload a frame ahead of need: a screen's art arrives over a few frames, none of
+    // One band of rows a frame ahead of need: a screen's art arrives over some frames, none of
     // them long.
     bool uploaded = false;
     for (size_t i = 0; i < textures_.size(); ++i) {
@@ -250,7 +265,8 @@ void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
                 asked_[i] = true;
                 qb_want_atlas(static_cast<int>(i), 0);
             } else if (!uploaded && qb_atlas_state(static_cast<int>(i)) == 1) {
-                uploaded = bringIn(i, false);
+                uploaded = true;
+                uploadBands(i, 1);
             }
         }
     }

@@ -49,6 +49,8 @@ private:
     void uploadTexture(size_t index, const eng::Image& image);
     // Makes atlas `index` a texture if the page has it ready; true when it is one.
     bool bringIn(size_t index, bool mayDecodeHere);
+    // Sends up to `maxBands` bands of the page's picture of it: 1 all there, 0 more to come, -1 a fault.
+    int uploadBands(size_t index, int maxBands);
     void setTextureParameters(unsigned texture);
     void flush(int atlas);
     // The commands in the stage's viewport, or stretched over one margin band, colour times `shade`.

@@ -18,26 +18,19 @@ const ARGS = ['--disable-background-networking', '--disable-component-update', '
               '--no-first-run', '--disable-dev-shm-usage', '--mute-audio', '--enable-unsafe-swiftshader',
               '--use-angle=swiftshader', '--disable-features=Translate,MediaRouter'];
 
-// Every process below `root`, with its chromium --type.
-function tree(root) {
-  const kids = new Map();
+// Chromium's processes now, with their --type.
+function chromiumProcesses() {
+  const out = [];
   for (const d of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(d)) continue;
     try {
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = +stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-      if (!kids.has(ppid)) kids.set(ppid, []);
-      kids.get(ppid).push(+d);
+      const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
+      if (!/chrom/.test(cmd.split('\0')[0])) continue;
+      const m = /--type=([a-z-]+)/.exec(cmd);
+      out.push({ pid: +d, type: m ? m[1] : 'browser' });
     } catch (e) { /* gone */ }
   }
-  const out = [];
-  const walk = (p) => { for (const c of kids.get(p) || []) { out.push(c); walk(c); } };
-  walk(root);
-  return out.map((pid) => {
-    let type = 'browser';
-    try { const m = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8')); if (m) type = m[1]; } catch (e) { /* gone */ }
-    return { pid, type };
-  });
+  return out;
 }
 
 function pssMB(pid) {
@@ -47,9 +40,9 @@ function pssMB(pid) {
   } catch (e) { return 0; }
 }
 
-// Renderers and the GPU process together.
-function pageMemory(browser) {
-  const procs = tree(browser.process().pid).filter((p) => p.type === 'renderer' || p.type === 'gpu-process');
+// Renderers and the GPU process together, of the browser started after `before` was taken.
+function pageMemory(before) {
+  const procs = chromiumProcesses().filter((p) => !before.has(p.pid) && (p.type === 'renderer' || p.type === 'gpu-process'));
   return procs.reduce((n, p) => n + pssMB(p.pid), 0);
 }
 
@@ -58,13 +51,14 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 async function status(page) { return page.evaluate(() => window.__quoby.read()); }
 
 async function measure(site, cpu) {
+  const others = new Set(chromiumProcesses().map((p) => p.pid));
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ARGS,
                                           chromiumSandbox: process.getuid && process.getuid() !== 0 });
   const context = await browser.newContext({ ...devices['Pixel 7 landscape'], serviceWorkers: 'block' });
   const page = await context.newPage();
   await page.goto('about:blank');
   await sleep(1500);
-  const blank = pageMemory(browser);
+  const blank = pageMemory(others);
   if (cpu > 1) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
@@ -86,7 +80,7 @@ async function measure(site, cpu) {
     return { firstFrameMs: ff, bytesBeforeFirstFrame: bytes };
   });
   await sleep(3000);
-  const title = pageMemory(browser);
+  const title = pageMemory(others);
   const gapAfter = async (since) => page.evaluate((s) => Math.max(0, ...window.__gaps.filter(([t]) => t > s).map(([, d]) => d)), since);
   const changes = [];
   let peak = title;
@@ -95,7 +89,7 @@ async function measure(site, cpu) {
     if (!at) throw new Error(`no ${name} on ${(await status(page)).screen}`);
     const t0 = await page.evaluate(() => performance.now());
     await page.touchscreen.tap(at.x, at.y);
-    for (let i = 0; i < 6; ++i) { await sleep(500); peak = Math.max(peak, pageMemory(browser)); }
+    for (let i = 0; i < 6; ++i) { await sleep(500); peak = Math.max(peak, pageMemory(others)); }
     changes.push({ to: (await status(page)).screen, longestFrameGapMs: Math.round(await gapAfter(t0)) });
   }
   // Level 1 for a while, a few taps on its things.
@@ -105,7 +99,7 @@ async function measure(site, cpu) {
       if (at) await page.touchscreen.tap(at.x, at.y);
     }
     await sleep(500);
-    peak = Math.max(peak, pageMemory(browser));
+    peak = Math.max(peak, pageMemory(others));
   }
   const s = await status(page);
   const out = {

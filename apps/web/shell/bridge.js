@@ -223,7 +223,8 @@
       canvas.style.cursor = !visible ? 'none' : hand ? 'pointer' : 'default';
     },
     // Atlases come when a screen wants them (see atlases below).
-    takeAtlasPicture(index) { return atlases.take(index); },
+    atlasBands(index) { return atlases.bandsOf(index); },
+    atlasUploaded(index) { atlases.uploaded(index); },
     atlasState(index) { return atlases.state(index); },
     wantAtlas(index, urgent) { atlases.want(index, urgent); },
     dropAtlas(index) { atlases.drop(index); },
@@ -249,7 +250,7 @@
   // once the title shows. A picture goes to the GPU and is let go here; an atlas the game no longer
   // wants is forgotten, and fetched again (from the cache) when it is wanted again.
   const atlases = {
-    entries: new Map(),   // index -> { state: 0 fetching, 1 picture ready, 2 file in the file system, 4 taken; urgent, picture }
+    entries: new Map(),   // index -> { state: 0 fetching, 1 bands ready, 2 file in the file system, 4 on the GPU; urgent, bands }
     queue: [],
     active: 0,
     bytes: 0,
@@ -260,7 +261,7 @@
     want(index, urgent) {
       let e = this.entries.get(index);
       if (!e) {
-        e = { state: 0, urgent: !!urgent, picture: null, queued: true };
+        e = { state: 0, urgent: !!urgent, bands: [], allocated: false };
         this.entries.set(index, e);
         this.queue.push(index);
       } else if (urgent) e.urgent = true;
@@ -269,18 +270,20 @@
     drop(index) {
       const e = this.entries.get(index);
       if (!e) return;
-      if (e.picture && e.picture.close) e.picture.close();
+      for (const b of e.bands || []) if (b.picture.close) b.picture.close();
       this.entries.delete(index);
       this.queue = this.queue.filter((i) => i !== index);
       if (e.state === 2 && mod) { try { mod.FS.unlink(atlasFile(index)); } catch (err) { /* gone */ } }
     },
-    take(index) {
+    bandsOf(index) {
       const e = this.entries.get(index);
-      if (!e || e.state !== 1) return null;
-      const picture = e.picture;
-      e.picture = null;
+      return e && e.state === 1 ? e : null;
+    },
+    uploaded(index) {
+      const e = this.entries.get(index);
+      if (!e) return;
+      e.bands = [];
       e.state = 4;
-      return picture;
     },
     // Two fetches at a time, what a shown screen lacks first; the others wait for the title.
     pump() {
@@ -319,7 +322,24 @@
         return;
       }
       if (picture) {
-        e.picture = picture;
+        // Cut into bands of rows, so that the GPU takes it a band a frame.
+        const bands = [];
+        try {
+          for (let y = 0; y < picture.height; y += ATLAS_BAND) {
+            bands.push({ y, picture: await createImageBitmap(picture, 0, y, picture.width, Math.min(ATLAS_BAND, picture.height - y),
+                                                             { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' }) });
+          }
+          picture.close();
+        } catch (err) {
+          for (const b of bands) b.picture.close();
+          bands.length = 0;
+          bands.push({ y: 0, picture });
+        }
+        if (this.entries.get(index) !== e) {
+          for (const b of bands) b.picture.close();
+          return;
+        }
+        e.bands = bands;
         e.state = 1;
       } else {
         mod.FS.writeFile(atlasFile(index), bytes);
@@ -328,6 +348,7 @@
     },
   };
   const atlasFile = (index) => '/assets/art/atlas_' + index + '.png';
+  const ATLAS_BAND = 256;   // rows of an atlas sent to the GPU in one frame
   let progress = () => {};
 
   let waitingSince = 0;
