@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Chooser{"Boy_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_standing", "pose", {"wave", "walk", "ok", "talk", "eat"}},
                       Chooser{"Girl_seated", "pose", {"wave", "walk", "ok", "talk", "eat"}},
-                      Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold", "clean", "hold", "eatspoon", "eatfork"}},
+                      Chooser{"Mom_standing", "pose", {"wave", "walk", "ok", "talk", "scold", "clean", "hold", "eatspoon", "eatfork", "wipe"}},
                       Chooser{"Quoby_held", "pose", {"wave", "walk", "ok", "talk"}},
                       Chooser{"Quoby_horse", "pose", {"wave", "walk", "ok", "talk"}},
                       Chooser{"Quoby_horseride", "pose", {"wave", "walk", "ok", "talk"}}),

@@ -63,4 +63,41 @@ TEST(Level1Look, OneSpoonAfterSheHasHers) {
     EXPECT_FALSE(traySpoonShown());
 }
 
+// Tapped, mom steps to the high chair and wipes Quoby's hand with her cloth (not her own apron),
+// standing beside her: neither mom's head nor her body hides Quoby's face.
+TEST(Level1Look, MomWipesQuobysHandBesideHer) {
+    struct Box {
+        double x, y, w, h;
+        bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    };
+    Level1 p;
+    p.serveSnacks();
+    p.toDoorHand();
+    p.openDoor();
+    p.leadOut();
+    p.giveSpoon();
+    p.cleanHands();
+    auto box = [&](const std::string& path, Box& out) {
+        json g = p.driver().cmd("get @level." + path);
+        if (g.contains("error") || !g["visible"].get<bool>()) return false;
+        const json& b = g["bounds"];
+        out = {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
+        return true;
+    };
+    int wiping = 0;
+    for (int i = 0; i < 60 && p.label("mom") == "rubhand"; ++i, p.tick()) {
+        Box face{}, cloth{}, hand{}, head{}, body{};
+        ASSERT_TRUE(box("quoby.*face", face)) << i;
+        // the face without the rim of its box (boxes of round things touch at their corners)
+        face = {face.x + face.w * 0.1, face.y + face.h * 0.1, face.w * 0.8, face.h * 0.8};
+        if (box("mom.*face", head)) EXPECT_FALSE(head.overlaps(face)) << "mom's head over Quoby's face, tick " << i;
+        if (box("mom.*torso", body)) EXPECT_FALSE(body.overlaps(face)) << "mom over Quoby's face, tick " << i;
+        if (!box("mom.*handprop", cloth)) continue;
+        ++wiping;
+        ASSERT_TRUE(box("quoby.*armR", hand)) << i;
+        EXPECT_TRUE(cloth.overlaps(hand)) << "the cloth misses Quoby's hand, tick " << i;
+    }
+    EXPECT_GE(wiping, 30) << "mom wipes for a while";
+}
+
 }  // namespace

@@ -202,7 +202,7 @@ class BodyRig:
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
-BODY_FRAMES = {"eatspoon": 24, "eatfork": 24, "hold": 40, "carry": 16, "clean": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
+BODY_FRAMES = {"eatspoon": 24, "eatfork": 24, "hold": 40, "carry": 16, "clean": 16, "wipe": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
                "happy": 30, "wave": 24}
 
 
@@ -303,6 +303,19 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["propL"] = "characters/mom#cloth"
         p["propRot"] = tri(t, 8, -12, 12)
         p["head"] = 5
+        p["hdy"] = 3
+    elif mood == "wipe":
+        # leaning to the screen-left, both arms forward and down, the cloth in the leading hand
+        # rubbing a small circle: wiping the hands of a child seated beside her
+        p["dx"] = -4
+        p["sy"] = 0.985
+        p["aL"] = wave(t, 16, 30, 40)
+        p["fL"] = wave(t, 16, 22, 34, 0.25)
+        p["aR"] = wave(t, 16, -18, -24, 0.5)
+        p["fR"] = wave(t, 16, -56, -62, 0.5)
+        p["propL"] = "characters/mom#cloth"
+        p["propRot"] = wave(t, 16, -14, 14)
+        p["head"] = -7
         p["hdy"] = 3
     elif mood == "hold":
         # arms round a child held against the chest
@@ -413,7 +426,7 @@ def body_sample(rig, mood, face_class, extra_under=(), extra_over=()):
 def body_classes(rig, face_prefix):
     out = []
     names = MOODS + ["wave", "walk", "ok", "talk"] + rig.extras
-    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "carry": "happy", "hold": "happy",
+    faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "wipe": "happy", "carry": "happy", "hold": "happy",
              "eatspoon": "eat", "eatfork": "eat"}
     for mood in names:
         face = f"{face_prefix}_face_{faces.get(mood, mood)}"
@@ -470,7 +483,7 @@ MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], he
                    cheek=(24, -27), cheek_scale=0.75, lashes=True)
 MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], neck=(0, -322), shoulders=(36, 12),
                        arm=M + "upperarm", forearm=M + "forearm", elbow_len=62, hips=(17, -140), leg=M + "leg",
-                       torso=M + "torso", extras=["scold", "clean", "hold", "eatspoon", "eatfork"], shadow=1.4)
+                       torso=M + "torso", extras=["scold", "clean", "hold", "eatspoon", "eatfork", "wipe"], shadow=1.4)
 
 
 def title_family():
@@ -604,7 +617,9 @@ def sheet_classes():
                            for i, m in enumerate(moods + ["walk", "ok", "talk", "eat"])])
     extra = ["walk", "ok", "talk"]
     for who, s_ in (("Boy", 0.8), ("Girl", 0.8), ("Mom", 0.5)):
-        names = moods + extra + (["scold", "clean"] if who == "Mom" else ["eat"])
-        sheet(f"Sheet_{who.lower()}", [(f"{who}_standing_{m}", 60 + (i % 7) * 113, 235 + (i // 7) * 240, s_)
+        names = moods + extra + (["scold", "clean", "wipe"] if who == "Mom" else ["eat"])
+        cols = max(7, (len(names) + 1) // 2)
+        pitch = 113 if cols == 7 else 790 // cols
+        sheet(f"Sheet_{who.lower()}", [(f"{who}_standing_{m}", 60 + (i % cols) * pitch, 235 + (i // cols) * 240, s_)
                                        for i, m in enumerate(names)])
     return out

@@ -651,12 +651,13 @@ def level1_classes(c):
     c.place(None, "clip", "Mom_standing_scold", frames=(19, 54))
     c.end()
     c.cls("momrubquoby_565", 46)
-    # She steps up to the high chair, wipes Quoby's hands, and steps back.
-    reach = (QUOBY[0] + 64 - MOM[0]) / MOM_SCALE
-    hands = ((QUOBY[0] - MOM[0]) / MOM_SCALE, (QUOBY[1] - 120 - MOM[1]) / MOM_SCALE)
+    # She steps up beside the high chair (clear of Quoby's face), leans over and wipes the hand
+    # resting on the tray nearest her with her cloth, and steps back.
+    reach = (QUOBY[0] + 92 - MOM[0]) / MOM_SCALE
+    hands = ((QUOBY[0] + 4 - MOM[0]) / MOM_SCALE, (QUOBY[1] - 104 - MOM[1]) / MOM_SCALE)
     c.place(None, "clip", "Mom_standing_walk", frames=(1, 7), tween=True)
     c.key(7, x=reach)
-    c.place(None, "clip", "Mom_standing_clean", frames=(8, 39), x=reach)
+    c.place(None, "clip", "Mom_standing_wipe", frames=(8, 39), x=reach)
     c.place(None, "clip", "Mom_standing_walk", frames=(40, 46), x=reach, sx=-1, sy=1, tween=True)
     c.key(46, x=0)
     for k in range(3):
