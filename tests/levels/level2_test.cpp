@@ -1,6 +1,7 @@
 // Level 2 played through the simulator: laying the table from the rocking horse to Quoby's chair,
 // its timings, what each press names, and how it ends.
 #include <algorithm>
+#include <cmath>
 
 #include "levels/level2_player.h"
 
@@ -441,6 +442,75 @@ TEST(Level2Course, TrolleyTargetsAreLargeAndApart) {
     p.layFamilyCutlery();
     p.until([&] { return p.frame("trolly") == 8; });
     check({"vegsoup", "rice", "cake", "chicken", "fish", "water", "salt", "puree", "pasta"});
+}
+
+// The pointing hand on the trolley: its fingertip touches the thing asked for (the nearest thing
+// still on the trolley is that one, through the hand's whole bob), and while Quoby's place is laid
+// it lies over nothing else that is still there to take.
+TEST(Level2Course, TheHandPointsAtTheAskedThingOnTheTrolley) {
+    const std::vector<std::string> all = {"cleancloth", "napkin1", "napkin2", "glass", "plate", "bowl", "bunch",
+                                          "soupspoon", "dinfork", "desfork", "dinknife", "desknife", "tbspoon",
+                                          "vegsoup", "rice", "cake", "chicken", "fish", "water", "salt", "puree",
+                                          "pasta"};
+    auto distance = [](const Box& b, double x, double y) {
+        const double dx = std::max({b.x - x, 0.0, x - b.x - b.w}), dy = std::max({b.y - y, 0.0, y - b.y - b.h});
+        return std::hypot(dx, dy);
+    };
+    auto check = [&](Level2& p, const std::string& item, bool nothingElseUnder) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(p.visible("hand"));
+        const Box target = boxOf(p, "trolly." + item);
+        for (int t = 0; t < 16; ++t, p.tick()) {
+            const Box hand = boxOf(p, "hand");
+            // The fingertip: the middle of the hand's edge nearest the thing.
+            const double cx = target.x + target.w / 2, cy = target.y + target.h / 2;
+            std::pair<double, double> tips[] = {{hand.x + hand.w / 2, hand.y + hand.h}, {hand.x + hand.w / 2, hand.y},
+                                                {hand.x, hand.y + hand.h / 2}, {hand.x + hand.w, hand.y + hand.h / 2}};
+            auto tip = *std::min_element(std::begin(tips), std::end(tips), [&](auto a, auto b) {
+                return std::hypot(a.first - cx, a.second - cy) < std::hypot(b.first - cx, b.second - cy);
+            });
+            for (const auto& other : all) {
+                json o_ = p.driver().cmd("get @level.trolly." + other);
+                if (other == item || o_.contains("error") || o_["label"] != "visible") continue;
+                const Box o = boxOf(p, "trolly." + other);
+                EXPECT_LT(distance(target, tip.first, tip.second), distance(o, tip.first, tip.second))
+                    << "the fingertip is nearer " << other << " (tick " << t << ")";
+                if (nothingElseUnder) {
+                    Box inner{o.x + 8, o.y + 8, o.w - 16, o.h - 16};
+                    EXPECT_FALSE(hand.overlaps(inner)) << "the hand lies over " << other << " (tick " << t << ")";
+                }
+            }
+        }
+    };
+    for (int seed : {1, 2, 3}) {
+        SCOPED_TRACE(seed);
+        Level2 p(seed);
+        p.waitForTrolley();
+        p.takeDirtyCloth();
+        p.until([&] { return p.ready("h_cleancloth"); });
+        check(p, "cleancloth", true);
+        p.bring("cleancloth", "table1");
+        p.smoothCloth();
+        for (const auto& item : placeItems()) {
+            p.until([&] { return p.ready(item); });
+            check(p, item, true);
+            p.bring(item, "t" + item);
+        }
+        p.until([&] { return p.ready("h_bunch"); });
+        check(p, "bunch", true);
+        p.bring("bunch", "otherset");
+        for (int i = 0; i < 6; ++i) {
+            p.until([&] {
+                json b = p.get("hint");
+                return b["visible"] && b["label"] == "end" && p.asked() != "h_bunch" && p.asked() != "h_chair" &&
+                       p.visible("hand");
+            });
+            const std::string dish = p.asked();
+            p.tick();   // the hand goes to the dish on the tick after the bubble has opened
+            check(p, dish, false);
+            p.bring(dish, "t" + dish);
+        }
+    }
 }
 
 // What a press names on things that refuse presses: the nearest holder that takes them, never what

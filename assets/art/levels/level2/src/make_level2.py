@@ -748,11 +748,30 @@ def pointer_classes(c):
         6: (tx - 40, ty - 50, 0),                                            # the table
         24: (QUOBY[0], QUOBY[1] - 128, 0),                                   # her chair
     }
-    for f, it in enumerate(["plate", "dinfork", "desfork", "dinknife", "desknife", "soupspoon", "tbspoon", "bowl",
-                            "glass", "napkin2", "bunch"], 7):
-        targets[f] = at_item(it) + (0,)
+    # On the trolley the fingertip must touch the thing asked for, not the shelf above it, and the
+    # hand should lie where nothing else is left to take: along its shelf from the left where the
+    # things to its left are gone by the time it is asked for; from above on the top shelf; the
+    # soup spoon from below (the glass above it and the bowl beside it are still there).
+    def from_left(it, half, height):
+        x, y = on_stage(it)
+        return x - half, y - height / 2, -90
+
+    def from_above(it, height):
+        x, y = on_stage(it)
+        return x, y - height + 2, 0
+
+    def from_below(it):
+        x, y = on_stage(it)
+        return x, y - 18, 180
+    targets.update({
+        3: from_left("cleancloth", 24, 44), 7: from_left("plate", 24, 20), 8: from_left("dinfork", 8, 46),
+        9: from_left("desfork", 7, 40), 10: from_left("dinknife", 5, 46), 11: from_left("desknife", 5, 40),
+        12: from_below("soupspoon"), 13: from_left("tbspoon", 7, 40), 14: from_left("bowl", 22, 36),
+        15: from_above("glass", 46), 16: from_above("napkin2", 42), 17: from_left("bunch", 20, 48),
+    })
+    # The dishes: the top shelf from above, the shelf under it from the left.
     for f, it in enumerate(["vegsoup", "fish", "cake", "rice", "water", "chicken"], 18):
-        targets[f] = at_item(it, -60) + (0,)
+        targets[f] = from_above(it, 50) if DISHES[it][0] == 0 else from_left(it, 16, 44)
     c.cls("L2_pointer", 24)
     for f in sorted(targets):
         x, y, turn = targets[f]
