@@ -107,7 +107,8 @@ long long peakMemoryKb() {
 TEST(Storm, EveryScreenAndLevelTakesRandomEventsAndLevel1StillPlaysAfter) {
     const long long events = envNumber("QUOBY_STORM_EVENTS", 5000);
     const unsigned seed = static_cast<unsigned>(envNumber("QUOBY_STORM_SEED", 1));
-    const int levels = 4;
+    // Every level the game has: as levels land, the storm plays them.
+    const int levels = simtest::SimDriver().cmd("state").value("maxLevel", 4);
     const auto all = stations(levels);
     const long long each = std::max<long long>(1, (events + static_cast<long long>(all.size()) - 1) /
                                                       static_cast<long long>(all.size()));
