@@ -100,4 +100,21 @@ TEST(Level1Look, MomWipesQuobysHandBesideHer) {
     EXPECT_GE(wiping, 30) << "mom wipes for a while";
 }
 
+// Wherever the pointing hand points, all of it stays on the stage while it bobs (off the edge it
+// would be cut off by the margins on a wide screen).
+TEST(Level1Look, ThePointingHandStaysOnTheStage) {
+    Level1 p;
+    for (int frame = 2; frame <= 8; ++frame) {
+        p.cmd("goto @level.hand " + std::to_string(frame));
+        for (int i = 0; i < 16; ++i, p.tick()) {
+            json b = p.get("@level.hand")["bounds"];
+            SCOPED_TRACE("hand frame " + std::to_string(frame) + ", tick " + std::to_string(i) + ": " + b.dump());
+            EXPECT_GE(b[0].get<double>(), 0);
+            EXPECT_GE(b[1].get<double>(), 0);
+            EXPECT_LE(b[0].get<double>() + b[2].get<double>(), 800);
+            EXPECT_LE(b[1].get<double>() + b[3].get<double>(), 480);
+        }
+    }
+}
+
 }  // namespace

@@ -529,10 +529,10 @@ def level1_classes(c):
     c.end()
     # (fingertip, turn): 0 points down, -90 points right (the hand on the left), 90 points left.
     # The hand never lies over what it points at, so a tap on the thing itself always reaches it;
-    # in the play corner it points down and left from beside her shoulder, at her and at the spot where
-    # she is to stand, clear of her face.
+    # in the play corner it points down and right from beside her shoulder (the stage ends close on
+    # her other side), at her and at the spot where she is to stand, clear of her face.
     targets = {2: (DOOR[0] + 62, 236, 90), 3: (DOOR[0] + 10, 262, 12), 4: (QUOBY[0] - 52, 330, -90),
-               5: (CORNER[0] + 38, 396, 30), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 298, -8),
+               5: (CORNER[0] - 40, 420, -40), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 298, -8),
                8: (MOM[0] + 44, 350, 90)}
     # Where Quoby is to stand in the play corner: a glowing spot on the floor under the hand.
     c.cls("L1_spot", 20)
