@@ -541,7 +541,7 @@ async function main() {
       if (started) check(started.playing === 'playing', `a kept effect did not sound at once: ${JSON.stringify(started)}`);
     }));
 
-    await test('installable, and it starts offline after the first load', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
+    await test('installable, and after one full visit it starts and plays level 1 offline', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
       await page.goto(base);
       await waitRunning(page);
       const manifest = await page.evaluate(async () => {
@@ -557,11 +557,37 @@ async function main() {
       await page.reload();
       await waitRunning(page);
       check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'no service worker controls the page');
+      // Once the title shows, the service worker keeps the rest of the game in the background.
+      const keptAll = () => page.evaluate(async () => {
+        const list = await (await fetch('files.json')).json();
+        const name = (await caches.keys()).find((n) => n.startsWith('quoby-'));
+        if (!name) return false;
+        const cache = await caches.open(name);
+        for (const f of list.files) if (!(await cache.match(f.path))) return false;
+        return true;
+      });
+      let kept = false;
+      for (let i = 0; i < 120 && !(kept = await keptAll()); ++i) await page.waitForTimeout(500);
+      check(kept, 'the service worker did not keep every file');
       await env.context.setOffline(true);
       await page.reload();
       await waitRunning(page);
       const s = await status(page);
       check(s.frames > 0, 'nothing drawn offline');
+      // And level 1 plays offline: its art comes from the cache.
+      for (const name of ['BtnPlay', 'btnStart']) {
+        const at = await page.evaluate((n) => window.__quoby.find(n), name);
+        if (!at) throw new Error(`offline: no ${name} on the ${(await status(page)).screen} screen`);
+        await page.mouse.click(at.x, at.y);
+        await page.waitForTimeout(1200);
+      }
+      await page.waitForFunction(() => { const r = window.__quoby.read(); return r.screen === 'level' && r.atlasesMissing === 0 && r.quads > 50; },
+                                 null, { timeout: 15000 })
+        .catch(async () => {
+          const r = await status(page);
+          const hook = await page.evaluate(() => ({ phase: window.__quoby.phase, error: window.__quoby.error, log: window.__quoby.log }));
+          throw new Error(`offline level 1: screen ${r.screen}, ${r.atlasesMissing} atlases missing, ${JSON.stringify(hook).slice(0, 300)}`);
+        });
     }));
 
     await test('wasm served as application/wasm', async () => {
