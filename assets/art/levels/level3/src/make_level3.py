@@ -29,7 +29,7 @@ TEAL = ("#3fb6a8", "#2c978b")
 SKIN = ("#fbd3b4", "#eeb590")
 SOUP = ("#f2a03c", "#d9822a")
 HIT = 'fill="#ffffff" fill-opacity="0"'
-GHOST = 0.22    # a thing taken away: a faint picture of it where it lay
+
 GEN = "levels/level3/src/make_level3.py"
 
 
@@ -108,7 +108,8 @@ def fmt(v):
 QUOBY, QS = (100, 478), 0.64        # seated, at the table's left end
 QUOBY1, Q1S = (46, 478), 0.62       # standing beside her chair at the end of the meal
 MOM, MS = (748, 478), 0.56          # at the table's right end
-HORSE, HS = (462, 479), 0.3        # the rocking horse on the floor in front of the table
+HORSE, HS = (648, 350), 0.62       # the rocking horse on the floor behind the table, by the
+                                    # sideboard; Quoby on it as large as at the table
 TABLE = (175, 705, 290, 432)        # left, right, top (back edge), front edge
 BACK, FRONT = 316, 388              # the two rows of things on the table (their centres)
 SIDEBOARD = (214, 552, 240)         # left, right, top
@@ -308,20 +309,19 @@ def things_classes(c):
         c.place(None, "drawing", T + "hit_" + n)
         c.end()
 
-    # Cutlery, napkins and mom's glass: "visible" where it lies, "invisible" while taken.
+    # Cutlery, napkins and mom's glass: "visible" where it lies, "invisible" while taken (nothing
+    # there then: a faint picture would ask for a drop the table refuses, and show under the food).
     for kind, cls in [("soupspoon", "L3_soupspoon"), ("tbspoon", "L3_tbspoon"), ("dinfork", "L3_dinfork"),
                       ("desfork", "L3_desfork"), ("dinknife", "butternifecopy4_128"), ("desknife", "L3_desknife"),
                       ("glass", "Mc_Boilingwaterjug_521")]:
         c.cls(cls, 2, [(1, "visible"), (2, "invisible")])
-        c.place(None, "drawing", T + "pad", frames=(1, 1))
+        c.place(None, "drawing", T + "pad", frames=(1, 2))   # on 2 a press there still names the table
         place_drawing(c, kind, frames=(1, 1))
-        place_drawing(c, kind, frames=(2, 2), alpha=GHOST)
         c.end()
     for cls in ("NAPKIN_133", "NAPKINquobystep3_299"):
         c.cls(cls, 2, [(1, "visible"), (2, "invisible")])
-        c.place(None, "drawing", T + "pad", frames=(1, 1))
+        c.place(None, "drawing", T + "pad", frames=(1, 2))
         place_drawing(c, "napkin", frames=(1, 1))
-        place_drawing(c, "napkin", frames=(2, 2), alpha=GHOST)
         c.end()
     # The soup bowls at their places: frame 5 is the cleared bowl back at its place (at half
     # opacity: the ghost of where it goes).
@@ -390,12 +390,11 @@ def things_classes(c):
     c.key(40, alpha=1)
     c.end()
     c.cls("waterglass01_514", 5)
-    for f in (1, 4):
+    for f in (1, 2, 4, 5):
         c.place(None, "drawing", T + "pad", frames=(f, f))
-    c.place(None, "drawing", T + "glass_empty", frames=(1, 3), y=22, scale=1.05)
-    c.place(None, "drawing", T + "glass_empty", frames=(2, 2), y=22, scale=1.05, alpha=GHOST)
+    for f in (1, 3):   # not on 2: the empty glass is in the child's hand then
+        c.place(None, "drawing", T + "glass_empty", frames=(f, f), y=22, scale=1.05)
     place_drawing(c, "glass", frames=(4, 4))
-    place_drawing(c, "glass", frames=(5, 5), alpha=GHOST)
     c.place(None, "clip", "glassanim_516", frames=(3, 3))
     c.end()
 
@@ -448,7 +447,7 @@ def things_classes(c):
     c.place(None, "drawing", P + "rice", y=6, scale=0.75)
     c.end()
     c.cls("L3_Dbaby")
-    c.place(None, "clip", "Quoby_standing_happy", y=64, scale=0.56)
+    c.place(None, "clip", "Quoby_standing_happy", y=70, scale=Q1S)   # as large as she stands
     c.end()
 
     # The name of the thing under the pointer.
@@ -548,7 +547,7 @@ def bubbles(c):
                7: (p2[0], p2[1] - 30, 0), 8: (PLACE["bowl2"][0], BACK - 28, 0), 9: at_quoby, 11: at_mom,
                12: at_quoby, 13: (qx + 8, qy - 150, 0), 14: at_quoby, 15: (QUOBY1[0] + 4, 352, 0),
                16: (QUOBY1[0] + 4, 352, 0), 17: at_mom, 18: at_quoby, 19: (PLACE["glass2"][0], BACK - 28, 0),
-               20: (p2[0], p2[1] - 30, 0), 21: (p1[0], p1[1] - 30, 0), 22: (HORSE[0], HORSE[1] - 66, 0),
+               20: (p2[0], p2[1] - 30, 0), 21: (p1[0], p1[1] - 30, 0), 22: (HORSE[0] - 6, HORSE[1] - 84, 0),
                23: at_quoby}
     c.cls("L3_pointer", 23)
     c.place(None, "clip", "L3_spot", frames=(15, 15), x=QUOBY1[0] + 6, y=470)
@@ -750,14 +749,27 @@ def quoby_clips(c):
          build=lambda cc: (on_plate(cc, "plate"),
                            cc.place(None, "drawing", T + "crumbs", x=Q_MOUTH[0], y=Q_MOUTH[1] + 30, scale=1.6)))
 
-    def wipe(cc, length):
-        cc.place(None, "drawing", P + "napkin", x=Q_HAND[0], y=Q_HAND[1], scale=1.1, tween=True)
-        for k in range(1, 4):
-            cc.key(k * length // 4, x=Q_MOUTH[0] + 10, y=Q_MOUTH[1] + 22, rot=-10, tween=True)
-            cc.key(k * length // 4 + 3, x=Q_MOUTH[0] - 10, y=Q_MOUTH[1] + 18, rot=10, tween=True)
-        cc.key(length, x=Q_HAND[0], y=Q_HAND[1], rot=0)
-        cc.place(None, "drawing", T + "sparkle", frames=(length - 6, length), x=50, y=-240, scale=1.2)
-    anim(c, "Mc_BabysitnapkincleanmouthRICE_502", 37, "Quoby_seated_ok", build=lambda cc: wipe(cc, 37))
+    def wipe(cls, length):
+        """She wipes her mouth: the napkin from her lap to her hand at her mouth (the rig's eating
+        pose), rubbed to and fro there, then back in her lap."""
+        up, down = 4, length - 5
+        c.cls(cls, length)
+        c.place(None, "clip", "Quoby_seated_ok", frames=(1, up))
+        c.place(None, "clip", "Quoby_seated_eat", frames=(up + 1, down))
+        c.place(None, "clip", "Quoby_seated_ok", frames=(down + 1, length))
+        c.place(None, "drawing", P + "napkin", frames=(1, up), x=Q_HAND[0], y=Q_HAND[1], scale=1.1)
+        at = (Q_MOUTH[0] - 14, Q_MOUTH[1] + 20)
+        c.place(None, "drawing", P + "napkin", frames=(up + 1, down), x=at[0], y=at[1], rot=-8, scale=1.1, tween=True)
+        f = up + 1
+        while f + 4 < down:
+            f += 4
+            right = (f - up) // 4 % 2 == 1
+            c.key(f, x=at[0] + (5 if right else -5), y=at[1] + (-2 if right else 2), rot=8 if right else -8, tween=True)
+        c.key(down, x=at[0], y=at[1], rot=0)
+        c.place(None, "drawing", P + "napkin", frames=(down + 1, length), x=Q_HAND[0], y=Q_HAND[1], scale=1.1)
+        c.place(None, "drawing", T + "sparkle", frames=(length - 6, length), x=50, y=-240, scale=1.2)
+        c.end()
+    wipe("Mc_BabysitnapkincleanmouthRICE_502", 37)
     # She drinks: her hand with the glass at her mouth.
     c.cls("Mc_Baby01sitjuicedrinkcopy_444", 19)
     c.place(None, "clip", "Quoby_seated_eat")
@@ -787,7 +799,7 @@ def quoby_clips(c):
     bites("quobycakeeatingcopy_496", 84, [(7, 18), (24, 40), (50, 66)], "fork", s=0.8,
           table=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", T + "cakebit", frames=(1, 60), x=plate[0],
                                                             y=plate[1] + 4 / QS, scale=1.4)))
-    anim(c, "quobycleanmouthaftercake_497", 32, "Quoby_seated_ok", build=lambda cc: wipe(cc, 32))
+    wipe("quobycleanmouthaftercake_497", 32)
     anim(c, "Mc_Babysitclapin2copy_440", 9, "Quoby_seated_clap")
 
     # Poses without an animation: a mood, what she holds, and her plate while the table's is hidden.
@@ -1006,6 +1018,7 @@ def step3_class(c):
                "water": "L3_jug"}[n]
         p(n, "clip", cls, x=x, y=SIDEBOARD[2] - 4)
     p("chair", "clip", "L3_chair", x=QUOBY[0], y=QUOBY[1])
+    p("horse", "clip", "L3_horse", x=HORSE[0], y=HORSE[1], scale=HS)
     c.place("table", "drawing", T + "table")
     # Mom sits at the table's end, in front of it, so what she eats from shows on the table.
     p("mom", "clip", "L3_mom", x=MOM[0], y=MOM[1], scale=MS)
@@ -1026,7 +1039,6 @@ def step3_class(c):
     for n in ("pbowl1", "pbowl2"):
         x, y = PLACE["plate" + n[-1]]
         p(n, "clip", "L3_pbowl", x=x, y=y - 4)
-    p("horse", "clip", "L3_horse", x=HORSE[0], y=HORSE[1], scale=HS)
     p("quoby", "clip", "Mc_Babysittingin02copy_431", x=QUOBY[0], y=QUOBY[1], scale=QS)
     p("quoby1", "clip", "Mc_BabyStandingsaythanku_380", x=QUOBY1[0], y=QUOBY1[1], scale=Q1S)
     c.raw("place hudTop clip Hud_top")
