@@ -498,9 +498,10 @@ def level4_classes(c):
     c.key(8, y=-2, scale=1.06, tween=True)
     c.key(16, y=-16, scale=1)
     c.end()
-    # (fingertip, turn): 0 points down, 90 points left (the hand on the right).
-    targets = {2: (MOM[0], MOM[1] - 246, 0), 3: (QUOBY[0] + 52, 380, 90),
-               17: (ITEMS["bunch1"][0], BACK - 66, 0), 18: (ITEMS["bunch2"][0], BACK - 66, 0)}
+    # (fingertip, turn): 0 points down, 90 points left (the hand on the right). The fingertip
+    # touches what it points at: mom's bun, Quoby's side, the top plate of each stack.
+    targets = {2: (MOM[0], MOM[1] - 430 * MOM_SCALE - 1, 0), 3: (QUOBY[0] + 42, 384, 90),
+               17: (ITEMS["bunch1"][0], BACK - 36, 0), 18: (ITEMS["bunch2"][0], BACK - 36, 0)}
     c.cls("L4_pointer", 18)
     for f, (x, y, turn) in targets.items():
         c.place(None, "clip", "L4_pointing", frames=(f, f), x=x, y=y, rot=turn)
