@@ -218,7 +218,16 @@ bool WebGLRenderer::bringIn(size_t index, bool mayDecodeHere) {
         qb_want_atlas(static_cast<int>(index), 1);
         return false;
     }
-    if (state == 1) return uploadBands(index, mayDecodeHere ? 1 << 20 : 1) > 0;
+    if (state == 1) {
+        // Even a frame's own atlas goes up a few bands a frame: the canvas keeps the last whole
+        // frame meanwhile, which is better than one long frame.
+        int done = 0;
+        while (done == 0 && bandBudget_ > 0) {
+            --bandBudget_;
+            done = uploadBands(index, 1);
+        }
+        return done > 0;
+    }
     if (state != 2 || !mayDecodeHere || atlasDir_.empty()) return false;
     eng::Image img;
     std::string error;
@@ -248,6 +257,7 @@ void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
     // One band of rows a frame ahead of need: a screen's art arrives over some frames, none of
     // them long.
     bool uploaded = false;
+    bandBudget_ = kBandsPerFrame;
     for (size_t i = 0; i < textures_.size(); ++i) {
         const bool want = i < wanted.size() && wanted[i];
         if (!want) {
@@ -266,6 +276,7 @@ void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
                 qb_want_atlas(static_cast<int>(i), 0);
             } else if (!uploaded && qb_atlas_state(static_cast<int>(i)) == 1) {
                 uploaded = true;
+                --bandBudget_;
                 uploadBands(i, 1);
             }
         }

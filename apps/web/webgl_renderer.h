@@ -67,6 +67,8 @@ private:
     std::vector<bool> asked_;                            // the page was asked for it
     std::string atlasError_;
     int missing_ = 0;
+    static constexpr int kBandsPerFrame = 3;   // atlas bands sent to the GPU in one frame at most
+    int bandBudget_ = kBandsPerFrame;
     std::vector<float> vertices_;
     int pixelWidth_ = 800, pixelHeight_ = 480;
     StageFit fit_;
