@@ -185,16 +185,52 @@ def room_class(c):
     c.end()
 
 
-def table():
+TABLE_EDGE = 32     # how far in from the top's left end the crisp side pieces reach
+CLOTH = (116, 34)   # the cloth's flat middle as drawn, before it is scaled to the table
+
+
+def table_parts():
+    """The table in pieces, so that it costs little: the cloth's flat middle is a small drawing
+    scaled up (its soft edges lie under the crisp pieces round it), the two sides are one piece
+    (mirrored), and a stripe, a mat and a leg are drawn once and placed where they are."""
     l, r, t, f = TABLE
-    top = path("M%g,%g H%g L%g,%g H%g Z" % (l + 18, t, r - 18, r, f, l), WOOD[0])
-    cloth = path("M%g,%g H%g L%g,%g H%g Z" % (l + 24, t + 2, r - 24, r - 6, f - 2, l + 6), "#fffdf6", None)
-    cloth += "".join(line("M%g,%g L%g,%g" % (x, t + 2, x - 6, f - 2), "#f6c7d2", 5) for x in range(l + 60, r - 20, 60))
+    e = TABLE_EDGE
+    # The left side: the wood top's slanted end and the cloth's edge on it, from its outer edge to
+    # `e` in; the cloth in it stays white up to its right edge.
+    side = (path("M%g,%g H%g V%g H%g Z" % (l + 18, t, l + e + 2, f, l), WOOD[0], None) +
+            path("M%g,%g H%g V%g H%g Z" % (l + 24, t + 2, l + e + 4, f - 2, l + 6), "#fffdf6", None) +
+            line("M%g,%g L%g,%g M%g,%g H%g" % (l, f, l + 18, t, l + 18, t, l + e + 4)))
+    # The back edge between the sides: its outline, the wood under it, the cloth's hem.
+    x0, x1 = l + e - 2, r - e + 2
+    back = (rect(x0, t, x1 - x0, 2, 0, WOOD[0], None) + rect(x0, t + 2, x1 - x0, 6, 0, "#fffdf6", None) +
+            line("M%g,%g H%g" % (x0, t, x1)))
+    stripe = line("M6,0 L0,%g" % (f - t - 4), "#f6c7d2", 5)
+    mat = ellipse(0, 0, 62, 28, "#ffe1a8", None, 'fill-opacity="0.7"')
     apron = rect(l - 4, f, r - l + 8, 18, 6, WOOD[1]) + path("M%g,%g H%g V%g H%g Z" % (l + 6, f - 2, r - 6, f + 12, l + 6),
                                                           "#fffdf6", OUT, 2)
-    legs = rect(l + 10, f + 18, 16, 478 - f - 18, 4, WOOD[1]) + rect(r - 26, f + 18, 16, 478 - f - 18, 4, WOOD[1])
-    mats = "".join(ellipse(x, FRONT + 4, 62, 28, "#ffe1a8", None, 'fill-opacity="0.7"') for x in (280, 600))
-    return legs + top + cloth + mats + apron
+    leg = rect(0, 0, 16, 478 - f - 18, 4, WOOD[1])
+    return [("table_side", side), ("table_back", back), ("table_stripe", stripe), ("table_mat", mat),
+            ("table_apron", apron), ("table_leg", leg),
+            ("table_cloth", rect(0, 0, CLOTH[0], CLOTH[1], 0, "#fffdf6", None))]
+
+
+def place_table(c):
+    l, r, t, f = TABLE
+    e = TABLE_EDGE
+    c.place(None, "drawing", T + "table_leg", x=l + 10, y=f + 18)
+    c.place(None, "drawing", T + "table_leg", x=r - 26, y=f + 18)
+    # The cloth's middle: from inside one side piece to inside the other, its bottom under the apron.
+    # (Scaled only about four times, so its soft edges are a few points wide.)
+    c.place(None, "drawing", T + "table_cloth", x=l + e - 6, y=t + 5, sx=(r - l - 2 * (e - 6)) / CLOTH[0],
+            sy=(f + 6 - t - 5) / CLOTH[1])
+    c.place(None, "drawing", T + "table_side")
+    c.place(None, "drawing", T + "table_side", x=l + r, sx=-1)
+    c.place(None, "drawing", T + "table_back")
+    for x in range(l + 60, r - 20, 60):
+        c.place(None, "drawing", T + "table_stripe", x=x - 6, y=t + 2)
+    for x in (280, 600):
+        c.place(None, "drawing", T + "table_mat", x=x, y=FRONT + 4)
+    c.place("table", "drawing", T + "table_apron")
 
 
 def pointer_hand():
@@ -247,8 +283,7 @@ def arrow(fill=GREEN[0]):
 
 
 def things_svg():
-    parts = [
-        ("table", table()),
+    parts = table_parts() + [
         ("pointer", pointer_hand()),
         ("bubble", bubble()), ("bubble_mom", bubble(tail=-1)),
         ("pad", hitbox(-24, -26, 48, 52)), ("pad_plate", hitbox(-50, -26, 100, 52)),
@@ -1019,7 +1054,7 @@ def step3_class(c):
         p(n, "clip", cls, x=x, y=SIDEBOARD[2] - 4)
     p("chair", "clip", "L3_chair", x=QUOBY[0], y=QUOBY[1])
     p("horse", "clip", "L3_horse", x=HORSE[0], y=HORSE[1], scale=HS)
-    c.place("table", "drawing", T + "table")
+    place_table(c)
     # Mom sits at the table's end, in front of it, so what she eats from shows on the table.
     p("mom", "clip", "L3_mom", x=MOM[0], y=MOM[1], scale=MS)
     cls = {"soupspoon": "L3_soupspoon", "tbspoon": "L3_tbspoon", "dinfork": "L3_dinfork", "desfork": "L3_desfork",
