@@ -110,7 +110,8 @@ QUOBY1, Q1S = (46, 478), 0.62       # standing beside her chair at the end of th
 MOM, MS = (748, 478), 0.56          # at the table's right end
 HORSE, HS = (648, 350), 0.62       # the rocking horse on the floor behind the table, by the
                                     # sideboard; Quoby on it as large as at the table
-TABLE = (175, 705, 290, 432)        # left, right, top (back edge), front edge
+TABLE = (171, 709, 290, 432)        # left, right, top (back edge), front edge
+TABLE_SLANT = 8                     # how far in the back corners are: the bowls at the back ends stand on it
 BACK, FRONT = 316, 388              # the two rows of things on the table (their centres)
 SIDEBOARD = (214, 552, 240)         # left, right, top
 BELL = (34, 150)
@@ -197,9 +198,10 @@ def table_parts():
     e = TABLE_EDGE
     # The left side: the wood top's slanted end and the cloth's edge on it, from its outer edge to
     # `e` in; the cloth in it stays white up to its right edge.
-    side = (path("M%g,%g H%g V%g H%g Z" % (l + 18, t, l + e + 2, f, l), WOOD[0], None) +
-            path("M%g,%g H%g V%g H%g Z" % (l + 24, t + 2, l + e + 4, f - 2, l + 6), "#fffdf6", None) +
-            line("M%g,%g L%g,%g M%g,%g H%g" % (l, f, l + 18, t, l + 18, t, l + e + 4)))
+    k = TABLE_SLANT
+    side = (path("M%g,%g H%g V%g H%g Z" % (l + k, t, l + e + 2, f, l), WOOD[0], None) +
+            path("M%g,%g H%g V%g H%g Z" % (l + k + 6, t + 2, l + e + 4, f - 2, l + 6), "#fffdf6", None) +
+            line("M%g,%g L%g,%g M%g,%g H%g" % (l, f, l + k, t, l + k, t, l + e + 4)))
     # The back edge between the sides: its outline, the wood under it, the cloth's hem.
     x0, x1 = l + e - 2, r - e + 2
     back = (rect(x0, t, x1 - x0, 2, 0, WOOD[0], None) + rect(x0, t + 2, x1 - x0, 6, 0, "#fffdf6", None) +
