@@ -510,6 +510,12 @@ TEST(Level2Course, TheHandPointsAtTheAskedThingOnTheTrolley) {
             check(p, dish, false);
             p.bring(dish, "t" + dish);
         }
+        // Pointing at Quoby on her horse, it keeps clear of her laid place.
+        p.until([&] { return p.ready("h_chair") && p.visible("hand"); });
+        p.tick();
+        for (int t = 0; t < 16; ++t, p.tick())
+            for (const auto& item : placeItems())
+                EXPECT_FALSE(boxOf(p, "hand").overlaps(boxOf(p, "t" + item))) << "the hand lies over her " << item;
     }
 }
 
