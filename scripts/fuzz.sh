@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 25) on its seed corpus in fuzz/.
 #   scripts/fuzz.sh            # every target, 25 s each (what CI runs)
 #   scripts/fuzz.sh 3600 png   # one target for an hour
-# Targets: png, ogg, library. New inputs are kept in build/fuzz/corpus/<target>; a crash is
+# Targets: png, ogg (the desktop's decoder), web_ogg (the web build's), library. New inputs are kept in build/fuzz/corpus/<target>; a crash is
 # written to build/fuzz/crash-* and fails the run.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -11,7 +11,7 @@ scripts/setup.sh
 seconds="${1:-25}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(png ogg library)
+[ ${#targets[@]} -gt 0 ] || targets=(png ogg web_ogg library)
 
 cxx="$(command -v clang++-14 || command -v clang++)"
 cc="$(command -v clang-14 || command -v clang)"
@@ -24,7 +24,8 @@ flags="$san -fsanitize=fuzzer-no-link -Iengine/include -isystem /usr/include/stb
 objs=()
 for src in engine/src/*.cpp engine/src/*.c; do
   obj="$out/obj/$(basename "$src").o"
-  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ scripts/fuzz.sh -nt "$obj" ]; then
+  if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ scripts/fuzz.sh -nt "$obj" ] ||
+     [ -n "$(find engine -name '*.h' -newer "$obj" -print -quit)" ]; then
     case "$src" in
       *.c) "$cc" $flags -w -c "$src" -o "$obj" ;;
       *) "$cxx" -std=c++20 $flags -c "$src" -o "$obj" ;;
@@ -38,16 +39,22 @@ ar rcs "$out/libengine_fuzz.a" "${objs[@]}"
 
 status=0
 for t in "${targets[@]}"; do
-  [ -f "fuzz/${t}_fuzz.cpp" ] || { echo "fuzz: no target '$t' (png, ogg, library)" >&2; exit 2; }
-  "$cxx" -std=c++20 $san -fsanitize=fuzzer -Iengine/include -Ifuzz "fuzz/${t}_fuzz.cpp" "$out/libengine_fuzz.a" \
+  [ -f "fuzz/${t}_fuzz.cpp" ] || { echo "fuzz: no target '$t' (png, ogg, web_ogg, library)" >&2; exit 2; }
+  # The web target runs the page's own slice decoder, with a stand-in for emscripten's clock.
+  extra=()
+  [ "$t" = web_ogg ] && extra=(-Ifuzz/web_shim -Iapps/web apps/web/slice_decoder.cpp)
+  "$cxx" -std=c++20 $san -fsanitize=fuzzer -Iengine/include -Ifuzz "${extra[@]}" \
+    "fuzz/${t}_fuzz.cpp" "$out/libengine_fuzz.a" \
     $(pkg-config --libs vorbisfile) -o "$out/${t}_fuzz"
   mkdir -p "$out/corpus/$t"
+  seeds="$t"
+  [ "$t" = web_ogg ] && seeds=ogg   # the same files, through the other decoder
   echo "== fuzz $t for ${seconds} s"
   # Leaks are checked; a single input may take at most 10 s and 2 GB.
   if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
         LSAN_OPTIONS="suppressions=$PWD/../../fuzz/lsan.supp" \
         "./${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -print_final_stats=1 "corpus/$t" "../../fuzz/corpus/$t" 2>&1 | tail -n 25); then
+        -print_final_stats=1 "corpus/$t" "../../fuzz/corpus/$seeds" 2>&1 | tail -n 25); then
     status=1
   fi
   if ls "$out"/crash-* "$out"/timeout-* "$out"/oom-* "$out"/leak-* >/dev/null 2>&1; then

@@ -4,10 +4,6 @@
 
 #include <algorithm>
 
-#define STB_VORBIS_HEADER_ONLY 1
-#define STB_VORBIS_NO_STDIO 1
-#include <stb_vorbis.h>
-
 #include "engine/sound_file.h"
 
 namespace web {
@@ -18,14 +14,7 @@ constexpr int kStretchFrames = 4096;
 
 }  // namespace
 
-SliceDecoder::~SliceDecoder() {
-    for (auto& job : jobs_) close(*job);
-}
-
-void SliceDecoder::close(Job& job) {
-    if (job.vorbis) stb_vorbis_close(job.vorbis);
-    job.vorbis = nullptr;
-}
+SliceDecoder::~SliceDecoder() = default;
 
 bool SliceDecoder::add(int handle, const uint8_t* data, size_t size, bool first, std::string& error) {
     std::optional<double> seconds = eng::probeSoundSeconds(data, size, error);
@@ -37,18 +26,12 @@ bool SliceDecoder::add(int handle, const uint8_t* data, size_t size, bool first,
     auto job = std::make_unique<Job>();
     job->handle = handle;
     job->bytes.assign(data, data + size);
-    int code = 0;
-    job->vorbis = stb_vorbis_open_memory(job->bytes.data(), static_cast<int>(job->bytes.size()), &code, nullptr);
-    if (!job->vorbis) {
-        error = "cannot decode Ogg Vorbis (error " + std::to_string(code) + ")";
-        return false;
-    }
-    stb_vorbis_info info = stb_vorbis_get_info(job->vorbis);
-    job->channels = std::clamp(info.channels, 1, 2);   // the probe allows mono and stereo only
-    job->rate = static_cast<int>(info.sample_rate);
-    job->frames = static_cast<int>(stb_vorbis_stream_length_in_samples(job->vorbis));
+    job->vorbis = eng::WebVorbis::open(job->bytes.data(), job->bytes.size(), error);
+    if (!job->vorbis) return false;
+    job->channels = job->vorbis->channels();
+    job->rate = job->vorbis->rate();
+    job->frames = static_cast<int>(job->vorbis->declaredFrames());
     if (job->frames <= 0) {
-        close(*job);
         error = "sound has no samples";
         return false;
     }
@@ -85,7 +68,7 @@ bool SliceDecoder::stepFront(double untilMs) {
     float* out[2] = {scratch_[0].data(), job.channels > 1 ? scratch_[1].data() : nullptr};
     int got = 0;
     for (;;) {
-        got = stb_vorbis_get_samples_float(job.vorbis, job.channels, out, kStretchFrames);
+        got = job.vorbis->readFloat(out, kStretchFrames);
         if (got <= 0) break;
         // The page's buffer is as long as the file said; anything past that is dropped.
         const int fits = std::min(got, job.frames - job.decoded);
@@ -97,11 +80,10 @@ bool SliceDecoder::stepFront(double untilMs) {
     // The end of the file (or a fault in it): hand it over or report it.
     std::unique_ptr<Job> finished = std::move(jobs_.front());
     jobs_.pop_front();
-    const int code = stb_vorbis_get_error(finished->vorbis);
-    close(*finished);
+    const std::string fault = finished->vorbis->failure();
+    finished->vorbis.reset();
     if (got > 0) sink_.failed(finished->handle, "sound longer than 15 minutes");
-    else if (code != VORBIS__no_error && code != VORBIS_need_more_data)
-        sink_.failed(finished->handle, "cannot decode Ogg Vorbis (error " + std::to_string(code) + ")");
+    else if (!fault.empty()) sink_.failed(finished->handle, fault);
     else if (finished->decoded == 0) sink_.failed(finished->handle, "sound has no samples");
     else sink_.end(finished->handle, std::min(finished->decoded, finished->frames));
     return false;

@@ -1,7 +1,7 @@
 // Ogg Vorbis decoded a slice at a time, so that a long music track never holds up an animation
 // frame: the page fetches a file, the decoder works through it in the time left over by the frames
-// and hands each decoded stretch straight to the page. Files are checked by the engine's own
-// decoder first (headers, channels, rate, truncation).
+// and hands each decoded stretch straight to the page. Files are opened through the engine's
+// checks (headers, channels, rate, truncation, a memory arena).
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct stb_vorbis;
+#include "engine/web_vorbis.h"
 
 namespace web {
 
@@ -43,13 +43,12 @@ private:
     struct Job {
         int handle = -1;
         std::vector<uint8_t> bytes;
-        stb_vorbis* vorbis = nullptr;
+        std::unique_ptr<eng::WebVorbis> vorbis;
         int channels = 0, rate = 0;
         int frames = 0;        // as the file says
         int decoded = 0;
         bool begun = false;
     };
-    void close(Job& job);
     // Decodes the front job until `untilMs` (to its end when negative); false when it ended.
     bool stepFront(double untilMs);
 

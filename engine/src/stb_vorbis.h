@@ -1240,12 +1240,14 @@ static int vorbis_validate(uint8 *data)
 // (formula implied by specification)
 static int lookup1_values(int entries, int dim)
 {
+   // Quoby: compared as doubles, without the (int) casts, which were undefined once pow() passed
+   // INT_MAX (a fuzzed codebook with a large dimension).
    int r = (int) floor(exp((float) log((float) entries) / dim));
-   if ((int) floor(pow((float) r+1, dim)) <= entries)   // (int) cast for MinGW warning;
-      ++r;                                              // floor() to avoid _ftol() when non-CRT
+   if (floor(pow((float) r+1, dim)) <= entries)
+      ++r;
    if (pow((float) r+1, dim) <= entries)
       return -1;
-   if ((int) floor(pow((float) r, dim)) > entries)
+   if (floor(pow((float) r, dim)) > entries)
       return -1;
    return r;
 }
@@ -5144,7 +5146,18 @@ static int8 channel_position[7][6] =
 };
 
 
-#ifndef STB_VORBIS_NO_FAST_SCALED_FLOAT
+// Quoby: a damaged stream can decode to samples far outside [-1, 1], or NaN, and both
+// conversions below then overflowed (undefined behaviour; a trap in WebAssembly). The sample is
+// clamped in float first, rounded as the fast path did; callers clamp to 16 bits as before.
+static int quoby_scaled_float_to_int(float x, int shift)
+{
+   float y = x * (float) (1 << shift);
+   if (!(y > -65536.0f)) return -65536;   // NaN as well
+   if (y > 65536.0f) return 65536;
+   return (int) floorf(y + 0.5f);
+}
+#define QUOBY_SAFE_FLOAT_TO_INT
+#if !defined(STB_VORBIS_NO_FAST_SCALED_FLOAT) && !defined(QUOBY_SAFE_FLOAT_TO_INT)
    typedef union {
       float f;
       int i;
@@ -5157,7 +5170,7 @@ static int8 channel_position[7][6] =
    #define FAST_SCALED_FLOAT_TO_INT(temp,x,s) (temp.f = (x) + MAGIC(s), temp.i - ADDEND(s))
    #define check_endianness()
 #else
-   #define FAST_SCALED_FLOAT_TO_INT(temp,x,s) ((int) ((x) * (1 << (s))))
+   #define FAST_SCALED_FLOAT_TO_INT(temp,x,s) quoby_scaled_float_to_int(x, s)
    #define check_endianness()
    #define FASTDEF(x)
 #endif

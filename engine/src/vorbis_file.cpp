@@ -1,7 +1,6 @@
 // Ogg Vorbis through Debian's libvorbisfile on the desktop and in the simulator: a decoder kept
 // for hostile input (it checks every declared length against its packet before allocating). The
-// web build has no such library and keeps stb_vorbis (sound_file.cpp); its files are checked
-// against the build's integrity list before they reach it.
+// web build has no such library and decodes with stb_vorbis behind its own checks (web_vorbis.cpp).
 #ifndef __EMSCRIPTEN__
 
 #include <algorithm>

@@ -9,6 +9,9 @@
 
 namespace eng {
 
+// No sound file of the game comes near this; a larger one is refused unread.
+constexpr size_t kMaxSoundBytes = 64u << 20;
+
 struct SoundData {
     int sampleRate = 0;
     int channels = 0;

@@ -1,0 +1,49 @@
+// libFuzzer target: the web build's Ogg Vorbis path exactly as the page runs it (stb_vorbis behind
+// the engine's checks: the whole-file decode for short sounds and the slice decoder for long ones).
+// Half the inputs have their page CRCs put right first, so that mutations reach the Vorbis headers
+// and packets.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/web_vorbis.h"
+#include "fuzz_fix.h"
+#include "slice_decoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    std::vector<uint8_t> bytes(data + 1, data + size);
+    if (data[0] & 1) fuzzfix::fixOggCrcs(bytes);
+    std::string error;
+    auto sound = eng::webDecodeSound(bytes.data(), bytes.size(), error);
+    if (!sound && error.empty()) __builtin_trap();
+    if (sound && sound->samples.size() != static_cast<size_t>(sound->frames()) * sound->channels) __builtin_trap();
+
+    int begun = 0, ended = 0, failed = 0;
+    long delivered = 0, declared = 0;
+    web::SliceDecoder decoder(web::SliceDecoder::Sink{
+        [&](int, int channels, int frames, int) {
+            if (channels < 1 || channels > 2 || frames <= 0) __builtin_trap();
+            declared = frames;
+            ++begun;
+        },
+        [&](int, const float* const* planes, int channels, int offset, int count) {
+            if (offset < 0 || count <= 0 || offset + count > declared) __builtin_trap();
+            volatile float f = planes[channels - 1][count - 1];
+            (void)f;
+            delivered += count;
+        },
+        [&](int, int) { ++ended; },
+        [&](int, const std::string& why) {
+            if (why.empty()) __builtin_trap();
+            ++failed;
+        }});
+    error.clear();
+    if (decoder.add(1, bytes.data(), bytes.size(), true, error)) {
+        decoder.hurry(1, true);
+        if (!decoder.idle() || ended + failed != 1) __builtin_trap();
+    } else if (error.empty()) {
+        __builtin_trap();
+    }
+    return 0;
+}

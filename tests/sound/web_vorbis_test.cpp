@@ -1,0 +1,159 @@
+// The web build's decoder (stb_vorbis behind the engine's checks and arena), run natively.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/sound_file.h"
+#include "engine/web_vorbis.h"
+
+namespace {
+
+const std::string kRendered = std::string(QUOBY_SOURCE_DIR) + "/assets/sound/rendered";
+
+std::vector<uint8_t> readRendered(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(eng::readFileBytes(kRendered + "/" + name + ".ogg", bytes, error)) << error;
+    return bytes;
+}
+
+void putLe32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t getLe32(const std::vector<uint8_t>& f, size_t at) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(f[at + i]) << (8 * i);
+    return v;
+}
+
+// Puts right the CRC of every whole page, as an attacker would, so the damage reaches the parser.
+void fixCrcs(std::vector<uint8_t>& b) {
+    for (size_t pos = 0; pos + 27 <= b.size();) {
+        if (std::memcmp(&b[pos], "OggS", 4) != 0) return;
+        size_t segments = b[pos + 26], body = 0;
+        if (pos + 27 + segments > b.size()) return;
+        for (size_t i = 0; i < segments; ++i) body += b[pos + 27 + i];
+        size_t len = 27 + segments + body;
+        if (pos + len > b.size()) return;
+        for (int i = 0; i < 4; ++i) b[pos + 22 + i] = 0;
+        uint32_t c = 0;
+        for (size_t i = pos; i < pos + len; ++i) {
+            c ^= static_cast<uint32_t>(b[i]) << 24;
+            for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04c11db7u : c << 1;
+        }
+        for (int i = 0; i < 4; ++i) b[pos + 22 + i] = static_cast<uint8_t>(c >> (8 * i));
+        pos += len;
+    }
+}
+
+size_t find(const std::vector<uint8_t>& f, uint8_t type) {
+    const uint8_t tag[7] = {type, 'v', 'o', 'r', 'b', 'i', 's'};
+    auto at = std::search(f.begin(), f.end(), tag, tag + 7);
+    EXPECT_NE(at, f.end());
+    return static_cast<size_t>(at - f.begin());
+}
+
+// Every sound the game ships decodes on the web path to what the desktop's libvorbisfile gives.
+TEST(WebVorbis, DecodesEveryShippedSoundAsTheDesktopDoes) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kRendered)) {
+        if (entry.path().extension() != ".ogg") continue;
+        const std::string name = entry.path().stem().string();
+        std::vector<uint8_t> bytes = readRendered(name);
+        std::string error;
+        auto web = eng::webDecodeSound(bytes.data(), bytes.size(), error);
+        ASSERT_TRUE(web) << name << ": " << error;
+        auto desk = eng::decodeSound(bytes.data(), bytes.size(), error);
+        ASSERT_TRUE(desk) << name << ": " << error;
+        EXPECT_EQ(web->channels, desk->channels) << name;
+        EXPECT_EQ(web->sampleRate, desk->sampleRate) << name;
+        EXPECT_EQ(web->frames(), desk->frames()) << name;
+        auto seconds = eng::webProbeSoundSeconds(bytes.data(), bytes.size(), error);
+        ASSERT_TRUE(seconds) << name << ": " << error;
+        EXPECT_NEAR(*seconds, web->seconds(), 1e-3) << name;
+        ++files;
+    }
+    EXPECT_GT(files, 10);
+}
+
+// Lengths in the headers that promise more than the file holds: each once crashed the decoder,
+// took gigabytes or ran for seconds. Now each is refused, by the header check, before stb_vorbis
+// allocates anything, whether the page CRC was put right or not.
+TEST(WebVorbis, HostileHeaderLengthsAreRefusedBeforeDecoding) {
+    const std::vector<uint8_t> good = readRendered("ClickSound");
+    const size_t comment = find(good, 3);
+    const size_t vendorAt = comment + 7;
+    const size_t countAt = vendorAt + 4 + getLe32(good, vendorAt);
+    struct Case { const char* what; size_t at; uint32_t value; const char* reason; };
+    const Case cases[] = {
+        {"comment count 0x7fffffff", countAt, 0x7fffffffu, "comment count 2147483647 exceeds"},
+        {"comment count 1 with no room for it", countAt, 1, "comment count 1 exceeds"},
+        {"vendor length 2 GB", vendorAt, 0x80000000u, "vendor length 2147483648 exceeds"},
+        {"vendor length 4 GB - 1", vendorAt, 0xffffffffu, "vendor length 4294967295 exceeds"},
+        {"vendor length one past the packet", vendorAt, getLe32(good, vendorAt) + 6, "vendor length"},
+        {"identification: 3 channels", find(good, 1) + 11, 3 | (getLe32(good, find(good, 1) + 11) & ~0xffu),
+         "unsupported channel count 3"},
+        {"identification: sample rate 0", find(good, 1) + 12, 0, "unsupported sample rate 0"},
+    };
+    for (const Case& c : cases) {
+        for (bool crcFixed : {false, true}) {
+            std::vector<uint8_t> bytes = good;
+            putLe32(bytes, c.at, c.value);
+            if (crcFixed) fixCrcs(bytes);
+            std::string error;
+            EXPECT_FALSE(eng::checkVorbisHeaders(bytes.data(), bytes.size(), error)) << c.what;
+            error.clear();
+            EXPECT_FALSE(eng::webDecodeSound(bytes.data(), bytes.size(), error)) << c.what;
+            EXPECT_EQ(error.rfind("cannot decode Ogg Vorbis: ", 0), 0u) << c.what << ": " << error;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+            error.clear();
+            EXPECT_FALSE(eng::webProbeSoundSeconds(bytes.data(), bytes.size(), error)) << c.what;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        }
+    }
+}
+
+// Damage the header check cannot see (inside the setup header and the audio) still ends in a
+// reason or a sound, never a crash; a stream is never handed out without its channels and rate.
+TEST(WebVorbis, DamagedStreamsGiveAReasonOrASound) {
+    const std::vector<uint8_t> good = readRendered("ClickSound");
+    const size_t setup = find(good, 5);
+    struct Case { const char* what; std::vector<uint8_t> bytes; const char* reason; };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}, "empty"});
+    cases.push_back({"garbage", std::vector<uint8_t>(4000, 0x5a), "no OggS"});
+    cases.push_back({"headers cut", std::vector<uint8_t>(good.begin(), good.begin() + setup + 20), "too early"});
+    cases.push_back({"last byte missing", std::vector<uint8_t>(good.begin(), good.end() - 1), "truncated"});
+    std::vector<uint8_t> noSetup = good;
+    noSetup[setup] = 7;
+    cases.push_back({"no setup header", noSetup, "not a Vorbis setup header"});
+    for (auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(eng::webDecodeSound(c.bytes.data(), c.bytes.size(), error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+    // Every byte of the setup header and the first audio, flipped in turn (CRCs put right).
+    int refused = 0;
+    for (size_t at = setup + 7; at < std::min(good.size() - 1, setup + 600); ++at) {
+        std::vector<uint8_t> bytes = good;
+        bytes[at] ^= static_cast<uint8_t>(0x81 + at % 7);
+        fixCrcs(bytes);
+        std::string error;
+        auto sound = eng::webDecodeSound(bytes.data(), bytes.size(), error);
+        if (!sound) {
+            EXPECT_FALSE(error.empty()) << "byte " << at;
+            ++refused;
+        } else {
+            EXPECT_GE(sound->channels, 1);
+            EXPECT_EQ(sound->samples.size(), static_cast<size_t>(sound->frames()) * sound->channels);
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+}  // namespace
