@@ -21,7 +21,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== the random-event storm over every screen and level, 200,000 events under the sanitizers"
 STORM_NO_BUILD=1 scripts/storm.sh 200000
 
-echo "== fuzz targets (PNG, Ogg, art library), 20 s each"
+echo "== fuzz targets (PNG, Ogg on the desktop and web paths, art library), 20 s each"
 scripts/fuzz.sh 20
 
 if [ -x scripts/test-web.sh ]; then
