@@ -118,6 +118,38 @@ TEST(WebVorbis, HostileHeaderLengthsAreRefusedBeforeDecoding) {
     }
 }
 
+// Single bytes of ClickSound's setup header that the fuzzer found (CRCs put right): a codebook
+// whose size formula overflowed a float-to-int cast, one whose values decode to samples far out
+// of range (the 16-bit conversion overflowed), and one that asks for 16 million entries (the
+// arena refuses it instead of the page's memory growing). None may crash; each gives a reason or
+// a sound of sane length. Run under the sanitizers, the first two were undefined behaviour.
+TEST(WebVorbis, FuzzedSetupHeadersAreSafe) {
+    const std::vector<uint8_t> good = readRendered("ClickSound");
+    const size_t setup = find(good, 5);
+    ASSERT_EQ(setup, 167u) << "ClickSound was re-rendered: the offsets below need finding again";
+    struct Case { const char* what; std::vector<std::pair<size_t, uint8_t>> edits; const char* reason; };
+    const Case cases[] = {
+        {"codebook size formula", {{851, 0x7f}}, nullptr},
+        {"samples out of range", {{1088, 66}}, nullptr},
+        {"16 million entries", {{13, 0xff}, {14, 0xff}, {15, 0xff}}, "needs more than 4 MB to decode"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        for (auto [at, value] : c.edits) bytes[setup + at] = value;
+        fixCrcs(bytes);
+        std::string error;
+        auto sound = eng::webDecodeSound(bytes.data(), bytes.size(), error);
+        if (c.reason) {
+            EXPECT_FALSE(sound) << c.what;
+            EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        } else if (sound) {
+            EXPECT_LE(sound->frames(), 10 * sound->sampleRate) << c.what;
+        } else {
+            EXPECT_EQ(error.rfind("cannot decode Ogg Vorbis: ", 0), 0u) << c.what << ": " << error;
+        }
+    }
+}
+
 // Damage the header check cannot see (inside the setup header and the audio) still ends in a
 // reason or a sound, never a crash; a stream is never handed out without its channels and rate.
 TEST(WebVorbis, DamagedStreamsGiveAReasonOrASound) {
