@@ -210,7 +210,6 @@ EM_JS(void, qb_drop_atlas, (int index), { Module.quoby.dropAtlas(index); });
 bool WebGLRenderer::bringIn(size_t index, bool mayDecodeHere) {
     if (sizes_[index].first > 0) return true;
     if (!atlases_ || index >= atlases_->size()) return false;
-    const eng::Image& known = (*atlases_)[index];
     const int state = qb_atlas_state(static_cast<int>(index));
     if (state == 0) {
         // A frame draws from it: ahead of everything only expected.

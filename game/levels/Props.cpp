@@ -16,8 +16,6 @@ struct Act {
 constexpr Act kRest{true, -1, 0};            // stop; children off
 constexpr Act kPick{true, 1, 0};             // stop; children off; self on
 constexpr Act kTaken{true, 0, 1};            // stop; children on; self off
-constexpr Act kStopSelfOff{true, 0, -1};
-constexpr Act kSelfOff{false, 0, -1};
 constexpr Act kChildrenOff{false, -1, 0};
 
 void apply(eng::Clip& c, const Act& a) {

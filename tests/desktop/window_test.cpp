@@ -363,10 +363,12 @@ TEST_F(DesktopWindow, BrokenSoundsAreNamedOnceAndTheGameRuns) {
     for (const auto& d : damage) {
         const std::string said = "sound " + d.sound + " is left out";
         size_t first = r.output.find(said);
-        if (d.how == "missing" || d.how == "a folder" || d.how == "a pipe")
+        if (d.how == "missing" || d.how == "a folder" || d.how == "a pipe") {
             EXPECT_NE(first, std::string::npos) << d.how << "\n" << r.output;
-        if (first != std::string::npos)
+        }
+        if (first != std::string::npos) {
             EXPECT_EQ(r.output.find(said, first + 1), std::string::npos) << d.sound << " named twice\n" << r.output;
+        }
     }
 }
 

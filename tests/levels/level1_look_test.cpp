@@ -90,8 +90,12 @@ TEST(Level1Look, MomWipesQuobysHandBesideHer) {
         ASSERT_TRUE(box("quoby.*face", face)) << i;
         // the face without the rim of its box (boxes of round things touch at their corners)
         face = {face.x + face.w * 0.1, face.y + face.h * 0.1, face.w * 0.8, face.h * 0.8};
-        if (box("mom.*face", head)) EXPECT_FALSE(head.overlaps(face)) << "mom's head over Quoby's face, tick " << i;
-        if (box("mom.*torso", body)) EXPECT_FALSE(body.overlaps(face)) << "mom over Quoby's face, tick " << i;
+        if (box("mom.*face", head)) {
+            EXPECT_FALSE(head.overlaps(face)) << "mom's head over Quoby's face, tick " << i;
+        }
+        if (box("mom.*torso", body)) {
+            EXPECT_FALSE(body.overlaps(face)) << "mom over Quoby's face, tick " << i;
+        }
         if (!box("mom.*handprop", cloth)) continue;
         ++wiping;
         ASSERT_TRUE(box("quoby.*armR", hand)) << i;

@@ -121,7 +121,9 @@ TEST(Storm, EveryScreenAndLevelTakesRandomEventsAndLevel1StillPlaysAfter) {
         st.reach(p);
         json at = p.state();
         ASSERT_EQ(at["screen"], st.screen) << "the storm did not reach " << st.name;
-        if (st.level) ASSERT_EQ(at["currentLevel"], st.level);
+        if (st.level) {
+            ASSERT_EQ(at["currentLevel"], st.level);
+        }
         Storm storm(seed * 7919u + static_cast<unsigned>(s));
         for (long long i = 0; i < each; ++i, ++sent) {
             std::string command = storm.next();
