@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/level_course.h"
 #include "support/shell_player.h"
 
 namespace level2test {
@@ -34,16 +35,10 @@ inline const std::vector<std::string>& dishes() {
 }
 
 // The course of level 2 on a player whose level 2 is running.
-class Course {
+class Course : public shelltest::LevelCourse {
 public:
-    explicit Course(shelltest::Player& player) : p_(player) {}
+    explicit Course(shelltest::Player& player) : LevelCourse(player) {}
 
-    json lv() { return p_.level(); }
-    json get(const std::string& path) { return p_.get("@level." + path); }
-    std::string label(const std::string& clip) {
-        json l = get(clip)["label"];
-        return l.is_string() ? l.get<std::string>() : std::string();
-    }
     int frame(const std::string& clip) { return get(clip)["frame"].get<int>(); }
     bool visible(const std::string& clip) { return get(clip)["visible"].get<bool>(); }
     std::string asked() {
@@ -55,32 +50,7 @@ public:
         json b = get("hint");
         return b["visible"] && b["label"] == "end" && asked() == demand;
     }
-    std::string carried() {
-        json d = lv()["dragObject"];
-        return d.is_string() ? d.get<std::string>() : std::string();
-    }
 
-    // Ticks until `done` holds; returns the ticks it took.
-    template <class F>
-    int until(F done, int limit = 3000) {
-        for (int i = 0; i <= limit; ++i) {
-            if (done()) return i;
-            p_.tick();
-        }
-        ADD_FAILURE() << "waited " << limit << " ticks in vain";
-        return -1;
-    }
-
-    // A press on a thing that takes it (found with `center`); returns what the press named.
-    std::string tap(const std::string& path) { return p_.down("@level." + path); }
-    std::string tapAt(double x, double y) {
-        return p_.cmd("down " + std::to_string(x) + " " + std::to_string(y))["target"].get<std::string>();
-    }
-    // The middle of an object's box: where a child drops a thing on a place that takes no taps.
-    std::pair<double, double> middle(const std::string& path) {
-        json b = get(path)["bounds"];
-        return {b[0].get<double>() + b[2].get<double>() / 2, b[1].get<double>() + b[3].get<double>() / 2};
-    }
     std::string tapMiddle(const std::string& path) {
         auto [x, y] = middle(path);
         return tapAt(x, y);
@@ -168,8 +138,6 @@ public:
         return order;
     }
 
-private:
-    shelltest::Player& p_;
 };
 
 inline void playLevel2(shelltest::Player& player) { Course(player).play(); }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/level_course.h"
 #include "support/shell_player.h"
 
 namespace level4test {
@@ -39,16 +40,10 @@ inline std::string thingFor(const std::string& asked) {
 }
 
 // The course of level 4 on a player whose level 4 is running.
-class Course {
+class Course : public shelltest::LevelCourse {
 public:
-    explicit Course(shelltest::Player& player) : p_(player) {}
+    explicit Course(shelltest::Player& player) : LevelCourse(player) {}
 
-    json lv() { return p_.level(); }
-    json get(const std::string& path) { return p_.get("@level." + path); }
-    std::string label(const std::string& clip) {
-        json l = get(clip)["label"];
-        return l.is_string() ? l.get<std::string>() : std::string();
-    }
     int frame(const std::string& clip) { return get(clip)["frame"].get<int>(); }
     bool visible(const std::string& clip) { return get(clip)["visible"].get<bool>(); }
     int bar() { return frame("gameBar"); }
@@ -62,33 +57,9 @@ public:
         return b["visible"] && b["label"] == "end";
     }
     bool ready(const std::string& demand) { return hintUp() && asked() == demand; }
-    std::string carried() {
-        json d = lv()["dragObject"];
-        return d.is_string() ? d.get<std::string>() : std::string();
-    }
     long long now() { return p_.cmd("tick 0")["tick"].get<long long>(); }
     void tick(long long n = 1) { p_.tick(n); }
 
-    // Ticks until `done` holds; returns the ticks it took.
-    template <class F>
-    int until(F done, int limit = 3000) {
-        for (int i = 0; i <= limit; ++i) {
-            if (done()) return i;
-            p_.tick();
-        }
-        ADD_FAILURE() << "waited " << limit << " ticks in vain";
-        return -1;
-    }
-
-    std::string tap(const std::string& path) { return p_.down("@level." + path); }
-    std::string tapAt(double x, double y) {
-        return p_.cmd("down " + std::to_string(x) + " " + std::to_string(y))["target"].get<std::string>();
-    }
-    // The middle of an object's box on the stage.
-    std::pair<double, double> middle(const std::string& path) {
-        json b = get(path)["bounds"];
-        return {b[0].get<double>() + b[2].get<double>() / 2, b[1].get<double>() + b[3].get<double>() / 2};
-    }
     // A press on mom, where things are handed over (a press on her names her).
     std::string tapMom() {
         auto [x, y] = middle("mom.momhit");
@@ -143,8 +114,6 @@ public:
         toPanel();
     }
 
-private:
-    shelltest::Player& p_;
 };
 
 inline void playLevel4(shelltest::Player& player) { Course(player).all(); }
