@@ -14,10 +14,18 @@ void AtlasUse::addSprite(const Sprite& sprite, AtlasSet& into) const {
 }
 
 void AtlasUse::addFont(const std::string& fontName, AtlasSet& into) const {
-    const Font* font = library_->findFont(fontName);
-    if (!font) font = library_->defaultFont();
-    if (!font) return;
-    for (const auto& [cp, glyph] : font->glyphs) addSprite(glyph.sprite, into);
+    // Every text field asks at every frame: walk a font's glyphs only the first time.
+    auto known = fonts_.find(fontName);
+    if (known == fonts_.end()) {
+        AtlasSet set(atlasCount(), false);
+        const Font* font = library_->findFont(fontName);
+        if (!font) font = library_->defaultFont();
+        if (font)
+            for (const auto& [cp, glyph] : font->glyphs) addSprite(glyph.sprite, set);
+        known = fonts_.emplace(fontName, std::move(set)).first;
+    }
+    for (size_t i = 0; i < into.size() && i < known->second.size(); ++i)
+        if (known->second[i]) into[i] = true;
 }
 
 const AtlasSet& AtlasUse::ofClass(const std::string& className) {

@@ -37,6 +37,7 @@ private:
 
     const Library* library_;
     std::map<std::string, AtlasSet> classes_;
+    mutable std::map<std::string, AtlasSet> fonts_;   // a font's glyph atlases, looked up once
 };
 
 // Reads atlas `index` from the baked library in `dir`, checking that its size is the one the
