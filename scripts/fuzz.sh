@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (libFuzzer with Debian's clang, under AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for SECONDS (default 25) on its seed corpus in fuzz/.
-#   scripts/fuzz.sh            # every target, 25 s each (what CI runs)
+#   scripts/fuzz.sh            # every target, 25 s each, exploring anew each time
 #   scripts/fuzz.sh 3600 png   # one target for an hour
+#   scripts/fuzz.sh --fixed    # what CI runs: a fixed seed and a fixed number of inputs per target
+#                              # from the seed corpus alone, so a run gives the same verdict on every
+#                              # machine; new faults are hunted by the timed runs above
 # Targets: png, ogg (the desktop's decoder), web_ogg (the web build's), library. New inputs are kept in build/fuzz/corpus/<target>; a crash is
 # written to build/fuzz/crash-* and fails the run.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
+fixed=0
+if [ "${1:-}" = "--fixed" ]; then fixed=1; shift; fi
 seconds="${1:-25}"
-shift || true
+[ $fixed = 1 ] || shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(png ogg web_ogg library)
 
@@ -49,12 +54,21 @@ for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t"
   seeds="$t"
   [ "$t" = web_ogg ] && seeds=ogg   # the same files, through the other decoder
-  echo "== fuzz $t for ${seconds} s"
+  if [ $fixed = 1 ]; then
+    # Sized to about 10 s per target on one slow core.
+    case "$t" in png) runs=200000 ;; ogg) runs=30000 ;; web_ogg) runs=6000 ;; *) runs=1500 ;; esac
+    rm -rf "$out/fixed/$t" && mkdir -p "$out/fixed/$t"
+    how=(-seed=1 -runs=$runs "fixed/$t")
+    echo "== fuzz $t: $runs inputs from seed 1"
+  else
+    how=(-max_total_time="$seconds" "corpus/$t")
+    echo "== fuzz $t for ${seconds} s"
+  fi
   # Leaks are checked; a single input may take at most 10 s and 2 GB.
   if ! (cd "$out" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
         LSAN_OPTIONS="suppressions=$PWD/../../fuzz/lsan.supp" \
-        "./${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-        -print_final_stats=1 "corpus/$t" "../../fuzz/corpus/$seeds" 2>&1 | tail -n 25); then
+        "./${t}_fuzz" "${how[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+        -print_final_stats=1 "../../fuzz/corpus/$seeds" 2>&1 | tail -n 25); then
     status=1
   fi
   if ls "$out"/crash-* "$out"/timeout-* "$out"/oom-* "$out"/leak-* >/dev/null 2>&1; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the suite in an optimised build, the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer with the random-event storm, the fuzz targets
-# for a short while, and the browser tests of the web build.
+# over a fixed set of inputs, and the browser tests of the web build.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/setup.sh
@@ -21,8 +21,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== the random-event storm over every screen and level, 200,000 events under the sanitizers"
 STORM_NO_BUILD=1 scripts/storm.sh 200000
 
-echo "== fuzz targets (PNG, Ogg on the desktop and web paths, art library), 20 s each"
-scripts/fuzz.sh 20
+echo "== fuzz targets (PNG, Ogg on the desktop and web paths, art library), a fixed set of inputs each"
+scripts/fuzz.sh --fixed
 
 if [ -x scripts/test-web.sh ]; then
   echo "== web build in a real browser"

@@ -1596,6 +1596,13 @@ static void flush_packet(vorb *f)
    while (get8_packet_raw(f) != EOP);
 }
 
+// The n low bits set, for n up to 32 (codewords are up to 32 bits long; 1 << 32 on an int is
+// undefined, and a crafted codebook reaches it).
+static uint32 low_mask(int n)
+{
+   return n >= 32 ? 0xffffffffu : (((uint32) 1 << n) - 1);
+}
+
 // @OPTIMIZE: this is the secondary bit decoder, so it's probably not as important
 // as the huffman decoder?
 static uint32 get_bits(vorb *f, int n)
@@ -1623,7 +1630,7 @@ static uint32 get_bits(vorb *f, int n)
    }
 
    assert(f->valid_bits >= n);
-   z = f->acc & ((1 << n)-1);
+   z = f->acc & low_mask(n);
    f->acc >>= n;
    f->valid_bits -= n;
    return z;
@@ -1698,7 +1705,7 @@ static int codebook_decode_scalar_raw(vorb *f, Codebook *c)
    assert(!c->sparse);
    for (i=0; i < c->entries; ++i) {
       if (c->codeword_lengths[i] == NO_CODE) continue;
-      if (c->codewords[i] == (f->acc & ((1 << c->codeword_lengths[i])-1))) {
+      if (c->codewords[i] == (f->acc & low_mask(c->codeword_lengths[i]))) {
          if (f->valid_bits >= c->codeword_lengths[i]) {
             f->acc >>= c->codeword_lengths[i];
             f->valid_bits -= c->codeword_lengths[i];
