@@ -23,11 +23,21 @@ site=build/web/apps/web/site
 echo "== $site"
 total=0
 total_gz=0
+png_gz=0
+astc_gz=0
 while IFS= read -r f; do
   size=$(stat -c %s "$site/$f")
-  gz=$(gzip -9 -c "$site/$f" | wc -c)
+  # The ASTC atlases are gzipped already and go out as they are.
+  case "$f" in *.astcz) gz=$size ;; *) gz=$(gzip -9 -c "$site/$f" | wc -c) ;; esac
   total=$((total + size))
   total_gz=$((total_gz + gz))
+  case "$f" in assets/art/atlas_*.png) png_gz=$((png_gz + gz)) ;; assets/art/atlas_*.astcz) astc_gz=$((astc_gz + gz)) ;; esac
   printf '  %-44s %10d bytes  %10d gzip\n' "$f" "$size" "$gz"
 done < <(cd "$site" && find . -type f | sed 's|^\./||' | sort)
-printf '  %-44s %10d bytes  %10d gzip (%.2f MB)\n' "total" "$total" "$total_gz" "$(awk -v b="$total_gz" 'BEGIN { print b / 1048576 }')"
+mb() { awk -v b="$1" 'BEGIN { printf "%.2f", b / 1048576 }'; }
+printf '  %-44s %10d bytes  %10d gzip (%s MB)\n' "total on the server" "$total" "$total_gz" "$(mb "$total_gz")"
+# A visitor fetches one form of the atlases: the PNGs, or the ASTC files where the GPU takes them.
+printf '  %-44s %10s        %10d gzip (%s MB)\n' "a whole visit, PNG atlases" "" "$((total_gz - astc_gz))" "$(mb $((total_gz - astc_gz)))"
+if [ "$astc_gz" -gt 0 ]; then
+  printf '  %-44s %10s        %10d gzip (%s MB)\n' "a whole visit, ASTC atlases" "" "$((total_gz - png_gz))" "$(mb $((total_gz - png_gz)))"
+fi

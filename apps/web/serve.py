@@ -21,6 +21,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".webmanifest": "application/manifest+json",
         ".ogg": "audio/ogg",
         ".qlib": "application/octet-stream",
+        ".astcz": "application/octet-stream",
     }
 
     _gzipped = {}   # path -> (mtime, bytes)

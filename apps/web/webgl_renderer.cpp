@@ -57,6 +57,12 @@ unsigned compile(GLenum type, const char* source, std::string& error) {
 
 }  // namespace
 
+// Tells the page which atlas files this context can take (the extension is enabled by asking).
+EM_JS(void, qb_offer_texture_formats, (), {
+    const astc = GLctx.getExtension('WEBGL_compressed_texture_astc');
+    if (Module.quoby && Module.quoby.textureFormats) Module.quoby.textureFormats({ astc: !!astc });
+});
+
 WebGLRenderer::WebGLRenderer(const std::string& canvasSelector) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -135,6 +141,7 @@ bool WebGLRenderer::setUp() {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     vertices_.reserve(static_cast<size_t>(kMaxQuads) * 4 * kFloatsPerVertex);
+    qb_offer_texture_formats();
     return true;
 }
 
@@ -150,6 +157,7 @@ void WebGLRenderer::upload() {
         if (t) glDeleteTextures(1, &t);
     textures_.assign(atlases_ ? atlases_->size() : 0, 0);
     sizes_.assign(textures_.size(), {0, 0});
+    bytes_.assign(textures_.size(), 0);
     asked_.assign(textures_.size(), false);
     for (size_t i = 0; i < textures_.size(); ++i) {
         const eng::Image& img = (*atlases_)[i];
@@ -172,17 +180,49 @@ void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
     setTextureParameters(textures_[index]);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
     sizes_[index] = {img.width, img.height};
+    bytes_[index] = 4LL * img.width * img.height;
 }
 
 // The browser decoded an atlas (off the main thread, faster than we can) and the page cut it into
 // bands of rows: up to `maxBands` of them go to the GPU now, so that an atlas wanted ahead of its
-// screen arrives over a few frames, none of them long. 1 when the whole atlas is there, 0 when
-// bands are left, -1 when the picture does not fit.
+// screen arrives over a few frames, none of them long. Where the GPU takes ASTC the page holds the
+// atlas's blocks instead, and they go up in bands of block rows the same way. 1 when the whole
+// atlas is there as RGBA, 2 as ASTC, 0 when bands are left, -1 when the picture does not fit, -2
+// when the ASTC file does not.
 EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int height, int maxBands), {
     const e = Module.quoby.atlasBands(index);
     if (!e) return -1;
     const gl = GLctx;
     gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
+    if (e.astc) {
+        const ext = gl.getExtension('WEBGL_compressed_texture_astc');
+        const f = e.astc, across = (width + 3) >> 2, down = (height + 3) >> 2;
+        const u24 = (at) => f[at] | (f[at + 1] << 8) | (f[at + 2] << 16);
+        if (!ext || f.length !== 16 + 16 * across * down || f[0] !== 0x13 || f[1] !== 0xab || f[2] !== 0xa1 || f[3] !== 0x5c ||
+            f[4] !== 4 || f[5] !== 4 || u24(7) !== width || u24(10) !== height) return -2;
+        const format = ext.COMPRESSED_RGBA_ASTC_4x4_KHR;
+        if (!e.allocated) {
+            // A small atlas goes up whole; a larger one is made empty (zeros, never drawn: the
+            // atlas counts as there only when every band is up) and filled a band at a time.
+            const whole = down <= e.bandRows;
+            gl.compressedTexImage2D(gl.TEXTURE_2D, 0, format, width, height, 0,
+                                    whole ? f.subarray(16) : new Uint8Array(16 * across * down));
+            e.allocated = true;
+            e.row = whole ? down : 0;
+        }
+        const bandRows = e.bandRows;
+        for (let n = 0; n < maxBands && e.row < down; ++n) {
+            const rows = Math.min(bandRows, down - e.row);
+            const from = 16 + 16 * across * e.row;
+            gl.compressedTexSubImage2D(gl.TEXTURE_2D, 0, 0, 4 * e.row, width, Math.min(4 * rows, height - 4 * e.row), format,
+                                       f.subarray(from, from + 16 * across * rows));
+            e.row += rows;
+        }
+        if (gl.getError() !== gl.NO_ERROR) return -2;
+        if (e.row < down) return 0;
+        Module.quoby.atlasUploaded(index);
+        return 2;
+    }
     gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
     if (!e.allocated) {
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
@@ -245,8 +285,15 @@ int WebGLRenderer::uploadBands(size_t index, int maxBands) {
         setTextureParameters(textures_[index]);
     }
     const int done = qb_upload_atlas_bands(textures_[index], static_cast<int>(index), known.width, known.height, maxBands);
-    if (done < 0) atlasError_ = eng::atlasFileName(static_cast<int>(index)) + ": the browser's picture of it does not fit";
-    if (done > 0) sizes_[index] = {known.width, known.height};
+    if (done == -1) atlasError_ = eng::atlasFileName(static_cast<int>(index)) + ": the browser's picture of it does not fit";
+    if (done == -2)
+        atlasError_ = "atlas_" + std::to_string(index) + ".astcz: its ASTC blocks do not make a " + std::to_string(known.width) +
+                      "x" + std::to_string(known.height) + " atlas";
+    if (done > 0) {
+        sizes_[index] = {known.width, known.height};
+        // ASTC 4x4 is 16 bytes a block of 16 pixels.
+        bytes_[index] = done == 2 ? 16LL * ((known.width + 3) / 4) * ((known.height + 3) / 4) : 4LL * known.width * known.height;
+    }
     return done;
 }
 
@@ -264,6 +311,7 @@ void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
                 glDeleteTextures(1, &textures_[i]);
                 textures_[i] = 0;
                 sizes_[i] = {0, 0};
+                bytes_[i] = 0;
             }
             if (asked_[i]) {
                 asked_[i] = false;
@@ -291,7 +339,7 @@ std::vector<int> WebGLRenderer::residentAtlases() const {
 
 long long WebGLRenderer::residentBytes() const {
     long long bytes = 0;
-    for (const auto& [w, h] : sizes_) bytes += 4LL * w * h;
+    for (long long b : bytes_) bytes += b;
     return bytes;
 }
 

@@ -62,6 +62,7 @@ private:
     int locPos_ = -1, locUv_ = -1, locColor_ = -1, locTex_ = -1;
     std::vector<unsigned> textures_;
     std::vector<std::pair<int, int>> sizes_;
+    std::vector<long long> bytes_;                       // what each atlas takes on the GPU
     const std::vector<eng::Image>* atlases_ = nullptr;   // the library's; it outlives the renderer
     std::string atlasDir_;                               // where atlases without pixels come from
     std::vector<bool> asked_;                            // the page was asked for it

@@ -1,11 +1,18 @@
 // The art baker: the good fixture bakes into what the runtime needs, and every kind of bad source
 // fails with a message naming the file, the line, the clip class and the fault.
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "art/art_test_support.h"
+#include "engine/image.h"
 #include "engine/library.h"
 #include "engine/library_io.h"
 
@@ -382,6 +389,109 @@ TEST(Baker, CompressedAtlasesComeFromTheCacheAndADamagedEntryIsMadeAgain) {
     for (const auto& e : entries) EXPECT_NE(bytes(e), "\x89PNG cut short") << e << " was not made again";
     std::string error;
     EXPECT_NE(eng::loadLibrary((dir / "c").string(), error), nullptr) << error;
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> bytesOf(const fs::path& p) {
+    const std::string s = arttest::readText(p);
+    return {s.begin(), s.end()};
+}
+
+std::vector<uint8_t> gunzip(const std::vector<uint8_t>& z) {
+    std::vector<uint8_t> out;
+    z_stream zs{};
+    if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK) return out;
+    zs.next_in = const_cast<Bytef*>(z.data());
+    zs.avail_in = static_cast<uInt>(z.size());
+    uint8_t buf[1 << 16];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = buf;
+        zs.avail_out = sizeof buf;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END ? out : std::vector<uint8_t>{};
+}
+
+std::string onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string d; std::getline(dirs, d, ':');)
+        if (!d.empty() && ::access((d + "/" + program).c_str(), X_OK) == 0) return d + "/" + program;
+    return "";
+}
+
+// With an ASTC encoder the baker also writes every atlas as gzipped ASTC 4x4 whose blocks decode to
+// the PNG's pixels (same place, same premultiplied colours); a second bake takes them from the
+// cache, and a damaged cache entry is made again rather than shipped.
+TEST(Baker, AstcAtlasesDecodeToThePngPixelsAndComeFromTheCache) {
+    const std::string astcenc = onPath("astcenc");
+    if (astcenc.empty()) GTEST_SKIP() << "no astcenc on PATH (Debian package astcenc)";
+    auto dir = arttest::scratchDir("astc");
+    const std::string cache = (dir / "cache").string();
+    auto bake = [&](const std::string& out) {
+        auto r = runBaker({"--png-cache", cache, "--astcenc", astcenc, arttest::goodFixture(), (dir / out).string()}, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+    };
+    bake("a");
+    std::string error;
+    auto lib = eng::loadLibrary((dir / "a").string(), error);
+    ASSERT_NE(lib, nullptr) << error;
+    ASSERT_FALSE(lib->atlases.empty());
+    for (size_t i = 0; i < lib->atlases.size(); ++i) {
+        const std::string name = "atlas_" + std::to_string(i);
+        const std::vector<uint8_t> astc = gunzip(bytesOf(dir / "a" / (name + ".astcz")));
+        ASSERT_GE(astc.size(), 16u) << name << ".astcz is no gzipped ASTC file";
+        std::ofstream(dir / (name + ".astc"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(astc.data()), static_cast<std::streamsize>(astc.size()));
+        // astcenc's decoder writes the texels as they are: premultiplied bytes in a PNG that says
+        // straight, so both sides are premultiplied once more before they are compared.
+        const std::string decoded = (dir / (name + "_back.png")).string();
+        ASSERT_EQ(std::system((astcenc + " -dl " + (dir / (name + ".astc")).string() + " " + decoded + " >/dev/null").c_str()), 0);
+        eng::Image back;
+        const std::vector<uint8_t> png = bytesOf(decoded);
+        ASSERT_TRUE(eng::decodePng(png.data(), png.size(), back, error)) << error;
+        const eng::Image& atlas = lib->atlases[i];
+        ASSERT_EQ(back.width, atlas.width);
+        ASSERT_EQ(back.height, atlas.height);
+        long long total = 0;
+        int worst = 0;
+        for (size_t p = 0; p < atlas.pixels.size(); p += 4) {
+            const int a = atlas.pixels[p + 3];
+            for (int c = 0; c < 4; ++c) {
+                const int want = c == 3 ? a : (atlas.pixels[p + c] * a + 127) / 255;
+                const int d = std::abs(want - back.pixels[p + c]);
+                total += d;
+                worst = std::max(worst, d);
+            }
+        }
+        EXPECT_LT(static_cast<double>(total) / static_cast<double>(atlas.pixels.size()), 1.5) << name;
+        EXPECT_LT(worst, 96) << name;
+    }
+
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::directory_iterator(cache))
+        if (e.path().extension() == ".astcz") entries.push_back(e.path());
+    ASSERT_EQ(entries.size(), lib->atlases.size());
+    bake("b");
+    for (const auto& e : entries) std::ofstream(e, std::ios::binary | std::ios::trunc) << "\x1f\x8b cut short";
+    bake("c");
+    for (size_t i = 0; i < lib->atlases.size(); ++i) {
+        const std::string f = "atlas_" + std::to_string(i) + ".astcz";
+        EXPECT_EQ(bytesOf(dir / "a" / f), bytesOf(dir / "b" / f)) << f;
+        EXPECT_EQ(bytesOf(dir / "a" / f), bytesOf(dir / "c" / f)) << f;
+    }
+    for (const auto& e : entries) EXPECT_NE(arttest::readText(e), "\x1f\x8b cut short") << e << " was not made again";
+    // Baked again without the encoder, the folder keeps no ASTC file that would no longer match.
+    auto r = runBaker({"--png-cache", cache, arttest::goodFixture(), (dir / "a").string()}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const auto& e : fs::directory_iterator(dir / "a")) EXPECT_NE(e.path().extension(), ".astcz") << e.path();
     fs::remove_all(dir);
 }
 

@@ -1,7 +1,7 @@
 // quoby-artbake: bakes the art sources (SVG drawings and *.clip timelines) into the runtime
-// library: library.qlib and atlas_N.png.
+// library: library.qlib and atlas_N.png (and atlas_N.astcz, gzipped ASTC 4x4, with --astcenc).
 //
-//   quoby-artbake [-j THREADS] [--depfile FILE] SOURCE_DIR OUT_DIR
+//   quoby-artbake [-j THREADS] [--depfile FILE] [--png-cache DIR] [--astcenc PROGRAM] SOURCE_DIR OUT_DIR
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <regex>
 #include <thread>
 
+#include "astc_atlas.h"
 #include "bake.h"
 #include "tight_png.h"
 #include "engine/integrity.h"
@@ -34,7 +35,8 @@ namespace {
 
 int usage(const std::string& why) {
     std::cerr << "quoby-artbake: " << why << "\n"
-              << "usage: quoby-artbake [-j THREADS] [--depfile FILE] [--png-cache DIR] SOURCE_DIR OUT_DIR\n";
+              << "usage: quoby-artbake [-j THREADS] [--depfile FILE] [--png-cache DIR] [--astcenc PROGRAM] SOURCE_DIR "
+                 "OUT_DIR\n";
     return 2;
 }
 
@@ -49,13 +51,14 @@ std::string depEscape(const std::string& s) {
 }
 
 // Removes atlas pictures of an earlier bake that this one no longer writes.
-void removeStaleAtlases(const fs::path& dir, size_t keep) {
-    static const std::regex pattern("atlas_([0-9]+)\\.png");
+void removeStaleAtlases(const fs::path& dir, size_t keep, bool astc) {
+    static const std::regex pattern("atlas_([0-9]+)\\.(png|astcz)");
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         std::smatch m;
         std::string name = e.path().filename().string();
-        if (std::regex_match(name, m, pattern) && std::stoull(m[1].str()) >= keep) fs::remove(e.path(), ec);
+        if (std::regex_match(name, m, pattern) && (std::stoull(m[1].str()) >= keep || (!astc && m[2] == "astcz")))
+            fs::remove(e.path(), ec);
     }
 }
 
@@ -63,17 +66,19 @@ void removeStaleAtlases(const fs::path& dir, size_t keep) {
 
 int main(int argc, char** argv) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::string depfile, pngCache;
+    std::string depfile, pngCache, astcenc;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "-j" || a == "--depfile" || a == "--png-cache") {
+        if (a == "-j" || a == "--depfile" || a == "--png-cache" || a == "--astcenc") {
             if (i + 1 >= argc) return usage(a + " needs a value");
             std::string v = argv[++i];
             if (a == "--depfile") {
                 depfile = v;
             } else if (a == "--png-cache") {
                 pngCache = v;
+            } else if (a == "--astcenc") {
+                astcenc = v;
             } else {
                 try {
                     size_t used = 0;
@@ -216,8 +221,8 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) return fail({outDir.string() + ": cannot create (" + ec.message() + ")"});
-    // PNG compression is the slow part of a bake: the atlases shared out over the threads, largest
-    // first, each looked up in the cache before it is compressed.
+    // Compression is the slow part of a bake: the atlases shared out over the threads, largest
+    // first, each looked up in the cache before it is compressed (PNG, then ASTC if asked for).
     {
         std::vector<std::string> atlasErrors(lib.atlases.size());
         std::vector<size_t> order(lib.atlases.size());
@@ -231,7 +236,13 @@ int main(int argc, char** argv) {
                 for (size_t at; (at = next++) < order.size();) {
                     const size_t i = order[at];
                     std::string path = (outDir / eng::atlasFileName(static_cast<int>(i))).string();
-                    if (!bake::writeTightPng(path, lib.atlases[i], pngCache, atlasErrors[i]))
+                    if (!bake::writeTightPng(path, lib.atlases[i], pngCache, atlasErrors[i])) {
+                        atlasErrors[i] = path + ": " + atlasErrors[i];
+                        continue;
+                    }
+                    if (astcenc.empty()) continue;
+                    path = (outDir / ("atlas_" + std::to_string(i) + ".astcz")).string();
+                    if (!bake::writeAstc(path, lib.atlases[i], astcenc, pngCache, atlasErrors[i]))
                         atlasErrors[i] = path + ": " + atlasErrors[i];
                 }
             });
@@ -241,7 +252,7 @@ int main(int argc, char** argv) {
     }
     if (!eng::writeLibraryFile((outDir / eng::kLibraryFile).string(), lib, error)) return fail({error});
     if (!eng::writeIntegrityList(outDir.string(), eng::libraryFileNames(lib), error)) return fail({error});
-    removeStaleAtlases(outDir, lib.atlases.size());
+    removeStaleAtlases(outDir, lib.atlases.size(), !astcenc.empty());
     phase("write");
 
     if (!depfile.empty()) {

@@ -1,16 +1,14 @@
 #include "tight_png.h"
 
+#include "atlas_cache.h"
+
 #include <libdeflate.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <thread>
 #include <vector>
 
 namespace bake {
@@ -112,55 +110,6 @@ std::vector<uint8_t> encode(const eng::Image& image, const std::vector<uint8_t>&
     return png;
 }
 
-// Two 64-bit FNV-1a digests of the picture and the encoder, as 32 hex digits.
-std::string keyOf(const eng::Image& image, const std::vector<uint8_t>& straight) {
-    uint64_t h1 = 1469598103934665603ull, h2 = 0x9e3779b97f4a7c15ull;
-    auto feed = [&](const uint8_t* p, size_t n) {
-        for (size_t i = 0; i < n; ++i) {
-            h1 = (h1 ^ p[i]) * 1099511628211ull;
-            h2 = (h2 ^ p[i]) * 0x100000001b3ull + 0x2545f4914f6cdd1dull;
-        }
-    };
-    const std::string head = std::string(kEncoderVersion) + ":" + std::to_string(image.width) + "x" +
-                             std::to_string(image.height);
-    feed(reinterpret_cast<const uint8_t*>(head.data()), head.size());
-    feed(straight.data(), straight.size());
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(h1),
-                  static_cast<unsigned long long>(h2));
-    return buf;
-}
-
-bool readAll(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    uint8_t buf[1 << 16];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
-// Whole or not at all: written beside, then renamed over.
-bool writeAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string part = path + ".part" + std::to_string(::getpid()) + "_" +
-                             std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(part, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(part, path, ec);
-    if (ec) std::filesystem::remove(part, ec);
-    return !ec;
-}
-
 }  // namespace
 
 bool writeTightPng(const std::string& path, const eng::Image& image, const std::string& cacheDir, std::string& error) {
@@ -173,7 +122,9 @@ bool writeTightPng(const std::string& path, const eng::Image& image, const std::
     std::string cached;
     std::vector<uint8_t> png;
     if (!cacheDir.empty()) {
-        cached = cacheDir + "/" + keyOf(image, straight) + ".png";
+        cached = cacheDir + "/" +
+                 contentKey(std::string(kEncoderVersion) + ":" + std::to_string(image.width) + "x" +
+                                std::to_string(image.height), straight) + ".png";
         // A cached file is trusted only from its PNG signature to its end chunk; anything else is
         // made again.
         static const uint8_t kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};

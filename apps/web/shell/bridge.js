@@ -53,6 +53,8 @@
       mod._free(arg);
       return ok;
     },
+    // The form of the atlases this page fetches: 'astcz' where its WebGL takes ASTC, else 'png'.
+    get atlasForm() { return atlases.format; },
     get ticks() { return hook.read().ticks || 0; },
     get lastTarget() { return hook.read().lastTarget || ''; },
   };
@@ -229,6 +231,11 @@
     wantAtlas(index, urgent) { atlases.want(index, urgent); },
     dropAtlas(index) { atlases.drop(index); },
     screenChanged() { if (audio) audio.screenChanged(); },
+    // What the game's WebGL context takes: ASTC atlases where it can and the build has them, else
+    // the PNGs. Only the chosen files are ever fetched (and kept for offline play).
+    textureFormats(offered) {
+      atlases.format = offered.astc && atlases.astcBuilt && typeof DecompressionStream === 'function' ? 'astcz' : 'png';
+    },
     firstFrame() {
       hook.firstFrameMs = performance.now();
       firstFrameShown = true;
@@ -239,8 +246,9 @@
       // and sounds are fetched as they are wanted.
       setTimeout(() => {
         if (audio) audio.prefetchShort();
-        if (navigator.serviceWorker && navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage('keep-all');
-        else if (navigator.serviceWorker) navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage('keep-all')).catch(() => {});
+        const keep = { keep: 'all', atlases: atlases.format };
+        if (navigator.serviceWorker && navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage(keep);
+        else if (navigator.serviceWorker) navigator.serviceWorker.ready.then((r) => r.active && r.active.postMessage(keep)).catch(() => {});
       }, 1000);
     },
   };
@@ -248,9 +256,13 @@
   // The atlases, fetched and decoded (off the main thread, by the browser) when the game wants
   // one: at once for a screen on display, in the background for the screens that may come next,
   // once the title shows. A picture goes to the GPU and is let go here; an atlas the game no longer
-  // wants is forgotten, and fetched again (from the cache) when it is wanted again.
+  // wants is forgotten, and fetched again (from the cache) when it is wanted again. Where the GPU
+  // takes ASTC, the atlas's blocks are fetched instead (gzipped; inflated by the browser) and go
+  // to the GPU as they are.
   const atlases = {
-    entries: new Map(),   // index -> { state: 0 fetching, 1 bands ready, 2 file in the file system, 4 on the GPU; urgent, bands }
+    format: 'png',        // or 'astcz' (see bridge.textureFormats)
+    astcBuilt: false,     // the build has ASTC atlases
+    entries: new Map(),   // index -> { state: 0 fetching, 1 bands ready, 2 file in the file system, 4 on the GPU; urgent, bands or astc }
     queue: [],
     active: 0,
     bytes: 0,
@@ -271,6 +283,8 @@
       const e = this.entries.get(index);
       if (!e) return;
       for (const b of e.bands || []) if (b.picture.close) b.picture.close();
+      e.bands = [];
+      e.astc = null;
       this.entries.delete(index);
       this.queue = this.queue.filter((i) => i !== index);
       if (e.state === 2 && mod) { try { mod.FS.unlink(atlasFile(index)); } catch (err) { /* gone */ } }
@@ -283,6 +297,7 @@
       const e = this.entries.get(index);
       if (!e) return;
       e.bands = [];
+      e.astc = null;
       e.state = 4;
     },
     // Two fetches at a time, what a shown screen lacks first; the others wait for the title.
@@ -299,7 +314,8 @@
       }
     },
     async load(index, e) {
-      const path = 'assets/art/atlas_' + index + '.png';
+      const astc = this.format === 'astcz';
+      const path = 'assets/art/atlas_' + index + (astc ? '.astcz' : '.png');
       let bytes = null;
       for (let attempt = 0; !bytes; attempt++) {
         try {
@@ -310,6 +326,24 @@
         }
       }
       if (this.entries.get(index) !== e) return;   // no longer wanted
+      if (astc) {
+        // Gzipped by the baker; a server that says so in its headers has had the browser inflate it.
+        let blocks = bytes;
+        if (bytes[0] === 0x1f && bytes[1] === 0x8b) {
+          try {
+            blocks = new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer());
+          } catch (err) {
+            fail('a game file did not load (' + path + ': ' + err.message + ')');
+            return;
+          }
+        }
+        bytes = null;
+        if (this.entries.get(index) !== e) return;
+        e.astc = blocks;
+        e.bandRows = ATLAS_BAND / 4;
+        e.state = 1;
+        return;
+      }
       let picture = null;
       if (typeof createImageBitmap === 'function') {
         try {
@@ -413,11 +447,13 @@
     // The title needs the code and the art's description; its atlases are fetched when the game
     // asks for them, right after it starts (the bar counts on about a third of the art for them).
     const sizes = new Map(list.files.map((f) => [f.path, f.size]));
-    const wanted = ['quoby.wasm'].concat(list.art.filter((p) => !/\/atlas_\d+\.png$/.test(p)));
-    const atlasBytes = list.art.filter((p) => /\/atlas_\d+\.png$/.test(p)).reduce((n, p) => n + (sizes.get(p) || 0), 0);
-    const total = wanted.reduce((n, p) => n + (sizes.get(p) || 0), 0) + atlasBytes / 3 || 1;
+    const isAtlas = (p) => /\/atlas_\d+\.(png|astcz)$/.test(p);
+    const wanted = ['quoby.wasm'].concat(list.art.filter((p) => !isAtlas(p)));
+    atlases.astcBuilt = list.art.some((p) => /\/atlas_\d+\.astcz$/.test(p));
+    const atlasBytes = () => list.art.filter((p) => isAtlas(p) && p.endsWith('.' + atlases.format)).reduce((n, p) => n + (sizes.get(p) || 0), 0);
+    const codeBytes = wanted.reduce((n, p) => n + (sizes.get(p) || 0), 0);
     let got = 0;
-    progress = (n) => { got += n; bar.style.width = Math.min(100, (100 * got) / total).toFixed(1) + '%'; };
+    progress = (n) => { got += n; bar.style.width = Math.min(100, (100 * got) / (codeBytes + atlasBytes() / 3 || 1)).toFixed(1) + '%'; };
 
     const soundSizes = new Map(list.files.filter((f) => /^assets\/sound\/.*\.ogg$/.test(f.path))
                                          .map((f) => [f.path.replace(/^assets\/sound\/(.*)\.ogg$/, '$1'), f.size]));

@@ -88,6 +88,26 @@ async function look(page, points) {
 
 const isBlack = ([r, g, b]) => r < 8 && g < 8 && b < 8;
 
+// WebGL without ASTC textures, as on most desktops (an init script for the page).
+const withoutAstc = () => {
+  for (const C of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!C) continue;
+    const get = C.prototype.getExtension, list = C.prototype.getSupportedExtensions;
+    C.prototype.getExtension = function (name) { return /astc/i.test(name) ? null : get.call(this, name); };
+    C.prototype.getSupportedExtensions = function () { return (list.call(this) || []).filter((n) => !/astc/i.test(n)); };
+  }
+};
+
+// The atlas files a page fetches, by form ('png' or 'astcz').
+function atlasFetches(page) {
+  const seen = { png: [], astcz: [] };
+  page.on('request', (r) => {
+    const m = /\/atlas_(\d+)\.(png|astcz)$/.exec(new URL(r.url()).pathname);
+    if (m) seen[m[2]].push(+m[1]);
+  });
+  return seen;
+}
+
 async function withPage(browser, contextOptions, fn, { acceptDialogs = false } = {}) {
   const context = await browser.newContext({ ...contextOptions });
   // Nothing leaves this machine: any address but the served build is refused (and noted).
@@ -447,22 +467,74 @@ async function main() {
     for (const fault of [
       { name: 'the art library is missing', file: /assets\/art\/library\.qlib$/, reply: { status: 404, body: 'gone' }, says: /library\.qlib|HTTP 404/ },
       { name: 'the art library is corrupt', file: /assets\/art\/library\.qlib$/, reply: { status: 200, body: 'QLIB?no' }, says: /library\.qlib/ },
-      { name: 'an atlas is no PNG', file: /assets\/art\/atlas_0\.png$/, reply: { status: 200, body: 'not a picture' }, says: /atlas_0\.png/ },
+      { name: 'an atlas is no PNG', file: /assets\/art\/atlas_0\.png$/, reply: { status: 200, body: 'not a picture' }, says: /atlas_0\.png/,
+        init: withoutAstc },
+      { name: 'an ASTC atlas is no ASTC', file: /assets\/art\/atlas_0\.astcz$/, reply: { status: 200, body: 'not blocks' }, says: /atlas_0\.astcz/,
+        needsAstc: true },
       { name: 'the wasm is missing', file: /quoby\.wasm$/, reply: { status: 404, body: 'gone' }, says: /quoby\.wasm|HTTP 404/ },
     ]) {
       await test(`${fault.name}: a clear message, no crash`, () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
         await page.route(fault.file, (route) => route.fulfill(fault.reply));
+        if (fault.init) await page.addInitScript(fault.init);
         await page.goto(base);
         // Atlases come after the game starts, so a bad one shows before the first frame would.
         await page.waitForFunction(() => window.__quoby.phase === 'error' || window.__quoby.firstFrameMs !== null,
                                    null, { timeout: START_TIMEOUT_MS });
-        const hook = await page.evaluate(() => ({ phase: window.__quoby.phase, error: window.__quoby.error }));
+        const hook = await page.evaluate(() => ({ phase: window.__quoby.phase, error: window.__quoby.error, form: window.__quoby.atlasForm }));
+        if (fault.needsAstc && hook.form !== 'astcz') return 'skip';   // this browser's WebGL takes no ASTC
         check(hook.phase === 'error', `phase ${hook.phase}`);
         check(fault.says.test(hook.error), `the message does not name the fault: "${hook.error}"`);
         check(await page.isVisible('#message-text'), 'the message is not shown');
         env.errors.length = 0;   // the page reports the fault on the console too, as it should
       }));
     }
+
+    // Where WebGL takes ASTC the page fetches the ASTC atlases and never a PNG one; where it does
+    // not, the PNGs and never an ASTC one. Both forms draw the title alike (same premultiplied
+    // colours, no blocks at the outlines).
+    await test('atlases: ASTC where WebGL takes it, else PNG, never both; the two draw alike', async () => {
+      const shots = {};
+      for (const form of ['astcz', 'png']) {
+        const r = await withPage(browser, { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 2, serviceWorkers: 'block' }, async (page) => {
+          if (form === 'png') await page.addInitScript(withoutAstc);
+          const fetched = atlasFetches(page);
+          await page.goto(base);
+          await waitRunning(page);
+          if (form === 'astcz' && await page.evaluate(() => window.__quoby.atlasForm) !== 'astcz') return 'skip';
+          // The title's atlases and, once it shows, those of the screens after it.
+          await page.waitForTimeout(3000);
+          const s = await status(page);
+          check(s.atlasesMissing === 0 && s.quads > 0, `title: ${s.atlasesMissing} atlases missing, ${s.quads} sprites`);
+          const other = form === 'png' ? 'astcz' : 'png';
+          check(fetched[form].length >= s.atlases.length, `${fetched[form].length} ${form} atlases fetched for ${s.atlases.length} on the GPU`);
+          check(fetched[other].length === 0, `${form} page also fetched ${other} atlases ${fetched[other].join(' ')}`);
+          // The title's banner, which stands still (the family below it moves).
+          shots[form] = await page.screenshot({ clip: { x: 300, y: 10, width: 400, height: 90 } });
+          return 'ok';
+        });
+        if (r === 'skip') return 'skip';
+      }
+      const diff = await withPage(browser, { viewport: { width: 200, height: 200 } }, (page) => page.evaluate(async (pngs) => {
+        const pixels = await Promise.all(pngs.map(async (b64) => {
+          const img = new Image();
+          img.src = 'data:image/png;base64,' + b64;
+          await img.decode();
+          const c = new OffscreenCanvas(img.width, img.height);
+          const g = c.getContext('2d');
+          g.drawImage(img, 0, 0);
+          return g.getImageData(0, 0, img.width, img.height).data;
+        }));
+        let sum = 0, far = 0;
+        for (let i = 0; i < pixels[0].length; i += 4) {
+          const d = Math.max(...[0, 1, 2].map((k) => Math.abs(pixels[0][i + k] - pixels[1][i + k])));
+          sum += d;
+          if (d > 40) far++;
+        }
+        const n = pixels[0].length / 4;
+        return { mean: sum / n, far: far / n };
+      }, [shots.astcz.toString('base64'), shots.png.toString('base64')]));
+      check(diff.mean < 3 && diff.far < 0.002, `ASTC and PNG titles differ: mean ${diff.mean.toFixed(2)}, ${(100 * diff.far).toFixed(2)} % of pixels far apart`);
+    });
 
     await test('a lost WebGL context comes back with the atlases re-sent', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
       await page.goto(base);
@@ -558,17 +630,23 @@ async function main() {
       await waitRunning(page);
       check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'no service worker controls the page');
       // Once the title shows, the service worker keeps the rest of the game in the background.
+      // Of the atlases, only the form this page draws with is kept.
       const keptAll = () => page.evaluate(async () => {
         const list = await (await fetch('files.json')).json();
         const name = (await caches.keys()).find((n) => n.startsWith('quoby-'));
-        if (!name) return false;
+        if (!name) return 'no cache';
         const cache = await caches.open(name);
-        for (const f of list.files) if (!(await cache.match(f.path))) return false;
+        const form = window.__quoby.atlasForm;
+        for (const f of list.files) {
+          const m = /^assets\/art\/atlas_\d+\.(png|astcz)$/.exec(f.path);
+          const has = !!(await cache.match(f.path));
+          if (m && m[1] !== form) { if (has) return `${f.path} kept beside the ${form} atlases`; } else if (!has) return false;
+        }
         return true;
       });
       let kept = false;
-      for (let i = 0; i < 120 && !(kept = await keptAll()); ++i) await page.waitForTimeout(500);
-      check(kept, 'the service worker did not keep every file');
+      for (let i = 0; i < 120 && (kept = await keptAll()) === false; ++i) await page.waitForTimeout(500);
+      check(kept === true, kept ? `the service worker: ${kept}` : 'the service worker did not keep every file');
       await env.context.setOffline(true);
       await page.reload();
       await waitRunning(page);
