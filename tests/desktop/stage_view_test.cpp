@@ -156,6 +156,12 @@ TEST(DesktopOptions, GoodCommandLines) {
     EXPECT_EQ(o->screenshotAfterMs, 2000);
     EXPECT_EQ(o->screenshotFile, "/tmp/a.png");
 
+    o = desktop::parseArgs({"--bench-frames", "300@9000", "--bench-scene", "/tmp/s.txt"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->benchFrames, 300);
+    EXPECT_EQ(o->benchAtMs, 9000);
+    EXPECT_EQ(o->benchScene, "/tmp/s.txt");
+
     o = desktop::parseArgs({"--window-size", "1000x480"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->windowWidth, 1000);
@@ -183,6 +189,8 @@ TEST(DesktopOptions, BadCommandLinesSayWhy) {
         {{"--test-click", "400,240"}, "X,Y@MS"},
         {{"--test-click", "400@240,10"}, "X,Y@MS"},
         {{"--test-click", "a,b@1"}, "X,Y@MS"},
+        {{"--bench-frames", "300"}, "N@MS"},
+        {{"--bench-frames", "0@100"}, "N@MS"},
         {{"--window-size", "1000"}, "WIDTHxHEIGHT"},
         {{"--window-size", "10x10"}, "WIDTHxHEIGHT"},
         {{"--window-size", "1000x480x3"}, "WIDTHxHEIGHT"},

@@ -18,6 +18,7 @@
 #include "engine/library_io.h"
 #include "engine/recording.h"
 #include "engine/runtime.h"
+#include "frame_log.h"
 #include "launch.h"
 #include "mixer_audio.h"
 #include "options.h"
@@ -104,6 +105,8 @@ private:
     void writeScreenshot();
     void injectClick(const ScriptedClick& c);
     void reportErrors();
+    void runBench();
+    void writeScene(const std::vector<SceneQuad>& quads) const;
 
     Options opt_;
     Clock::time_point started_;
@@ -131,6 +134,10 @@ private:
     long long firstFrameGameMs_ = 0;
     size_t nextClick_ = 0;
     Stats stats_;
+    // Bench figures (--bench-frames): each frame's work and gap, the first present's time.
+    FrameLog frameLog_;
+    Clock::time_point busyFrom_, firstPresent_, lastPresent_;
+    std::vector<int> firstAtlases_;
     std::set<std::string> reported_;
     bool dialogOpen_ = false;
 };
@@ -473,7 +480,15 @@ void Game::draw(bool screenshotDue) {
     SDL_RenderPresent(sdlRenderer_);
     double presentMs = msSince(t1);
     dirty_ = windowWantsFrame_ = false;
+    auto presented = Clock::now();
+    if (opt_.benchFrames > 0 && firstFrameDrawn_)
+        frameLog_.add(std::chrono::duration<double, std::milli>(presented - firstPresent_).count(),
+                      std::chrono::duration<double, std::milli>(presented - busyFrom_).count(),
+                      std::chrono::duration<double, std::milli>(presented - lastPresent_).count(), view_->screenName());
+    lastPresent_ = presented;
     if (!firstFrameDrawn_) {
+        firstPresent_ = presented;
+        firstAtlases_ = renderer_->residentAtlases();
         firstFrameDrawn_ = true;
         firstFrameGameMs_ = runtime_->timeMs();
         verbose("first frame after %.0f ms (%s, %d x %d pixels; %.0f ms of it making textures)", msSince(started_),
@@ -483,6 +498,57 @@ void Game::draw(bool screenshotDue) {
     }
 }
 
+// Frames drawn back to back on what is up, one tick each, each one's drawing and presenting timed;
+// the last one's quads go to the scene file for the raw SDL2 loop to draw the same.
+void Game::runBench() {
+    std::vector<double> times;
+    std::vector<SceneQuad> scene;
+    for (int i = 0; i < opt_.benchFrames && running_; ++i) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
+        runtime_->advance(eng::Runtime::kTickMs);
+        if (i + 1 == opt_.benchFrames) renderer_->recordScene(&scene);
+        auto t0 = Clock::now();
+        updateMapping();
+        runtime_->present(0xffffffff);
+        SDL_RenderPresent(sdlRenderer_);
+        times.push_back(msSince(t0));
+    }
+    auto sinceEpoch = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
+    };
+    std::string atlases;
+    for (int i : firstAtlases_) atlases += " " + std::to_string(i);
+    std::printf("bench: first present at %.3f ms (%.1f ms after the program's start), atlases%s\n",
+                sinceEpoch(firstPresent_), std::chrono::duration<double, std::milli>(firstPresent_ - started_).count(),
+                atlases.c_str());
+    frameLog_.reportScreenChanges(stdout);
+    std::printf("bench: %zu frames of %zu quads on '%s': draw+present median %.2f ms, p95 %.2f ms\n", times.size(),
+                scene.size(), view_->screenName().c_str(), percentile(times, 0.5), percentile(times, 0.95));
+    std::fflush(stdout);
+    if (!opt_.benchScene.empty()) writeScene(scene);
+}
+
+void Game::writeScene(const std::vector<SceneQuad>& quads) const {
+    std::FILE* f = std::fopen(opt_.benchScene.c_str(), "w");
+    if (!f) {
+        std::fprintf(stderr, "quoby: cannot write %s\n", opt_.benchScene.c_str());
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdlRenderer_, &info);
+    std::fprintf(f, "window %d %d\ndriver %s\nclear 255 255 255\n", winW_, winH_, info.name ? info.name : "");
+    std::set<int> used;
+    for (const SceneQuad& q : quads) used.insert(q.atlas);
+    for (int i : used) std::fprintf(f, "atlas %d %s/art/%s\n", i, opt_.assetDir.c_str(), eng::atlasFileName(i).c_str());
+    for (const SceneQuad& q : quads) {
+        std::fprintf(f, "quad %d", q.atlas);
+        for (int k = 0; k < 4; ++k) std::fprintf(f, " %.2f %.2f %.6f %.6f", q.x[k], q.y[k], q.u[k], q.v[k]);
+        std::fprintf(f, " %d %d %d %d\n", q.r, q.g, q.b, q.a);
+    }
+    std::fclose(f);
+}
+
 int Game::loop() {
     auto last = Clock::now();
     double owedMs = 0;
@@ -490,10 +556,14 @@ int Game::loop() {
     while (running_) {
         SDL_Event e;
         bool still = runtime_->ticksStandStill();
+        busyFrom_ = Clock::now();
         if ((!dirty_ || still) && !windowWantsFrame_) {
             // Nothing to draw: sleep until the next tick is due or something happens.
             int waitMs = static_cast<int>(std::max(1.0, eng::Runtime::kTickMs - owedMs - msSince(last)));
-            if (SDL_WaitEventTimeout(&e, waitMs)) handle(e);
+            if (SDL_WaitEventTimeout(&e, waitMs)) {
+                busyFrom_ = Clock::now();
+                handle(e);
+            }
         }
         while (running_ && SDL_PollEvent(&e)) handle(e);
         if (!running_) break;
@@ -527,12 +597,19 @@ int Game::loop() {
             while (nextClick_ < opt_.clicks.size() && sinceFirst >= opt_.clicks[nextClick_].atMs)
                 injectClick(opt_.clicks[nextClick_++]);
             shotDue = opt_.screenshotAfterMs >= 0 && sinceFirst >= opt_.screenshotAfterMs;
+            if (opt_.benchFrames > 0 && sinceFirst >= opt_.benchAtMs) {
+                runBench();
+                break;
+            }
         }
         // In the background (frame rate near zero) nothing is drawn but what the window asks for.
         if ((dirty_ && (!still || !firstFrameDrawn_)) || windowWantsFrame_ || shotDue) {
             if (!vsync_) {
                 double wait = kFrameMs - msSince(lastFrame);
-                if (wait > 1) SDL_Delay(static_cast<Uint32>(wait));
+                if (wait > 1) {
+                    SDL_Delay(static_cast<Uint32>(wait));
+                    busyFrom_ += std::chrono::milliseconds(static_cast<int>(wait));
+                }
             }
             lastFrame = Clock::now();
             draw(shotDue);

@@ -35,6 +35,13 @@ bool parseClick(const std::string& text, ScriptedClick& out) {
            parseInt(text.substr(at + 1), out.atMs);
 }
 
+// "N@MS", at least one frame
+bool parseBench(const std::string& text, int& frames, int& atMs) {
+    auto at = text.find('@');
+    if (at == std::string::npos) return false;
+    return parseInt(text.substr(0, at), frames) && frames >= 1 && frames <= 100000 && parseInt(text.substr(at + 1), atMs);
+}
+
 // "WxH", each side 200 to 16384 points
 bool parseSize(const std::string& text, int& w, int& h) {
     auto x = text.find('x');
@@ -92,6 +99,14 @@ std::optional<Options> parseArgs(const std::vector<std::string>& args, std::stri
                 return std::nullopt;
             }
             o.clicks.push_back(c);
+        } else if (a == "--bench-frames") {
+            if (!value(v)) return std::nullopt;
+            if (!parseBench(v, o.benchFrames, o.benchAtMs)) {
+                error = "--bench-frames needs N@MS (N frames from MS ms of game time on), not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--bench-scene") {
+            if (!value(o.benchScene)) return std::nullopt;
         } else if (a == "--document-class") {
             if (!value(o.documentClass)) return std::nullopt;
         } else {

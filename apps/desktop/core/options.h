@@ -28,6 +28,11 @@ struct Options {
     std::string screenshotFile;
     std::vector<ScriptedClick> clicks;
     std::string documentClass;      // a plain clip of the art instead of the game (fixture art)
+
+    // Bench hooks (not in --help; used by bench/desktop/compare.sh).
+    int benchFrames = 0;            // this many frames drawn back to back, timed, then quit
+    int benchAtMs = 0;              // ... this much game time after the first frame
+    std::string benchScene;         // where the last of them is written as quads (for the raw SDL2 loop)
 };
 
 // On a bad command line returns nothing with a one-line reason in `error`.

@@ -95,6 +95,7 @@ public:
         if (!SDL_IntersectRect(&stage, &drawable, &clip)) return;
         SDL_RenderSetClipRect(r_, &clip);
         drawCommands(commands, map_, 1, nullptr);
+        scene_ = nullptr;
         // Beside the stage, its edge strips mirrored and stretched, a shade darker.
         for (const Margin& m : margins(map_, drawW_, drawH_)) {
             SDL_Rect band = roundRect(m.pixels);
@@ -148,9 +149,12 @@ private:
                 verts_.push_back(v);
             }
             for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + k);
+            if (scene_ && !only) record(c, alpha, verts_.data() + base);
         }
         flush(batchAtlas);
     }
+
+    void record(const eng::DrawCommand& c, float alpha, const SDL_Vertex* v);
 
     struct Atlas {
         SDL_Texture* tex = nullptr;
@@ -236,6 +240,22 @@ private:
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
 };
+
+void GeometryRenderer::record(const eng::DrawCommand& c, float alpha, const SDL_Vertex* v) {
+    SceneQuad q;
+    q.atlas = c.atlas;
+    for (int k = 0; k < 4; ++k) {
+        q.x[k] = v[k].position.x;
+        q.y[k] = v[k].position.y;
+        q.u[k] = v[k].tex_coord.x;
+        q.v[k] = v[k].tex_coord.y;
+    }
+    q.r = static_cast<uint8_t>((c.tint >> 16) & 0xff);
+    q.g = static_cast<uint8_t>((c.tint >> 8) & 0xff);
+    q.b = static_cast<uint8_t>(c.tint & 0xff);
+    q.a = static_cast<uint8_t>(std::lround(alpha * 255));
+    scene_->push_back(q);
+}
 
 class SoftwareStageRenderer : public StageRenderer {
 public:

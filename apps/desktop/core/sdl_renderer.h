@@ -17,6 +17,13 @@ struct SDL_Texture;
 
 namespace desktop {
 
+// A quad as the stage pass draws it: drawable pixels, texture units, straight colour.
+struct SceneQuad {
+    int atlas = -1;
+    float x[4], y[4], u[4], v[4];
+    uint8_t r, g, b, a;
+};
+
 class StageRenderer : public eng::Renderer {
 public:
     // Where the stage goes in the drawable; set before each frame.
@@ -32,9 +39,13 @@ public:
     void setLoader(AtlasLoader* loader) { loader_ = loader; }
     // Which atlases the renderer holds now (for --verbose and the tests).
     virtual std::vector<int> residentAtlases() const = 0;
+    // The next frame's stage quads (not the margins) are added to `into` (the bench's raw SDL2
+    // loop draws the same); renderers that draw no quads add none.
+    void recordScene(std::vector<SceneQuad>* into) { scene_ = into; }
 
 protected:
     AtlasLoader* loader_ = nullptr;
+    std::vector<SceneQuad>* scene_ = nullptr;
     std::vector<std::string> errors_;
     double uploadMs_ = 0;
 };
