@@ -51,9 +51,10 @@ std::shared_ptr<eng::Library> loadDescription(const std::string& dir, std::strin
 std::unique_ptr<game::GameView> launch(eng::Runtime& runtime, const LaunchOptions& options, std::string& error) {
     if (options.documentClass.empty()) game::registerGame(runtime);
     std::string artDir = options.assetDir + "/art";
-    std::shared_ptr<eng::Library> library;
-    if (options.atlasesLater) library = loadDescription(artDir, error);
-    else library = options.deferAtlases ? eng::loadLibraryDeferred(artDir, error) : eng::loadLibrary(artDir, error);
+    std::shared_ptr<eng::Library> library = options.library;
+    if (!library && options.atlasesLater) library = loadDescription(artDir, error);
+    else if (!library)
+        library = options.deferAtlases ? eng::loadLibraryDeferred(artDir, error) : eng::loadLibrary(artDir, error);
     if (!library) return nullptr;
     if (!runtime.setLibrary(library, error)) return nullptr;
     if (!options.documentClass.empty()) {

@@ -14,6 +14,7 @@ struct LaunchOptions {
     std::string documentClass;   // a plain clip of this class stands in for the game (fixtures)
     bool deferAtlases = false;   // leave the atlas pictures undecoded until something draws
     bool atlasesLater = false;   // the atlas files themselves come later (the web page fetches them)
+    std::shared_ptr<eng::Library> library;   // read already (beside other start-up work); else read here
 };
 
 // On failure returns null with a one-line reason in `error`.

@@ -4,6 +4,7 @@
 
 #ifdef QUOBY_DESKTOP_EXE
 
+#include "frame_log.h"
 #include "options.h"
 #include "sdl_services.h"
 #include "stage_view.h"
@@ -221,6 +222,35 @@ TEST(DesktopLinks, OnlyWebAddressesOpen) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(desktop::isWebAddress(c.address), c.opens) << c.address;
+}
+
+// The bench's view of a play: each change of screen with the longest frame and gap from a second
+// before it to two after, and nothing else counted in.
+TEST(DesktopFrameLog, ScreenChangesCarryTheirLongestFrames) {
+    desktop::FrameLog log;
+    struct Frame {
+        double at, busy, gap;
+        const char* screen;
+    } frames[] = {
+        {0, 90, 0, "welcome"},         // long, but more than a second before the change
+        {1400, 5, 40, "welcome"},      {1500, 30, 41, "welcome"},
+        {2500, 12, 70, "instruction"}, {3000, 8, 40, "instruction"},
+        {4499, 20, 45, "instruction"}, {4700, 99, 99, "instruction"},   // more than two seconds after
+        {9000, 3, 40, "welcome"},
+    };
+    for (const auto& f : frames) log.add(f.at, f.busy, f.gap, f.screen);
+    auto changes = log.screenChanges();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].from, "welcome");
+    EXPECT_EQ(changes[0].to, "instruction");
+    EXPECT_DOUBLE_EQ(changes[0].atMs, 2500);
+    EXPECT_DOUBLE_EQ(changes[0].longestBusyMs, 30);
+    EXPECT_DOUBLE_EQ(changes[0].longestGapMs, 70);
+    EXPECT_EQ(changes[1].to, "welcome");
+    EXPECT_DOUBLE_EQ(changes[1].longestBusyMs, 3);
+    EXPECT_DOUBLE_EQ(changes[1].longestGapMs, 40);
+    EXPECT_DOUBLE_EQ(desktop::percentile({5, 1, 4, 2, 3}, 0.5), 3);
+    EXPECT_DOUBLE_EQ(desktop::percentile({}, 0.95), 0);
 }
 
 }  // namespace

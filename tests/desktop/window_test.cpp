@@ -162,6 +162,59 @@ fs::path writeFixture(const fs::path& dir) {
     return dir;
 }
 
+// A backdrop wider and taller than the stage, opaque but for a soft see-through rim (as baked art
+// has), over a red square and under a green one; a second backdrop with a hole over the red one.
+// Three stages place them: "Opaque", "Faded" (the backdrop at half opacity) and "Holed".
+fs::path writeBackdropFixture(const fs::path& dir) {
+    fs::create_directories(dir / "art");
+    auto lib = std::make_shared<eng::Library>();
+    constexpr int kW = 420, kH = 260, kRim = 4;
+    eng::Image backdrops(2 * kW, kH);
+    for (int b = 0; b < 2; ++b)
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                int rim = std::min({x, y, kW - 1 - x, kH - 1 - y});
+                bool hole = b == 1 && x >= 120 && x < 150 && y >= 120 && y < 150;
+                int a = hole ? 0 : rim >= kRim ? 255 : rim * 255 / kRim;
+                uint8_t* p = backdrops.at(b * kW + x, y);
+                p[0] = static_cast<uint8_t>(250 * a / 255);
+                p[1] = static_cast<uint8_t>(220 * a / 255);
+                p[2] = static_cast<uint8_t>(120 * a / 255);
+                p[3] = static_cast<uint8_t>(a);
+            }
+    eng::Image squares(40, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 40; ++x) {
+            uint8_t* p = squares.at(x, y);
+            bool red = x < 16, green = x >= 20 && x < 36;
+            if (!red && !green) continue;
+            p[0] = red ? 230 : 30;
+            p[1] = red ? 30 : 200;
+            p[2] = red ? 30 : 60;
+            p[3] = 255;
+        }
+    lib->atlases = {backdrops, squares};
+    auto backdrop = [&](const std::string& name, int b) {
+        // 2 stage units a pixel from (-20, -20): the opaque inside runs from -12 to 812 and 492.
+        eng::Drawing d = testlib::box(name, 0, 0, 2 * kW, 2 * kH);
+        d.sprite = {0, b * kW, 0, kW, kH, 0, 0, 2};
+        return d;
+    };
+    auto square = [](const std::string& name, int block) {
+        eng::Drawing d = testlib::box(name, 0, 0, 100, 100);
+        d.sprite = {1, block * 20 + 2, 2, 12, 12, 0, 0, 100.0 / 12};
+        return d;
+    };
+    testlib::Builder b(lib);
+    b.drawing(backdrop("backdrop", 0)).drawing(backdrop("holed", 1)).drawing(square("red", 0)).drawing(square("green", 1));
+    b.cls("Opaque", 1).shape("red", 1, 1, 200, 200).shape("backdrop", 1, 1, -20, -20).shape("green", 1, 1, 600, 300);
+    b.cls("Faded", 1).shape("red", 1, 1, 200, 200).shape("backdrop", 1, 1, -20, -20).key(1, -20, -20, false, 0.5);
+    b.cls("Holed", 1).shape("red", 1, 1, 200, 200).shape("holed", 1, 1, -20, -20);
+    std::string error;
+    EXPECT_TRUE(eng::writeLibrary((dir / "art").string(), *lib, error)) << error;
+    return dir;
+}
+
 class DesktopWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -408,6 +461,60 @@ TEST_F(DesktopWindow, SigtermWithTheQuitQuestionOpenEndsTheGameAtOnce) {
     EXPECT_EQ(m[1].str(), "0") << r.output;
     EXPECT_LT(std::stoi(m[2].str()), 3000) << r.output;
     EXPECT_TRUE(has(r.output, "left: 0")) << "no box outlives the game\n" << r.output;
+}
+
+// A picture over the whole stage hides what lies under it, and the window shows exactly that:
+// the backdrop, the square over it, its edge carried on beside the stage; a faded backdrop or one
+// with a hole lets the square under it show.
+TEST_F(DesktopWindow, WhatLiesUnderABackdropShowsOnlyWhereItShould) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
+    writeBackdropFixture(dir_);
+    const Rgb yellow{250, 220, 120}, red{230, 30, 30}, green{30, 200, 60};
+    auto mix = [](Rgb a, Rgb b) { return Rgb{(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2}; };
+    struct Case {
+        const char* stage;
+        Rgb atSquare, inCorner;
+    } cases[] = {
+        {"Opaque", yellow, yellow},
+        {"Faded", mix(yellow, red), mix(yellow, {255, 255, 255})},
+        {"Holed", red, yellow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        fs::path shot = dir_ / (std::string(c.stage) + ".png");
+        Result r = underXvfb({"--assets", dir_.string(), "--document-class", c.stage, "--mute", "--window-size",
+                              "1200x600", "--screenshot-after-ms", "200", shot.string()});
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(eng::readFileBytes(shot.string(), bytes, error)) << error;
+        eng::Image img;
+        ASSERT_TRUE(eng::decodePng(bytes.data(), bytes.size(), img, error)) << error;
+        auto m = desktop::mapStage(eng::ScaleMode::ShowAll, img.width, img.height);
+        EXPECT_TRUE(near(pixelAt(img, m, 250, 250), c.atSquare)) << "where the red square lies";
+        EXPECT_TRUE(near(pixelAt(img, m, 1, 1), c.inCorner)) << "the stage's corner";
+        EXPECT_TRUE(near(pixelAt(img, m, 798, 478), c.inCorner)) << "the stage's far corner";
+        if (std::string(c.stage) == "Opaque") {
+            EXPECT_TRUE(near(pixelAt(img, m, 650, 350), green)) << "the square over the backdrop";
+            const uint8_t* beside = img.at(20, img.height / 2);
+            auto f = [](int v) { return static_cast<int>(v * desktop::kMarginShade + 0.5); };
+            EXPECT_TRUE(near({beside[0], beside[1], beside[2]}, {f(yellow.r), f(yellow.g), f(yellow.b)}))
+                << "beside the stage, its edge a shade darker";
+        }
+    }
+}
+
+// Every atlas file is there before a window opens; the one missing is named.
+TEST(DesktopStart, AMissingAtlasIsNamedBeforeAWindowOpens) {
+    fs::path dir = fs::temp_directory_path() / ("quoby-desktop-atlas-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    writeFixture(dir);
+    fs::remove(dir / "art" / eng::atlasFileName(0));
+    Result r = run({QUOBY_DESKTOP_EXE, "--assets", dir.string(), "--document-class", "DesktopStage"},
+                   {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, 20000);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(has(r.output, (dir / "art" / eng::atlasFileName(0)).string())) << r.output;
+    fs::remove_all(dir);
 }
 
 TEST(DesktopStart, RefusesClearly) {

@@ -1,13 +1,87 @@
 #include "atlas_loader.h"
 
-#include <algorithm>
+#include <sys/stat.h>
 
-#include "engine/atlas_use.h"
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/image.h"
+#include "engine/integrity.h"
+#include "engine/library_io.h"
 
 namespace desktop {
+namespace {
 
-AtlasLoader::AtlasLoader(std::string dir, const eng::Library& library)
-    : dir_(std::move(dir)), library_(library), thread_([this] { work(); }) {}
+constexpr size_t kMaxAtlasFileBytes = 512u << 20;
+// Only pictures this large are worth drawing without blending (a backdrop, a wall).
+constexpr int kLargePixels = 256 * 256;
+
+bool opaqueRow(const eng::Image& img, int y, int x0, int x1) {
+    const uint8_t* p = img.pixels.data() + (static_cast<size_t>(y) * img.width + x0) * 4 + 3;
+    for (int x = x0; x < x1; ++x, p += 4)
+        if (*p != 255) return false;
+    return true;
+}
+
+bool opaqueColumn(const eng::Image& img, int x, int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+        if (img.pixels[(static_cast<size_t>(y) * img.width + x) * 4 + 3] != 255) return false;
+    return true;
+}
+
+// The picture's rectangle with its see-through edges (an outline's soft rim, a padded border) cut
+// away until what is left is opaque throughout; false when that is no longer large.
+bool opaqueInside(const eng::Image& img, const std::array<int, 4>& r, std::array<int, 8>& out) {
+    int x0 = r[0], y0 = r[1], x1 = r[0] + r[2], y1 = r[1] + r[3];
+    if (x0 < 0 || y0 < 0 || x1 > img.width || y1 > img.height) return false;
+    for (bool cut = true; cut && (x1 - x0) * (y1 - y0) >= kLargePixels;) {
+        cut = false;
+        if (!opaqueRow(img, y0, x0, x1)) ++y0, cut = true;
+        if (!opaqueRow(img, y1 - 1, x0, x1)) --y1, cut = true;
+        if (!opaqueColumn(img, x0, y0, y1)) ++x0, cut = true;
+        if (!opaqueColumn(img, x1 - 1, y0, y1)) --x1, cut = true;
+    }
+    if ((x1 - x0) * (y1 - y0) < kLargePixels) return false;
+    for (int y = y0; y < y1; ++y)
+        if (!opaqueRow(img, y, x0, x1)) return false;   // a hole inside
+    out = {r[0], r[1], r[2], r[3], x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<eng::Library> readArtDescription(const std::string& dir, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!eng::readListedFile(dir, eng::kLibraryFile, kMaxAtlasFileBytes, bytes, error)) return nullptr;
+    auto library = std::make_shared<eng::Library>();
+    if (!eng::parseLibrary(bytes.data(), bytes.size(), *library, error)) {
+        error = dir + "/" + eng::kLibraryFile + ": " + error;
+        return nullptr;
+    }
+    for (size_t i = 0; i < library->atlases.size(); ++i) {
+        const std::string path = dir + "/" + eng::atlasFileName(static_cast<int>(i));
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            error = "cannot open " + path + ": " + std::strerror(errno);
+            return nullptr;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error = "cannot read " + path + ": not a file";
+            return nullptr;
+        }
+    }
+    return library;
+}
+
+AtlasLoader::AtlasLoader(std::string dir, const eng::Library& library, int threads)
+    : dir_(std::move(dir)), library_(library) {
+    for (const auto& [name, d] : library.drawings) {
+        const eng::Sprite& s = d.sprite;
+        if (s.atlas >= 0 && s.pw * s.ph >= kLargePixels) large_[s.atlas].push_back({s.px, s.py, s.pw, s.ph});
+    }
+    for (int i = 0; i < std::max(threads, 1); ++i) threads_.emplace_back([this] { work(); });
+}
 
 AtlasLoader::~AtlasLoader() {
     {
@@ -15,31 +89,72 @@ AtlasLoader::~AtlasLoader() {
         quit_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    for (auto& t : threads_) t.join();
 }
 
-void AtlasLoader::want(int index) {
+bool AtlasLoader::load(int index, DecodedAtlas& out, std::string& error) const {
+    if (index < 0 || static_cast<size_t>(index) >= library_.atlases.size()) {
+        error = "no atlas " + std::to_string(index) + " in the art library";
+        return false;
+    }
+    const std::string name = eng::atlasFileName(index);
+    std::vector<uint8_t> bytes;
+    if (!eng::readListedFile(dir_, name, kMaxAtlasFileBytes, bytes, error)) return false;
+    if (!eng::decodePng(bytes.data(), bytes.size(), out.image, error)) {
+        error = dir_ + "/" + name + ": " + error;
+        return false;
+    }
+    const eng::Image& known = library_.atlases[static_cast<size_t>(index)];
+    if (out.image.width != known.width || out.image.height != known.height) {
+        error = dir_ + "/" + name + ": " + std::to_string(out.image.width) + "x" + std::to_string(out.image.height) +
+                ", the library says " + std::to_string(known.width) + "x" + std::to_string(known.height);
+        out = DecodedAtlas{};
+        return false;
+    }
+    out.opaque.clear();
+    auto large = large_.find(index);
+    if (large != large_.end())
+        for (const auto& r : large->second) {
+            std::array<int, 8> inside;
+            if (opaqueInside(out.image, r, inside)) out.opaque.push_back(inside);
+        }
+    return true;
+}
+
+void AtlasLoader::want(int index, bool first) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (results_.count(index)) return;
-        results_[index];
-        queue_.push_back(index);
+        if (results_.count(index)) {
+            auto queued = std::find(queue_.begin(), queue_.end(), index);
+            if (!first || queued == queue_.end()) return;
+            queue_.erase(queued);
+        } else {
+            results_[index];
+        }
+        if (first) queue_.push_front(index);
+        else queue_.push_back(index);
     }
     wake_.notify_one();
 }
 
-bool AtlasLoader::take(int index, eng::Image& out, std::string& error) {
+bool AtlasLoader::take(int index, DecodedAtlas& out, std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = results_.find(index);
     if (it == results_.end() || !it->second.done) return false;
     bool ok = it->second.ok;
-    out = std::move(it->second.image);
+    out = std::move(it->second.atlas);
     error = std::move(it->second.error);
     results_.erase(it);
     return ok;
 }
 
-bool AtlasLoader::wait(int index, eng::Image& out, std::string& error) {
+bool AtlasLoader::done(int index) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = results_.find(index);
+    return it != results_.end() && it->second.done;
+}
+
+bool AtlasLoader::wait(int index, DecodedAtlas& out, std::string& error) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto it = results_.find(index);
     if (it != results_.end()) {
@@ -49,7 +164,7 @@ bool AtlasLoader::wait(int index, eng::Image& out, std::string& error) {
             finished_.wait(lock, [&] { return results_[index].done; });
             Result& r = results_[index];
             bool ok = r.ok;
-            out = std::move(r.image);
+            out = std::move(r.atlas);
             error = std::move(r.error);
             results_.erase(index);
             return ok;
@@ -58,7 +173,7 @@ bool AtlasLoader::wait(int index, eng::Image& out, std::string& error) {
         results_.erase(index);
     }
     lock.unlock();
-    return eng::loadAtlas(dir_, library_, index, out, error);
+    return load(index, out, error);
 }
 
 void AtlasLoader::forget(int index) {
@@ -83,7 +198,7 @@ void AtlasLoader::work() {
         queue_.pop_front();
         lock.unlock();
         Result r;
-        r.ok = eng::loadAtlas(dir_, library_, index, r.image, r.error);
+        r.ok = load(index, r.atlas, r.error);
         r.done = true;
         lock.lock();
         // Still wanted (a wait may have decoded it meanwhile and taken it away).

@@ -7,11 +7,14 @@
 #include <cstdarg>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/image.h"
@@ -137,7 +140,9 @@ private:
     // Bench figures (--bench-frames): each frame's work and gap, the first present's time.
     FrameLog frameLog_;
     Clock::time_point busyFrom_, firstPresent_, lastPresent_;
-    std::vector<int> firstAtlases_;
+    std::vector<int> firstAtlases_;   // the first screen's own
+    bool holding_ = false;            // frames left undrawn while an atlas they need decodes
+    Clock::time_point holdingSince_;
     std::set<std::string> reported_;
     bool dialogOpen_ = false;
 };
@@ -209,6 +214,13 @@ int Game::start(const char* argv0) {
         return 1;
     }
 
+    // The art's description is read and checked while SDL starts.
+    auto description = std::async(std::launch::async, [dir = opt_.assetDir + "/art"] {
+        std::pair<std::shared_ptr<eng::Library>, std::string> out;
+        out.first = readArtDescription(dir, out.second);
+        return out;
+    });
+
     SDL_SetHint(SDL_HINT_APP_NAME, "Quoby's Supper");
     // Touches reach us as SDL's mouse events from the first finger (SDL_TOUCH_MOUSEID): one
     // press per tap, whatever the system also reports.
@@ -269,16 +281,26 @@ int Game::start(const char* argv0) {
     lo.assetDir = opt_.assetDir;
     lo.documentClass = opt_.documentClass;
     lo.deferAtlases = true;
-    view_ = app::launch(*runtime_, lo, error);
+    std::tie(lo.library, error) = description.get();
+    if (lo.library) view_ = app::launch(*runtime_, lo, error);
     if (!view_) {
         std::fprintf(stderr, "quoby: %s\n", error.c_str());
         return 1;
     }
     verbose("game started after %.0f ms", msSince(started_));
-    // The first screen's pictures are decoded beside the window's opening; the others when a
-    // screen that may come next wants them.
+    // The first screen's own pictures are decoded beside the window's opening, the largest first
+    // and nothing else before them; those of the screens that may come next after the first frame.
     atlasLoader_ = std::make_unique<AtlasLoader>(opt_.assetDir + "/art", runtime_->library());
-    for (int i : eng::atlasIndices(runtime_->atlasesWanted())) atlasLoader_->want(i);
+    eng::AtlasSet shown(runtime_->library().atlases.size(), false);
+    if (runtime_->atlasUse()) runtime_->atlasUse()->addObject(runtime_->stage(), shown);
+    firstAtlases_ = eng::atlasIndices(shown);
+    std::vector<int> bySize = firstAtlases_;
+    auto pixels = [&](int i) {
+        const eng::Image& a = runtime_->library().atlases[static_cast<size_t>(i)];
+        return static_cast<long>(a.width) * a.height;
+    };
+    std::stable_sort(bySize.begin(), bySize.end(), [&](int a, int b) { return pixels(a) > pixels(b); });
+    for (int i : bySize) atlasLoader_->want(i);
 
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -472,8 +494,18 @@ void Game::writeScreenshot() {
 
 void Game::draw(bool screenshotDue) {
     updateMapping();
+    // A frame whose art is still being decoded is left undrawn for a while (the window keeps the
+    // last one, the game goes on); never the first one, one read back, or for long.
+    constexpr double kMaxHoldMs = 1000;
+    renderer_->allowHolding(firstFrameDrawn_ && !screenshotDue && !(holding_ && msSince(holdingSince_) > kMaxHoldMs));
     auto t0 = Clock::now();
     runtime_->present(0xffffffff);
+    if (renderer_->held()) {
+        if (!holding_) holdingSince_ = t0;
+        holding_ = true;
+        return;
+    }
+    holding_ = false;
     double drawMs = msSince(t0);
     if (screenshotDue) writeScreenshot();
     auto t1 = Clock::now();
@@ -488,11 +520,11 @@ void Game::draw(bool screenshotDue) {
     lastPresent_ = presented;
     if (!firstFrameDrawn_) {
         firstPresent_ = presented;
-        firstAtlases_ = renderer_->residentAtlases();
         firstFrameDrawn_ = true;
         firstFrameGameMs_ = runtime_->timeMs();
-        verbose("first frame after %.0f ms (%s, %d x %d pixels; %.0f ms of it making textures)", msSince(started_),
-                renderer_->kind(), drawW_, drawH_, renderer_->uploadMs());
+        verbose("first frame after %.0f ms (%s, %d x %d pixels; %.0f ms drawing, %.0f ms of it making textures, "
+                "%.0f ms presenting)",
+                msSince(started_), renderer_->kind(), drawW_, drawH_, drawMs, renderer_->uploadMs(), presentMs);
     } else {
         stats_.add(drawMs, presentMs);
     }
@@ -503,6 +535,7 @@ void Game::draw(bool screenshotDue) {
 void Game::runBench() {
     std::vector<double> times;
     std::vector<SceneQuad> scene;
+    renderer_->allowHolding(false);
     for (int i = 0; i < opt_.benchFrames && running_; ++i) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
@@ -557,13 +590,13 @@ int Game::loop() {
         SDL_Event e;
         bool still = runtime_->ticksStandStill();
         busyFrom_ = Clock::now();
-        if ((!dirty_ || still) && !windowWantsFrame_) {
-            // Nothing to draw: sleep until the next tick is due or something happens.
-            int waitMs = static_cast<int>(std::max(1.0, eng::Runtime::kTickMs - owedMs - msSince(last)));
-            if (SDL_WaitEventTimeout(&e, waitMs)) {
-                busyFrom_ = Clock::now();
-                handle(e);
-            }
+        if (((!dirty_ || still) && !windowWantsFrame_) || holding_) {
+            // Nothing to draw: sleep until the next tick is due or something happens; a moment
+            // while a frame waits for its art.
+            int waitMs = holding_ ? 2 : static_cast<int>(std::max(1.0, eng::Runtime::kTickMs - owedMs - msSince(last)));
+            bool got = SDL_WaitEventTimeout(&e, waitMs);
+            busyFrom_ = Clock::now();
+            if (got) handle(e);
         }
         while (running_ && SDL_PollEvent(&e)) handle(e);
         if (!running_) break;

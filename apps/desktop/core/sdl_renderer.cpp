@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -23,8 +24,9 @@ SDL_Rect roundRect(const eng::Rect& r) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// The clear colour on the stage and, a shade darker, beside it (under the margins' picture).
-void clearStage(SDL_Renderer* r, const SDL_Rect& stage, uint32_t argb) {
+// The clear colour on the stage (unless a picture hides it all) and, a shade darker, beside it
+// (under the margins' picture).
+void clearStage(SDL_Renderer* r, const SDL_Rect& stage, uint32_t argb, bool fillStage = true) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     unsigned a = argb >> 24;
     auto ch = [&](int shift, double shade) {
@@ -32,13 +34,24 @@ void clearStage(SDL_Renderer* r, const SDL_Rect& stage, uint32_t argb) {
     };
     SDL_SetRenderDrawColor(r, ch(16, kMarginShade), ch(8, kMarginShade), ch(0, kMarginShade), 255);
     SDL_RenderClear(r);
+    if (!fillStage) return;
     SDL_SetRenderDrawColor(r, ch(16, 1), ch(8, 1), ch(0, 1), 255);
     SDL_RenderFillRect(r, &stage);
 }
 
+// Pictures on their way to the card in bands of rows, this many bytes a frame, so that an atlas
+// arriving ahead of its screen makes no long frame.
+constexpr size_t kUploadBytesPerFrame = 4u << 20;
+
 class GeometryRenderer : public StageRenderer {
 public:
-    explicit GeometryRenderer(SDL_Renderer* r) : r_(r) {}
+    explicit GeometryRenderer(SDL_Renderer* r) : r_(r) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(r_, &info) == 0) {
+            maxW_ = info.max_texture_width;
+            maxH_ = info.max_texture_height;
+        }
+    }
     ~GeometryRenderer() override { dropTextures(); }
 
     const char* kind() const override { return "accelerated"; }
@@ -58,62 +71,115 @@ public:
         uploadMs_ = 0;
     }
 
-    // Textures no wanted screen draws from go; wanted ones are decoded in the background and
-    // become textures as they arrive, before their screen shows.
+    // Textures no wanted screen draws from go; wanted ones are decoded in the background and go
+    // to the card a band at a time as they arrive, before their screen shows.
     void keepResident(const std::vector<bool>& wanted) override {
         for (size_t i = 0; i < atlases_.size(); ++i) {
             Atlas& a = atlases_[i];
             const bool want = i < wanted.size() && wanted[i];
-            if (!want && a.tried) {
+            if (!want && (a.tried || a.tex)) {
                 if (a.tex) SDL_DestroyTexture(a.tex);
                 a = Atlas{};
             } else if (!want && loader_ && wantedBefore_.size() > i && wantedBefore_[i]) {
                 loader_->forget(static_cast<int>(i));
-            } else if (want && !a.tried && loader_ && !hasPixels(i)) {
+            } else if (want && !a.tried && !a.tex && loader_ && !hasPixels(i)) {
                 loader_->want(static_cast<int>(i));
-                eng::Image img;
+                if (framesDrawn_ == 0) continue;   // the first frame makes only the textures it draws from
+                DecodedAtlas d;
                 std::string why;
-                if (loader_->take(static_cast<int>(i), img, why)) upload(i, img);
+                if (loader_->take(static_cast<int>(i), d, why)) stage(i, std::move(d));
                 else if (!why.empty()) fail(i, why);
             }
         }
         wantedBefore_ = wanted;
+        size_t budget = framesDrawn_ == 0 ? 0 : kUploadBytesPerFrame;
+        for (size_t i = 0; i < atlases_.size() && budget > 0; ++i)
+            if (atlases_[i].tex && !atlases_[i].tried) {
+                size_t sent = uploadRows(i, budget);
+                budget = sent >= budget ? 0 : budget - sent;
+            }
     }
 
     std::vector<int> residentAtlases() const override {
         std::vector<int> out;
         for (size_t i = 0; i < atlases_.size(); ++i)
-            if (atlases_[i].tex) out.push_back(static_cast<int>(i));
+            if (atlases_[i].tex && atlases_[i].tried) out.push_back(static_cast<int>(i));
         return out;
     }
 
+    void allowHolding(bool allow) override { mayHold_ = allow; }
+    bool held() const override { return held_; }
+
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
+        // A frame that draws from an atlas still being decoded is not drawn while that may be:
+        // the window keeps the last picture and the loop goes on, instead of waiting for a PNG.
+        held_ = false;
+        if (mayHold_ && loader_) {
+            for (const auto& c : commands)
+                if (c.atlas >= 0 && c.atlas < static_cast<int>(atlases_.size()) && !available(c.atlas)) {
+                    loader_->want(c.atlas, true);
+                    held_ = true;
+                }
+            if (held_) return;
+        }
+        ++framesDrawn_;
         SDL_Rect stage = roundRect(map_.pixelRect());
         SDL_Rect drawable{0, 0, drawW_, drawH_}, clip{};
-        clearStage(r_, stage, clearColor);
+        // What lies under an opaque picture over the whole stage never shows: drawing starts there.
+        size_t from = coverOfStage(commands);
+        clearStage(r_, stage, clearColor, from == kNone);
         // No overlap (a window shrunk to nothing): an empty clip would switch clipping off.
         if (!SDL_IntersectRect(&stage, &drawable, &clip)) return;
         SDL_RenderSetClipRect(r_, &clip);
-        drawCommands(commands, map_, 1, nullptr);
+        drawCommands(commands, from, map_, 1, nullptr);
         scene_ = nullptr;
         // Beside the stage, its edge strips mirrored and stretched, a shade darker.
         for (const Margin& m : margins(map_, drawW_, drawH_)) {
             SDL_Rect band = roundRect(m.pixels);
             if (!SDL_IntersectRect(&band, &drawable, &clip)) continue;
             SDL_RenderSetClipRect(r_, &clip);
-            drawCommands(commands, m.mapping, static_cast<float>(kMarginShade), &m.strip);
+            drawCommands(commands, from, m.mapping, static_cast<float>(kMarginShade), &m.strip);
         }
         SDL_RenderSetClipRect(r_, nullptr);
     }
 
 private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    // The last command whose opaque inside, at full opacity, neither turned nor sheared, hides
+    // the whole stage (and a unit beyond, so that smoothing at the edge reads only opaque pixels).
+    size_t coverOfStage(const std::vector<eng::DrawCommand>& commands) const {
+        for (size_t i = commands.size(); i-- > 0;) {
+            const auto& c = commands[i];
+            if (c.atlas < 0 || c.atlas >= static_cast<int>(atlases_.size()) || c.alpha < 1 || (c.tint >> 24) != 0xff ||
+                c.matrix.b != 0 || c.matrix.c != 0)
+                continue;
+            const Atlas& a = atlases_[static_cast<size_t>(c.atlas)];
+            if (!a.tex || !a.tried) continue;
+            for (const auto& r : a.opaque) {
+                if (r[0] != c.px || r[1] != c.py || r[2] != c.pw || r[3] != c.ph) continue;
+                eng::Point p0 = c.matrix.apply({double(r[4] - c.px), double(r[5] - c.py)});
+                eng::Point p1 = c.matrix.apply({double(r[4] - c.px + r[6]), double(r[5] - c.py + r[7])});
+                if (std::min(p0.x, p1.x) <= -1 && std::min(p0.y, p1.y) <= -1 &&
+                    std::max(p0.x, p1.x) >= eng::Runtime::kStageWidth + 1 &&
+                    std::max(p0.y, p1.y) >= eng::Runtime::kStageHeight + 1)
+                    return i;
+            }
+        }
+        return kNone;
+    }
+
     // `shade` darkens colour but not opacity; with `only` set, quads wholly outside it are skipped.
-    void drawCommands(const std::vector<eng::DrawCommand>& commands, const StageMapping& map, float shade,
-                      const eng::Rect* only) {
+    // The picture at `from` that hides the stage is drawn without blending (outside its opaque
+    // inside it lies beyond the stage, where the clip keeps it off).
+    void drawCommands(const std::vector<eng::DrawCommand>& commands, size_t from, const StageMapping& map,
+                      float shade, const eng::Rect* only) {
         verts_.clear();
         idx_.clear();
         int batchAtlas = -1;
-        for (const auto& c : commands) {
+        bool batchOpaque = false;
+        for (size_t n = from == kNone ? 0 : from; n < commands.size(); ++n) {
+            const auto& c = commands[n];
             if (c.atlas < 0 || c.atlas >= static_cast<int>(atlases_.size()) || c.pw <= 0 || c.ph <= 0) continue;
             const double corners[4][2] = {{0, 0}, {double(c.pw), 0}, {double(c.pw), double(c.ph)}, {0, double(c.ph)}};
             eng::Point s[4];
@@ -129,9 +195,11 @@ private:
             if (!a.tex) continue;
             float alpha = std::clamp(c.alpha, 0.0f, 1.0f) * static_cast<float>(c.tint >> 24) / 255.0f;
             if (alpha <= 0) continue;
-            if (c.atlas != batchAtlas) {
-                flush(batchAtlas);
+            const bool solid = n == from;
+            if (c.atlas != batchAtlas || solid != batchOpaque) {
+                flush(batchAtlas, batchOpaque);
                 batchAtlas = c.atlas;
+                batchOpaque = solid;
             }
             // Premultiplied: colour scales with opacity, the tint multiplies colour only.
             auto channel = [&](int shift) {
@@ -151,15 +219,18 @@ private:
             for (int k : {0, 1, 2, 0, 2, 3}) idx_.push_back(base + k);
             if (scene_ && !only) record(c, alpha, verts_.data() + base);
         }
-        flush(batchAtlas);
+        flush(batchAtlas, batchOpaque);
     }
 
     void record(const eng::DrawCommand& c, float alpha, const SDL_Vertex* v);
 
     struct Atlas {
-        SDL_Texture* tex = nullptr;
+        SDL_Texture* tex = nullptr;   // made when its pixels arrive; drawn from once complete
         int w = 0, h = 0;
-        bool tried = false;
+        bool tried = false;           // complete, or given up on
+        eng::Image pixels;            // on their way to the texture
+        int rows = 0;                 // of them uploaded
+        std::vector<std::array<int, 8>> opaque;
     };
 
     bool hasPixels(size_t index) const {
@@ -167,59 +238,94 @@ private:
         return img.width > 0 && img.pixels.size() >= static_cast<size_t>(img.width) * img.height * 4;
     }
 
+    // Drawable this frame without waiting for a decode.
+    bool available(int index) const {
+        const Atlas& a = atlases_[static_cast<size_t>(index)];
+        return a.tried || a.tex || !source_ || hasPixels(static_cast<size_t>(index)) || loader_->done(index);
+    }
+
     void fail(size_t index, const std::string& why) {
         atlases_[index].tried = true;
         errors_.push_back("atlas " + std::to_string(index) + ": " + why);
     }
 
-    // An atlas a frame draws from now: from the library's picture, or from the loader (waiting
-    // for it if it must).
+    // An atlas a frame draws from now: what is left of its upload done at once; from the
+    // library's picture, or from the loader (waiting for it if it must).
     const Atlas& texture(int index) {
         Atlas& a = atlases_[static_cast<size_t>(index)];
         if (a.tried || !source_) return a;
-        if (hasPixels(static_cast<size_t>(index))) {
-            upload(static_cast<size_t>(index), (*source_)[static_cast<size_t>(index)]);
-        } else if (loader_) {
-            eng::Image img;
-            std::string why;
-            if (loader_->wait(index, img, why)) upload(static_cast<size_t>(index), img);
-            else fail(static_cast<size_t>(index), why);
-        } else {
-            fail(static_cast<size_t>(index), "has no pixels");
+        if (a.tex) {
+            uploadRows(static_cast<size_t>(index), SIZE_MAX);
+            return a;
         }
+        DecodedAtlas d;
+        std::string why;
+        bool ok = true;
+        if (hasPixels(static_cast<size_t>(index))) d.image = (*source_)[static_cast<size_t>(index)];
+        else if (loader_) ok = loader_->wait(index, d, why);
+        else ok = false, why = "has no pixels";
+        if (!ok) {
+            fail(static_cast<size_t>(index), why);
+            return a;
+        }
+        stage(static_cast<size_t>(index), std::move(d));
+        uploadRows(static_cast<size_t>(index), SIZE_MAX);
         return a;
     }
 
-    void upload(size_t index, const eng::Image& img) {
+    // A decoded atlas gets its texture; its pixels follow in bands.
+    void stage(size_t index, DecodedAtlas d) {
         Atlas& a = atlases_[index];
-        a.tried = true;
         auto started = std::chrono::steady_clock::now();
+        const eng::Image& img = d.image;
         a.w = img.width;
         a.h = img.height;
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(r_, &info);
         std::string name = "atlas " + std::to_string(index);
         if (img.width <= 0 || img.height <= 0 || img.pixels.size() < static_cast<size_t>(img.width) * img.height * 4) {
-            errors_.push_back(name + " has no pixels");
-        } else if ((info.max_texture_width && img.width > info.max_texture_width) ||
-                   (info.max_texture_height && img.height > info.max_texture_height)) {
+            fail(index, "has no pixels");
+        } else if ((maxW_ && img.width > maxW_) || (maxH_ && img.height > maxH_)) {
+            a.tried = true;
             errors_.push_back(name + " (" + std::to_string(img.width) + " x " + std::to_string(img.height) +
                               ") is larger than the graphics card takes");
         } else if (!(a.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width,
                                                 img.height))) {
-            errors_.push_back(name + ": " + SDL_GetError());
+            fail(index, SDL_GetError());
         } else {
-            SDL_UpdateTexture(a.tex, nullptr, img.pixels.data(), img.width * 4);
             SDL_SetTextureBlendMode(a.tex, premultipliedBlend());
             SDL_SetTextureScaleMode(a.tex, SDL_ScaleModeLinear);
+            a.pixels = std::move(d.image);
+            a.rows = 0;
+            a.opaque = std::move(d.opaque);
         }
         uploadMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     }
 
-    void flush(int atlas) {
-        if (atlas >= 0 && !verts_.empty())
-            SDL_RenderGeometry(r_, atlases_[atlas].tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
+    // Uploads rows of a staged atlas, about `budget` bytes; returns the bytes sent.
+    size_t uploadRows(size_t index, size_t budget) {
+        Atlas& a = atlases_[index];
+        if (!a.tex || a.tried) return 0;
+        auto started = std::chrono::steady_clock::now();
+        const size_t pitch = static_cast<size_t>(a.w) * 4;
+        int rows = static_cast<int>(std::clamp<size_t>(budget / pitch, 1, static_cast<size_t>(a.h - a.rows)));
+        SDL_Rect band{0, a.rows, a.w, rows};
+        SDL_UpdateTexture(a.tex, &band, a.pixels.pixels.data() + a.rows * pitch, static_cast<int>(pitch));
+        a.rows += rows;
+        if (a.rows >= a.h) {
+            a.tried = true;
+            a.pixels = eng::Image();   // the card has it now
+        }
+        uploadMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        return static_cast<size_t>(rows) * pitch;
+    }
+
+    void flush(int atlas, bool opaque) {
+        if (atlas >= 0 && !verts_.empty()) {
+            SDL_Texture* tex = atlases_[static_cast<size_t>(atlas)].tex;
+            if (opaque) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_RenderGeometry(r_, tex, verts_.data(), static_cast<int>(verts_.size()), idx_.data(),
                                static_cast<int>(idx_.size()));
+            if (opaque) SDL_SetTextureBlendMode(tex, premultipliedBlend());
+        }
         verts_.clear();
         idx_.clear();
     }
@@ -232,6 +338,7 @@ private:
     }
 
     SDL_Renderer* r_;
+    int maxW_ = 0, maxH_ = 0;
     StageMapping map_;
     int drawW_ = 800, drawH_ = 480;
     const std::vector<eng::Image>* source_ = nullptr;
@@ -239,6 +346,8 @@ private:
     std::vector<bool> wantedBefore_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    bool mayHold_ = false, held_ = false;
+    long framesDrawn_ = 0;
 };
 
 void GeometryRenderer::record(const eng::DrawCommand& c, float alpha, const SDL_Vertex* v) {
@@ -282,7 +391,10 @@ public:
             if (atlases_) soft_->setAtlases(*atlases_);
             if (loader_)
                 soft_->setAtlasLoader([loader = loader_](int index, eng::Image& out, std::string& why) {
-                    return loader->wait(index, out, why);
+                    DecodedAtlas d;
+                    bool ok = loader->wait(index, d, why);
+                    out = std::move(d.image);
+                    return ok;
                 });
             if (tex_) SDL_DestroyTexture(tex_);
             tex_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tw, th);

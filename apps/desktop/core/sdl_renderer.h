@@ -42,6 +42,10 @@ public:
     // The next frame's stage quads (not the margins) are added to `into` (the bench's raw SDL2
     // loop draws the same); renderers that draw no quads add none.
     void recordScene(std::vector<SceneQuad>* into) { scene_ = into; }
+    // Whether a frame may be left undrawn while an atlas it draws from is still being decoded
+    // (the window keeps its last picture), and whether the last one was.
+    virtual void allowHolding(bool) {}
+    virtual bool held() const { return false; }
 
 protected:
     AtlasLoader* loader_ = nullptr;
