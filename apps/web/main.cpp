@@ -273,6 +273,23 @@ EMSCRIPTEN_KEEPALIVE void quoby_sound_hurry(int handle, int need) {
     if (g) g->audio.hurry(handle, static_cast<web::WebAudio::Need>(std::clamp(need, 0, 2)));
 }
 
+// For the benchmarks: the sprites of the frame on display, one array each: atlas, source
+// rectangle (x, y, w, h in atlas pixels), the matrix to stage units (a, b, c, d, tx, ty), alpha.
+EMSCRIPTEN_KEEPALIVE const char* quoby_draw_list() {
+    eng::Json list = eng::Json::array();
+    if (g) {
+        for (const eng::DrawCommand& c : g->runtime->renderList()) {
+            eng::Json q = eng::Json::array();
+            for (double v : {double(c.atlas), double(c.px), double(c.py), double(c.pw), double(c.ph), c.matrix.a,
+                             c.matrix.b, c.matrix.c, c.matrix.d, c.matrix.tx, c.matrix.ty, double(c.alpha)})
+                q.push(v);
+            list.push(q);
+        }
+    }
+    statusText = list.dump();
+    return statusText.c_str();
+}
+
 // A JSON snapshot for the page's test hook (window.__quoby).
 EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
     eng::Json s = eng::Json::object();

@@ -55,6 +55,8 @@
     },
     // The form of the atlases this page fetches: 'astcz' where its WebGL takes ASTC, else 'png'.
     get atlasForm() { return atlases.format; },
+    // The sprites of the frame on display (see quoby_draw_list), for the benchmarks' peer pages.
+    drawList() { return mod ? JSON.parse(mod.UTF8ToString(mod._quoby_draw_list())) : []; },
     get ticks() { return hook.read().ticks || 0; },
     get lastTarget() { return hook.read().lastTarget || ''; },
   };

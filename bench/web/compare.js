@@ -1,0 +1,148 @@
+// The web build beside PixiJS peer pages, in one run of headless Debian chromium (a Pixel 7 held
+// sideways): first frame (navigation start to the first drawn frame that shows art, median of
+// cold loads with the cache off and of warm reloads), bytes fetched before that frame, and the
+// main thread's CPU time per frame on the title against PixiJS drawing the same sprites.
+// Usage: NODE_PATH=apps/web/tests/node_modules node bench/web/compare.js ROOT_URL [LOADS]
+// where ROOT_URL (bench/web/counting_server.py) serves the game's site under game/ and the peer
+// pages under peer/.
+'use strict';
+
+const { execFileSync } = require('child_process');
+const { chromium, devices } = require('playwright-core');
+
+const root = process.argv[2];
+const loads = +(process.argv[3] || 7);
+if (!root) { console.error('usage: compare.js ROOT_URL [LOADS]'); process.exit(2); }
+const gameUrl = root + 'game/';
+const peerUrl = root + 'peer/';
+
+const chromiumPath = process.env.QUOBY_CHROMIUM || execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
+const ARGS = ['--disable-background-networking', '--disable-component-update', '--disable-default-apps', '--disable-sync',
+              '--no-first-run', '--disable-dev-shm-usage', '--mute-audio', '--enable-unsafe-swiftshader',
+              '--use-angle=swiftshader', '--disable-features=Translate,MediaRouter'];
+const DEVICE = devices['Pixel 7 landscape'];
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? (s[(s.length - 1) >> 1] + s[s.length >> 1]) / 2 : NaN; };
+
+// Each page says when its first frame with art was drawn, the same way.
+const pages = {
+  game: { firstFrame: () => window.__quoby && (window.__quoby.firstFrameMs !== null ? window.__quoby.firstFrameMs : window.__quoby.error ? -1 : null),
+          error: () => window.__quoby && window.__quoby.error },
+  peer: { firstFrame: () => window.__peer && (window.__peer.firstFrameMs !== null ? window.__peer.firstFrameMs : window.__peer.error ? -1 : null),
+          error: () => window.__peer && window.__peer.error },
+};
+
+// Loads `url` in `page` and waits for its first frame: its time, and the bytes the server sent
+// from navigation start until then (to the page, its workers and its service worker alike).
+async function firstFrame(page, kind, url) {
+  await page.goto(url);
+  const handle = await page.waitForFunction(pages[kind].firstFrame, null, { timeout: 120000, polling: 50 });
+  const ms = await handle.jsonValue();
+  if (ms < 0) throw new Error(`${kind}: ${await page.evaluate(pages[kind].error)}`);
+  const origin = await page.evaluate(() => performance.timeOrigin);
+  const bytes = +(await (await fetch(`${root}__sent?from=${origin}&to=${origin + ms}`)).text());
+  return { ms, bytes };
+}
+
+async function coldLoad(browser, kind, url) {
+  const context = await browser.newContext({ ...DEVICE });
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    return await firstFrame(page, kind, url);
+  } finally {
+    await context.close();
+  }
+}
+
+// A first visit, left to settle (the game's service worker keeps its files meanwhile), then
+// reloads: what a returning player waits for.
+async function warmLoads(browser, kind, url, n) {
+  const context = await browser.newContext({ ...DEVICE });
+  try {
+    const page = await context.newPage();
+    await firstFrame(page, kind, url);
+    await sleep(kind === 'game' ? 8000 : 1000);
+    const out = [];
+    for (let i = 0; i < n; ++i) out.push((await firstFrame(page, kind, url)).ms);
+    return out;
+  } finally {
+    await context.close();
+  }
+}
+
+// Main-thread CPU per animation frame over a few seconds of a running page (Chromium's own task
+// time, the same measure for both), and the page's own drawing time per frame.
+async function perFrame(page, frames, drawMs) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const m0 = await metric(), f0 = await page.evaluate(frames), d0 = await page.evaluate(drawMs);
+  await sleep(4000);
+  const m1 = await metric(), f1 = await page.evaluate(frames), d1 = await page.evaluate(drawMs);
+  return { cpuMs: (1000 * (m1.TaskDuration - m0.TaskDuration)) / (f1 - f0), drawMs: (d1 - d0) / (f1 - f0), frames: f1 - f0 };
+}
+
+(async () => {
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ARGS,
+                                          chromiumSandbox: process.getuid && process.getuid() !== 0 });
+  try {
+    // Which atlases the title draws, and from which the peer page is to load: the largest.
+    const probe = await browser.newContext({ ...DEVICE, serviceWorkers: 'block' });
+    const page = await probe.newPage();
+    await firstFrame(page, 'game', gameUrl);
+    await sleep(2500);
+    const title = await page.evaluate(async () => {
+      const files = (await (await fetch('files.json')).json()).files;
+      const s = window.__quoby.read();
+      return { screen: s.screen, list: window.__quoby.drawList(), sizes: Object.fromEntries(files.map((f) => [f.path, f.size])) };
+    });
+    const used = [...new Set(title.list.map((c) => c[0]))];
+    const size = (i) => title.sizes[`assets/art/atlas_${i}.png`] || 0;
+    const atlas = process.env.QUOBY_PEER_ATLAS !== undefined ? +process.env.QUOBY_PEER_ATLAS : used.sort((a, b) => size(b) - size(a))[0];
+    const game = { kind: 'game', url: gameUrl };
+    const peer = { kind: 'peer', url: `${peerUrl}index.html?atlas=../game/assets/art/atlas_${atlas}.png` };
+
+    // Per-frame CPU on the title, then PixiJS with the same sprites.
+    const gameFrame = await perFrame(page, () => window.__quoby.read().frames,
+                                     () => { const s = window.__quoby.read(); return s.frameMsAvg * s.frames; });
+    await probe.close();
+    const listUrl = 'data:application/json;base64,' + Buffer.from(JSON.stringify(title.list)).toString('base64');
+    const sprites = await browser.newContext({ ...DEVICE });
+    const spage = await sprites.newPage();
+    await firstFrame(spage, 'peer', `${peerUrl}sprites.html?art=../game/assets/art/&list=${encodeURIComponent(listUrl)}`);
+    await sleep(2500);
+    const peerFrame = await perFrame(spage, () => window.__peer.frames, () => window.__peer.renderMsTotal);
+    await sprites.close();
+
+    // Cold loads, the two pages in turn, then warm reloads.
+    const cold = { game: [], peer: [] };
+    for (let i = 0; i < loads; ++i) for (const p of [game, peer]) cold[p.kind].push(await coldLoad(browser, p.kind, p.url));
+    const warm = { game: await warmLoads(browser, 'game', game.url, loads), peer: await warmLoads(browser, 'peer', peer.url, loads) };
+
+    const r = {
+      title: { screen: title.screen, sprites: title.list.length, atlases: used.sort((a, b) => a - b), peerAtlas: atlas, peerAtlasBytes: size(atlas) },
+      coldMs: { game: median(cold.game.map((x) => x.ms)), peer: median(cold.peer.map((x) => x.ms)) },
+      warmMs: { game: median(warm.game), peer: median(warm.peer) },
+      bytes: { game: median(cold.game.map((x) => x.bytes)), peer: median(cold.peer.map((x) => x.bytes)) },
+      cpuMsPerFrame: { game: gameFrame.cpuMs, peer: peerFrame.cpuMs },
+      drawMsPerFrame: { game: gameFrame.drawMs, peer: peerFrame.drawMs },
+      coldRuns: { game: cold.game.map((x) => Math.round(x.ms)), peer: cold.peer.map((x) => Math.round(x.ms)) },
+    };
+    const row = (name, g, p, digits = 0) => console.log(`  ${name.padEnd(40)} ${g.toFixed(digits).padStart(10)} ${p.toFixed(digits).padStart(10)} ${(g / p).toFixed(2).padStart(8)}x`);
+    console.log(`title: ${r.title.sprites} sprites from atlases ${r.title.atlases.join(', ')}; PixiJS loads atlas_${atlas}.png (${r.title.peerAtlasBytes} bytes); ${loads} loads each`);
+    console.log(`  ${''.padEnd(40)} ${'game'.padStart(10)} ${'PixiJS'.padStart(10)} ${'ratio'.padStart(9)}`);
+    row('first frame, cold (median ms)', r.coldMs.game, r.coldMs.peer);
+    row('first frame, warm (median ms)', r.warmMs.game, r.warmMs.peer);
+    row('bytes before the first frame, cold', r.bytes.game, r.bytes.peer);
+    row('main-thread CPU per frame, title (ms)', r.cpuMsPerFrame.game, r.cpuMsPerFrame.peer, 2);
+    row('drawing per frame, own measure (ms)', r.drawMsPerFrame.game, r.drawMsPerFrame.peer, 2);
+    console.log(`  cold runs (ms): game ${r.coldRuns.game.join(' ')}; PixiJS ${r.coldRuns.peer.join(' ')}`);
+    console.log(JSON.stringify(r));
+  } finally {
+    await browser.close();
+  }
+})().catch((e) => { console.error('compare: ' + (e && e.stack || e)); process.exit(1); });

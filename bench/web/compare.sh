@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The web build's first frame, bytes and per-frame CPU beside PixiJS peer pages, in one run of
+# Debian's chromium. Builds the web version, installs PixiJS and playwright-core from npm (pinned
+# in the package locks), serves the game under /game/ and the peer pages under /peer/, and prints
+# the figures side by side. Usage: bench/web/compare.sh [LOADS]   (cold and warm loads of each, 7)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+loads="${1:-7}"
+scripts/setup.sh
+if ! command -v npm >/dev/null; then
+  echo "compare: npm is missing; installing Debian's npm"
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends npm
+fi
+echo "== npm packages"
+(cd apps/web/tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+(cd bench/web && npm ci --no-audit --no-fund --loglevel=error)
+
+scripts/build-web.sh >/dev/null
+
+# One folder for both: the game's site as it is built, the peer pages with PixiJS beside them.
+served=build/web/compare
+rm -rf "$served"
+mkdir -p "$served/peer"
+ln -s ../apps/web/site "$served/game"
+cp bench/web/peer/*.html bench/web/peer/*.js bench/web/node_modules/pixi.js/dist/pixi.min.js "$served/peer/"
+
+log="$(mktemp)"
+python3 bench/web/counting_server.py "$served" 0 >"$log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
+url=""
+for _ in $(seq 1 100); do
+  url="$(sed -n 's/^serving //p' "$log")"
+  [ -n "$url" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$url" ] || { echo "compare: the server did not start:" >&2; cat "$log" >&2; exit 1; }
+
+echo "== game and PixiJS side by side ($url)"
+NODE_PATH="$PWD/apps/web/tests/node_modules" node bench/web/compare.js "$url" "$loads"
