@@ -11,7 +11,7 @@ const { execFileSync } = require('child_process');
 const { chromium, devices } = require('playwright-core');
 
 const root = process.argv[2];
-const loads = +(process.argv[3] || 7);
+const loads = +(process.argv[3] || 9);
 if (!root) { console.error('usage: compare.js ROOT_URL [LOADS]'); process.exit(2); }
 const gameUrl = root + 'game/';
 const peerUrl = root + 'peer/';
@@ -131,6 +131,8 @@ async function perFrame(page, frames, drawMs) {
       cpuMsPerFrame: { game: gameFrame.cpuMs, peer: peerFrame.cpuMs },
       drawMsPerFrame: { game: gameFrame.drawMs, peer: peerFrame.drawMs },
       coldRuns: { game: cold.game.map((x) => Math.round(x.ms)), peer: cold.peer.map((x) => Math.round(x.ms)) },
+      // The loads go in pairs, one right after the other, so the machine's load falls on both alike.
+      coldPairRatio: median(cold.game.map((x, i) => x.ms / cold.peer[i].ms)),
     };
     const row = (name, g, p, digits = 0) => console.log(`  ${name.padEnd(40)} ${g.toFixed(digits).padStart(10)} ${p.toFixed(digits).padStart(10)} ${(g / p).toFixed(2).padStart(8)}x`);
     console.log(`title: ${r.title.sprites} sprites from atlases ${r.title.atlases.join(', ')}; PixiJS loads atlas_${atlas}.png (${r.title.peerAtlasBytes} bytes); ${loads} loads each`);
@@ -140,7 +142,7 @@ async function perFrame(page, frames, drawMs) {
     row('bytes before the first frame, cold', r.bytes.game, r.bytes.peer);
     row('main-thread CPU per frame, title (ms)', r.cpuMsPerFrame.game, r.cpuMsPerFrame.peer, 2);
     row('drawing per frame, own measure (ms)', r.drawMsPerFrame.game, r.drawMsPerFrame.peer, 2);
-    console.log(`  cold runs (ms): game ${r.coldRuns.game.join(' ')}; PixiJS ${r.coldRuns.peer.join(' ')}`);
+    console.log(`  cold runs (ms): game ${r.coldRuns.game.join(' ')}; PixiJS ${r.coldRuns.peer.join(' ')}; ratio of pairs, median ${r.coldPairRatio.toFixed(2)}x`);
     console.log(JSON.stringify(r));
   } finally {
     await browser.close();

@@ -2,7 +2,7 @@
 # The web build's first frame, bytes and per-frame CPU beside PixiJS peer pages, in one run of
 # Debian's chromium. Builds the web version, installs PixiJS and playwright-core from npm (pinned
 # in the package locks), serves the game under /game/ and the peer pages under /peer/, and prints
-# the figures side by side. Usage: bench/web/compare.sh [LOADS]   (cold and warm loads of each, 7)
+# the figures side by side. Usage: bench/web/compare.sh [LOADS]   (cold and warm loads of each, 9)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 loads="${1:-7}"

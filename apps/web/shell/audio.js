@@ -22,17 +22,12 @@ class QuobyAudio {
     this.deliver = null;
     this.hurry = null;
     this.onError = (msg) => console.warn(msg);
-    const Context = window.AudioContext || window.webkitAudioContext;
+    // Nothing is fetched, and there is no audio context, until go(): the first frame comes first.
+    this.held = true;
     this.ctx = null;
-    try {
-      this.ctx = Context ? new Context() : null;
-    } catch (e) {
-      this.onError('no Web Audio here: the game plays silently (' + e.message + ')');
-    }
-    if (this.ctx) {
-      this.master = this.ctx.createGain();
-      this.master.connect(this.ctx.destination);
-    }
+    this.master = null;
+    this.silent = false;          // this browser has no Web Audio
+    this.volume = 1;
     this.hiddenSuspend = false;
     this.decodeMsTotal = 0;
     this.decodeMsMax = 0;
@@ -47,6 +42,35 @@ class QuobyAudio {
   static get LONG_BYTES() { return 64 * 1024; }
 
   has(name) { return this.available.has(name); }
+
+  // Sound may begin: the context is made, and what is wanted is fetched.
+  go() {
+    this.held = false;
+    this.open();
+    if (this.silent) {
+      this.channels.clear();
+      this.queue = [];
+    }
+    this.pump();
+  }
+
+  open() {
+    if (this.ctx || this.silent) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    try {
+      this.ctx = Context ? new Context() : null;
+    } catch (e) {
+      this.onError('no Web Audio here: the game plays silently (' + e.message + ')');
+    }
+    if (!this.ctx) {
+      this.silent = true;
+      return;
+    }
+    this.master = this.ctx.createGain();
+    this.master.gain.value = this.volume;
+    this.master.connect(this.ctx.destination);
+    if (this.hiddenSuspend && this.ctx.suspend) Promise.resolve(this.ctx.suspend()).catch(() => {});
+  }
 
   register(handle, name) {
     this.sounds[handle] = { name, state: 'idle', buffer: null, waiting: [], bytes: null, fetchOnly: false,
@@ -74,6 +98,7 @@ class QuobyAudio {
 
   // Inside a user gesture: iOS lets a context sound only after it resumed and played something there.
   unlock() {
+    this.open();
     const ctx = this.ctx;
     if (!ctx || ctx.state === 'running' || this.hiddenSuspend) return;
     if (ctx.resume) Promise.resolve(ctx.resume()).catch(() => {});
@@ -90,15 +115,15 @@ class QuobyAudio {
 
   // The page went out of sight or came back.
   setHidden(hidden) {
-    if (!this.ctx) return;
     this.hiddenSuspend = hidden;
+    if (!this.ctx) return;
     const change = hidden ? this.ctx.suspend : this.ctx.resume;   // older Safari has neither
     if (change) Promise.resolve(change.call(this.ctx)).catch(() => {});
   }
 
   start(handle, repeats, volume) {
     const sound = this.sounds[handle];
-    if (!sound || !this.ctx || sound.state === 'failed') return 0;
+    if (!sound || this.silent || sound.state === 'failed') return 0;
     if (this.channels.size >= QuobyAudio.MAX_CHANNELS) return 0;
     const id = this.nextChannel++;
     const ch = { handle, repeats: Math.max(1, repeats | 0), volume, state: 'pending',
@@ -165,9 +190,14 @@ class QuobyAudio {
 
   isPlaying(id) { return this.channels.has(id); }
 
-  setGlobalVolume(volume) { if (this.master) this.master.gain.value = volume; }
+  setGlobalVolume(volume) {
+    this.volume = volume;
+    if (this.master) this.master.gain.value = volume;
+  }
 
   makeBuffer(handle, channels, frames, rate) {
+    this.open();
+    if (!this.ctx) return null;
     try {
       return this.ctx.createBuffer(channels, Math.max(1, frames), rate);
     } catch (e) {
@@ -179,7 +209,7 @@ class QuobyAudio {
   // The wasm side decoded a sound: interleaved 16-bit samples (short sounds, decoded at once).
   samples(handle, int16, frames, channels, rate) {
     const sound = this.sounds[handle];
-    if (!sound || !this.ctx) return;
+    if (!sound) return;
     const buffer = this.makeBuffer(handle, channels, frames, rate);
     if (!buffer) return;
     for (let c = 0; c < channels; ++c) {
@@ -193,7 +223,7 @@ class QuobyAudio {
   // the start, so that no single frame copies a whole track.
   begin(handle, channels, frames, rate) {
     const sound = this.sounds[handle];
-    if (!sound || !this.ctx) return;
+    if (!sound) return;
     sound.filling = this.makeBuffer(handle, channels, frames, rate);
   }
 
@@ -294,7 +324,7 @@ class QuobyAudio {
   }
 
   pump() {
-    while (this.fetching < QuobyAudio.PARALLEL_FETCHES && this.queue.length) {
+    while (!this.held && this.fetching < QuobyAudio.PARALLEL_FETCHES && this.queue.length) {
       const handle = this.queue.shift();
       const sound = this.sounds[handle];
       sound.state = 'fetching';

@@ -86,7 +86,10 @@
   panelButton.addEventListener('click', () => location.reload());
 
   async function fetchBytes(url, onBytes) {
-    const r = await fetch(url);
+    return bytesOf(url, await fetch(url), onBytes);
+  }
+
+  async function bytesOf(url, r, onBytes) {
     if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
     if (!r.body || !r.body.getReader) {
       const all = new Uint8Array(await r.arrayBuffer());
@@ -244,8 +247,11 @@
       loading.hidden = true;
       canvas.classList.add('shown');
       atlases.pump();
-      // Now that the game shows, the service worker keeps the rest of the game for offline play,
-      // and sounds are fetched as they are wanted.
+      // Nothing of sound or offline play is needed for the first frame: sound begins now (it
+      // cannot play before the first touch anyway), the service worker is registered now and
+      // keeps the rest of the game a moment later.
+      if (audio) audio.go();
+      registerWorker();
       setTimeout(() => {
         if (audio) audio.prefetchShort();
         const keep = { keep: 'all', atlases: atlases.format };
@@ -302,12 +308,12 @@
       e.astc = null;
       e.state = 4;
     },
-    // Two fetches at a time, what a shown screen lacks first; the others wait for the title.
+    // What a shown screen lacks, all at once; the others two at a time once the title shows.
     pump() {
-      while (this.active < 2 && this.queue.length) {
+      while (this.queue.length) {
         let at = this.queue.findIndex((i) => this.entries.get(i).urgent);
         if (at < 0) {
-          if (!firstFrameShown) return;
+          if (!firstFrameShown || this.active >= 2) return;
           at = 0;
         }
         const index = this.queue.splice(at, 1)[0];
@@ -342,7 +348,7 @@
         bytes = null;
         if (this.entries.get(index) !== e) return;
         e.astc = blocks;
-        e.bandRows = ATLAS_BAND / 4;
+        e.bandRows = firstFrameShown ? ATLAS_BAND / 4 : Infinity;   // whole before the first frame
         e.state = 1;
         return;
       }
@@ -358,9 +364,11 @@
         return;
       }
       if (picture) {
-        // Cut into bands of rows, so that the GPU takes it a band a frame.
+        // Cut into bands of rows, so that the GPU takes it a band a frame; before the first frame
+        // there is nothing on screen to keep moving, so it goes whole.
         const bands = [];
         try {
+          if (!firstFrameShown) throw new Error('whole');
           for (let y = 0; y < picture.height; y += ATLAS_BAND) {
             bands.push({ y, picture: await createImageBitmap(picture, 0, y, picture.width, Math.min(ATLAS_BAND, picture.height - y),
                                                              { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' }) });
@@ -385,7 +393,12 @@
   };
   const atlasFile = (index) => '/assets/art/atlas_' + index + '.png';
   const ATLAS_BAND = 256;   // rows of an atlas sent to the GPU in one frame
-  let progress = () => {};
+  // The loading bar: bytes arrived of those the title needs (known once files.json is in).
+  let got = 0, totalBytes = null;
+  function progress(n) {
+    got += n;
+    if (totalBytes) bar.style.width = Math.min(100, (100 * got) / totalBytes()).toFixed(1) + '%';
+  }
 
   let waitingSince = 0;
 
@@ -428,34 +441,72 @@
 
   // --- start-up ----------------------------------------------------------------------------
 
-  async function start() {
+  function registerWorker() {
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       navigator.serviceWorker.register('sw.js').catch((e) => note('no offline play: ' + e.message));
     }
+  }
+
+  // The code compiles while it downloads where the server says it is wasm.
+  async function compileCode() {
+    const r = await fetch('quoby.wasm');
+    if (!r.ok) throw new Error('quoby.wasm: HTTP ' + r.status);
+    if (WebAssembly.compileStreaming && typeof TransformStream === 'function' && r.body &&
+        /^application\/wasm/.test(r.headers.get('Content-Type') || '')) {
+      const counted = r.body.pipeThrough(new TransformStream({ transform(chunk, c) { progress(chunk.length); c.enqueue(chunk); } }));
+      return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+    }
+    return WebAssembly.compile(await bytesOf('quoby.wasm', r, progress));
+  }
+
+  // The game's WebGL context, made while the code and the art's description are on their way
+  // (making one and enabling its extensions takes a while on some machines). The game then finds
+  // it on the canvas; the attributes are the renderer's own (webgl_renderer.cpp).
+  function warmUpContext() {
+    let gl = null;
+    try {
+      gl = canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true,
+                                        preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false });
+    } catch (e) { /* the game says so when it starts */ }
+    if (!gl) return;
+    // The extensions the game's GL layer enables at start, enabled now.
+    for (const ext of gl.getSupportedExtensions() || []) {
+      if (!ext.includes('lose_context') && !ext.includes('debug')) gl.getExtension(ext);
+    }
+  }
+
+  async function start() {
     listen();
     resize();
+    if (typeof createQuoby !== 'function') { fail('quoby.js did not load'); return; }
+    // The code and the list of files at once (the page preloads the code and the art's
+    // description); the rest of what the title needs as soon as the list says what it is.
+    const code = compileCode();
+    code.catch(() => {});
     let list;
-    try {
-      const r = await fetch('files.json', { cache: 'no-cache' });
+    const listed = fetch('files.json', { cache: 'no-cache' }).then((r) => {
       if (!r.ok) throw new Error('HTTP ' + r.status);
-      list = await r.json();
+      return r.json();
+    });
+    listed.catch(() => {});
+    try {
+      list = await listed;
     } catch (e) {
       fail('the list of game files did not load (' + e.message + ')');
       return;
     }
-    if (typeof createQuoby !== 'function') { fail('quoby.js did not load'); return; }
     if (!list.art || list.art.length === 0) { fail('this build has no art (assets/art is empty)'); return; }
 
     // The title needs the code and the art's description; its atlases are fetched when the game
     // asks for them, right after it starts (the bar counts on about a third of the art for them).
     const sizes = new Map(list.files.map((f) => [f.path, f.size]));
     const isAtlas = (p) => /\/atlas_\d+\.(png|astcz)$/.test(p);
-    const wanted = ['quoby.wasm'].concat(list.art.filter((p) => !isAtlas(p)));
+    const wanted = list.art.filter((p) => !isAtlas(p));
     atlases.astcBuilt = list.art.some((p) => /\/atlas_\d+\.astcz$/.test(p));
     const atlasBytes = () => list.art.filter((p) => isAtlas(p) && p.endsWith('.' + atlases.format)).reduce((n, p) => n + (sizes.get(p) || 0), 0);
-    const codeBytes = wanted.reduce((n, p) => n + (sizes.get(p) || 0), 0);
-    let got = 0;
-    progress = (n) => { got += n; bar.style.width = Math.min(100, (100 * got) / (codeBytes + atlasBytes() / 3 || 1)).toFixed(1) + '%'; };
+    const codeBytes = wanted.concat(['quoby.wasm']).reduce((n, p) => n + (sizes.get(p) || 0), 0);
+    totalBytes = () => codeBytes + atlasBytes() / 3 || 1;
+    progress(0);
 
     const soundSizes = new Map(list.files.filter((f) => /^assets\/sound\/.*\.ogg$/.test(f.path))
                                          .map((f) => [f.path.replace(/^assets\/sound\/(.*)\.ogg$/, '$1'), f.size]));
@@ -464,9 +515,13 @@
     bridge.audio = audio;
     hook.audio = audio;
 
-    let files;
+    let files, wasm;
     try {
-      files = await Promise.all(wanted.map((p) => fetchBytes(p, progress)));
+      const fetched = Promise.all(wanted.map((p) => fetchBytes(p, progress)));
+      fetched.catch(() => {});
+      warmUpContext();
+      files = await fetched;
+      wasm = await code;
     } catch (e) {
       fail('a game file did not load (' + e.message + ')');
       return;
@@ -474,12 +529,17 @@
 
     hook.filesMs = performance.now();
     try {
-      mod = await createQuoby({
-        wasmBinary: files[0].buffer,
-        quoby: bridge,
-        print: (t) => note(t),
-        printErr: (t) => { note(t); console.warn(t); },
-        onAbort: (what) => fail('the game stopped (' + what + ')'),
+      mod = await new Promise((resolve, reject) => {
+        createQuoby({
+          instantiateWasm: (imports, done) => {
+            WebAssembly.instantiate(wasm, imports).then((instance) => done(instance, wasm), reject);
+            return {};
+          },
+          quoby: bridge,
+          print: (t) => note(t),
+          printErr: (t) => { note(t); console.warn(t); },
+          onAbort: (what) => fail('the game stopped (' + what + ')'),
+        }).then(resolve, reject);
       });
     } catch (e) {
       fail('the game code did not start (' + e.message + ')');
@@ -487,7 +547,7 @@
     }
 
     hook.moduleMs = performance.now();
-    for (let i = 1; i < wanted.length; ++i) {
+    for (let i = 0; i < wanted.length; ++i) {
       const path = '/' + wanted[i];
       mod.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       mod.FS.writeFile(path, files[i]);
