@@ -377,7 +377,9 @@ async function main() {
         const late = a.start(901, 1, 1);
         const bad = a.start(902, 1000, 1);
         const out = { loopWaits: a.isPlaying(loop), lateWaits: a.isPlaying(late) };
-        for (let i = 0; i < 50 && !(a.sounds[900].state === 'ready' && a.sounds[901].state === 'ready'); ++i) await sleep(100);
+        // The bad file may wait behind the late ones for a fetch slot: its failure comes when it comes.
+        const settled = () => a.sounds[900].state === 'ready' && a.sounds[901].state === 'ready' && a.sounds[902].state === 'failed';
+        for (let i = 0; i < 80 && !settled(); ++i) await sleep(100);
         out.loopPlays = a.isPlaying(loop) && a.channels.get(loop).state === 'playing';
         out.lateDropped = !a.isPlaying(late);
         out.badFailed = !a.isPlaying(bad) && a.sounds[902].state === 'failed';
