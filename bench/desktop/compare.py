@@ -3,8 +3,8 @@
 # on level 1 against a raw SDL2 loop drawing the same quads from the same atlases; first present
 # from the process's start against a program showing one atlas; the longest frame around each
 # change of screen; peak resident memory through a play of the title, a page, the tutorial and
-# level 1. Frames are timed without vsync, back to back; the raw loop's figures are the median of
-# three runs, first presents the median of several starts taken in turns. Other builds of the game
+# level 1. Frames are timed without vsync, back to back, in rounds taken in turns with the raw
+# loop (the median of the rounds); first presents are the median of several starts taken in turns. Other builds of the game
 # (BENCH_BEFORE=path/to/quoby ...) get a column each, measured in the same run.
 import os, re, statistics, struct, subprocess, sys, tempfile, time
 
@@ -22,9 +22,12 @@ tmp = tempfile.mkdtemp(prefix='quoby-compare-')
 # Without vsync in both, so a frame's time is its work, not the wait for the screen's refresh.
 env = dict(os.environ, SDL_AUDIODRIVER=os.environ.get('SDL_AUDIODRIVER', 'dummy'), SDL_RENDER_VSYNC='0')
 
-# Title -> instructions -> back -> title -> tutorial -> level 1, then the timed frames.
+# Title -> instructions -> back -> title -> tutorial -> level 1.
 play = ['--test-click', '110,402@1500', '--test-click', '46,48@4000', '--test-click', '400,394@6500',
         '--test-click', '690,402@11000']
+# Straight to level 1 for the timed frames (without sound: the raw loop has none either).
+to_level = ['--mute', '--test-click', '400,394@1000', '--test-click', '690,402@3500']
+rounds = int(os.environ.get('BENCH_ROUNDS', '3'))
 
 
 def run(args):
@@ -52,32 +55,39 @@ def png_size(path):
 
 figures = {}
 for name, exe in games:
-    f = figures[name] = {}
-    scene = os.path.join(tmp, f'{name}.scene')
-    _, out, err, f['rss'] = run([exe, '--assets', assets, '--window-size', size, *play,
-                                 '--bench-frames', f'{frames}@15000', '--bench-scene', scene])
-    m = need(r"bench: (\d+) frames of (\d+) quads on '(\w*)': draw\+present median ([\d.]+) ms, p95 ([\d.]+) ms",
-             out, f'timed frames of {exe}')
-    f['frames'], f['quads'], f['screen'] = m.group(1), m.group(2), m.group(3)
-    f['median'], f['p95'] = float(m.group(4)), float(m.group(5))
+    f = figures[name] = {'medians': [], 'p95s': [], 'starts': []}
+    _, out, err, f['rss'] = run([exe, '--assets', assets, '--window-size', size, *play, '--bench-frames', '25@15000'])
     f['changes'] = re.findall(
         r'bench: screen (\S+) -> (\S+) at (\d+) ms: longest frame ([\d.]+) ms, longest gap ([\d.]+) ms', out)
     f['first_atlases'] = [int(i) for i in need(r'atlases([\d ]*)', out, 'first atlases').group(1).split()]
-    f['scene'] = scene
     # The same play without sound in a 1000 x 600 window, as memory has been measured before.
     _, _, _, f['rss_muted'] = run([exe, '--assets', assets, '--mute', '--window-size', '1000x600', *play,
                                    '--bench-frames', '25@15000'])
-    f['starts'] = []
 
-# The raw loop draws the current game's level-1 frame.
+# Timed frames in rounds, each game's then the raw loop's on the current game's level-1 frame
+# (the machine may be busy with other things: the median of the rounds).
 game = figures['game']
-raw_runs = []
-for _ in range(3):
+raw_medians, raw_p95s = [], []
+for _ in range(rounds):
+    for name, exe in games:
+        f = figures[name]
+        scene = os.path.join(tmp, f'{name}.scene')
+        _, out, err, _ = run([exe, '--assets', assets, '--window-size', size, *to_level,
+                              '--bench-frames', f'{frames}@6000', '--bench-scene', scene])
+        m = need(r"bench: (\d+) frames of (\d+) quads on '(\w*)': draw\+present median ([\d.]+) ms, p95 ([\d.]+) ms",
+                 out, f'timed frames of {exe}')
+        f['frames'], f['quads'], f['screen'] = m.group(1), m.group(2), m.group(3)
+        f['medians'].append(float(m.group(4)))
+        f['p95s'].append(float(m.group(5)))
+        f['scene'] = scene
     _, out, err, _ = run([raw_loop, game['scene'], str(frames)])
     m = need(r'quads on (\S+): draw\+present median ([\d.]+) ms, p95 ([\d.]+) ms', out + err, 'raw loop figures')
-    raw_runs.append((float(m.group(2)), float(m.group(3)), m.group(1)))
-driver = raw_runs[0][2]
-r_med, r_p95 = statistics.median(r[0] for r in raw_runs), statistics.median(r[1] for r in raw_runs)
+    driver = m.group(1)
+    raw_medians.append(float(m.group(2)))
+    raw_p95s.append(float(m.group(3)))
+r_med, r_p95 = statistics.median(raw_medians), statistics.median(raw_p95s)
+for f in figures.values():
+    f['median'], f['p95'] = statistics.median(f['medians']), statistics.median(f['p95s'])
 
 # First present, in turns; the one atlas is the largest the title draws from.
 art = os.path.join(assets, 'art')
@@ -93,8 +103,8 @@ for _ in range(starts):
 ss = statistics.median(sdl_starts)
 
 w, h = png_size(atlas_png)
-print(f'window {size}, renderer {driver}; {game["frames"]} frames of {game["quads"]} quads on {game["screen"]}; '
-      f'first present: {starts} starts each, the SDL2 program shows atlas {biggest} ({w} x {h})')
+print(f'window {size}, renderer {driver}; {game["frames"]} frames of {game["quads"]} quads on {game["screen"]}, '
+      f'{rounds} rounds; first present: {starts} starts each, the SDL2 program shows atlas {biggest} ({w} x {h})')
 names = [n for n, _ in games]
 print(f'{"":36}' + ''.join(f'{n:>10}' for n in names) + f'{"raw SDL2":>10}' + ''.join(f'{"x " + n:>10}' for n in names))
 def row(label, key, raw, fmt='10.2f'):

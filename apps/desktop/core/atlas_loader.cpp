@@ -125,16 +125,16 @@ void AtlasLoader::want(int index, bool first) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (results_.count(index)) {
-            auto queued = std::find(queue_.begin(), queue_.end(), index);
-            if (!first || queued == queue_.end()) return;
-            queue_.erase(queued);
+            auto later = std::find(later_.begin(), later_.end(), index);
+            if (!first || later == later_.end()) return;
+            later_.erase(later);
         } else {
             results_[index];
         }
-        if (first) queue_.push_front(index);
-        else queue_.push_back(index);
+        if (first) queue_.push_back(index);
+        else later_.push_back(index);
     }
-    wake_.notify_one();
+    wake_.notify_all();
 }
 
 bool AtlasLoader::take(int index, DecodedAtlas& out, std::string& error) {
@@ -160,7 +160,8 @@ bool AtlasLoader::wait(int index, DecodedAtlas& out, std::string& error) {
     if (it != results_.end()) {
         // Not started yet: decoded here rather than behind the ones queued before it.
         auto queued = std::find(queue_.begin(), queue_.end(), index);
-        if (queued == queue_.end()) {
+        auto later = std::find(later_.begin(), later_.end(), index);
+        if (queued == queue_.end() && later == later_.end()) {
             finished_.wait(lock, [&] { return results_[index].done; });
             Result& r = results_[index];
             bool ok = r.ok;
@@ -169,7 +170,8 @@ bool AtlasLoader::wait(int index, DecodedAtlas& out, std::string& error) {
             results_.erase(index);
             return ok;
         }
-        queue_.erase(queued);
+        if (queued != queue_.end()) queue_.erase(queued);
+        else later_.erase(later);
         results_.erase(index);
     }
     lock.unlock();
@@ -180,6 +182,7 @@ void AtlasLoader::forget(int index) {
     std::lock_guard<std::mutex> lock(mutex_);
     results_.erase(index);
     queue_.erase(std::remove(queue_.begin(), queue_.end(), index), queue_.end());
+    later_.erase(std::remove(later_.begin(), later_.end(), index), later_.end());
 }
 
 std::vector<int> AtlasLoader::pending() const {
@@ -192,19 +195,27 @@ std::vector<int> AtlasLoader::pending() const {
 void AtlasLoader::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
+        wake_.wait(lock, [&] { return quit_ || !queue_.empty() || (!later_.empty() && laterUnderWay_ == 0); });
         if (quit_) return;
-        int index = queue_.front();
-        queue_.pop_front();
+        const bool later = queue_.empty();
+        int index = later ? later_.front() : queue_.front();
+        if (later) {
+            later_.pop_front();
+            ++laterUnderWay_;
+        } else {
+            queue_.pop_front();
+        }
         lock.unlock();
         Result r;
         r.ok = load(index, r.atlas, r.error);
         r.done = true;
         lock.lock();
+        if (later) --laterUnderWay_;
         // Still wanted (a wait may have decoded it meanwhile and taken it away).
         auto it = results_.find(index);
         if (it != results_.end() && !it->second.done) it->second = std::move(r);
         finished_.notify_all();
+        if (later) wake_.notify_all();
     }
 }
 

@@ -40,8 +40,10 @@ public:
     AtlasLoader(const AtlasLoader&) = delete;
     AtlasLoader& operator=(const AtlasLoader&) = delete;
 
-    // Decoding starts in the background unless it is under way or done; `first` puts it before
-    // those still queued.
+    // Decoding starts in the background unless it is under way or done. Atlases wanted `first`
+    // (a screen's that shows now) come before the others and are decoded side by side; the others
+    // (those of screens that may come next) one at a time, so that their pictures do not pile up
+    // in memory before the card takes them.
     void want(int index, bool first = false);
     // An atlas decoded in the background, handed over once; false when it is not done yet.
     bool take(int index, DecodedAtlas& out, std::string& error);
@@ -70,7 +72,9 @@ private:
     std::map<int, std::vector<std::array<int, 4>>> large_;   // per atlas, the pictures worth a look
     mutable std::mutex mutex_;
     std::condition_variable wake_, finished_;
-    std::deque<int> queue_;
+    std::deque<int> queue_;           // the first ones, then the others
+    std::deque<int> later_;
+    int laterUnderWay_ = 0;
     std::map<int, Result> results_;   // wanted (queued, decoding or done) and not yet taken
     bool quit_ = false;
     std::vector<std::thread> threads_;

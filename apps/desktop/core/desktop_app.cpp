@@ -252,6 +252,7 @@ int Game::start(const char* argv0) {
         mixer_ = MixerAudio::open(opt_.assetDir, why);
         if (mixer_) {
             verbose("audio: %s, after %.0f ms", mixer_->describe().c_str(), msSince(started_));
+            mixer_->holdAhead(true);   // until the first frame is up
             audio = mixer_.get();
         } else {
             std::fprintf(stderr, "quoby: %s; playing without sound\n", why.c_str());
@@ -300,7 +301,7 @@ int Game::start(const char* argv0) {
         return static_cast<long>(a.width) * a.height;
     };
     std::stable_sort(bySize.begin(), bySize.end(), [&](int a, int b) { return pixels(a) > pixels(b); });
-    for (int i : bySize) atlasLoader_->want(i);
+    for (int i : bySize) atlasLoader_->want(i, true);
 
     SDL_Rect usable{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -521,6 +522,7 @@ void Game::draw(bool screenshotDue) {
     if (!firstFrameDrawn_) {
         firstPresent_ = presented;
         firstFrameDrawn_ = true;
+        if (mixer_) mixer_->holdAhead(false);
         firstFrameGameMs_ = runtime_->timeMs();
         verbose("first frame after %.0f ms (%s, %d x %d pixels; %.0f ms drawing, %.0f ms of it making textures, "
                 "%.0f ms presenting)",

@@ -47,6 +47,7 @@ MixerAudio::~MixerAudio() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
         queue_.clear();
+        ahead_.clear();
     }
     changed_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -95,7 +96,7 @@ eng::SoundHandle MixerAudio::load(const std::string& name) {
     sounds_.push_back(std::move(sound));
     byName_[name] = handle;
     if (st.st_size <= kEagerBytes) {
-        queue_.push_back(handle);
+        ahead_.push_back(handle);
         changed_.notify_all();
     }
     return handle;
@@ -104,10 +105,11 @@ eng::SoundHandle MixerAudio::load(const std::string& name) {
 void MixerAudio::worker() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        changed_.wait(lock, [this] { return stopping_ || !queue_.empty() || (!aheadHeld_ && !ahead_.empty()); });
         if (stopping_) return;
-        Sound& sound = *sounds_[queue_.front()];
-        queue_.pop_front();
+        auto& from = !queue_.empty() ? queue_ : ahead_;
+        Sound& sound = *sounds_[from.front()];
+        from.pop_front();
         if (sound.state != State::Pending) continue;
         sound.state = State::Decoding;
         lock.unlock();
@@ -163,9 +165,16 @@ void MixerAudio::decode(Sound& sound) {
     }
 }
 
+void MixerAudio::holdAhead(bool hold) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    aheadHeld_ = hold;
+    changed_.notify_all();
+}
+
 void MixerAudio::queueFirst(eng::SoundHandle handle) {
     auto it = std::find(queue_.begin(), queue_.end(), handle);
     if (it != queue_.end()) queue_.erase(it);
+    ahead_.erase(std::remove(ahead_.begin(), ahead_.end(), handle), ahead_.end());
     queue_.push_front(handle);
     changed_.notify_all();
 }

@@ -44,6 +44,10 @@ public:
     // Files up to this size are decoded ahead of their first start.
     static constexpr long kEagerBytes = 96 * 1024;
 
+    // While held, sounds are decoded only once started: the decoding ahead waits, so that it
+    // does not slow the first frame.
+    void holdAhead(bool hold);
+
     // Silences everything without touching the game's own volumes.
     void setMuted(bool muted);
     // "44100 Hz, 2 channels, pulseaudio"
@@ -87,7 +91,9 @@ private:
     std::condition_variable changed_;
     std::vector<std::unique_ptr<Sound>> sounds_;
     std::map<std::string, eng::SoundHandle> byName_;
-    std::deque<eng::SoundHandle> queue_;
+    std::deque<eng::SoundHandle> queue_;   // started and waiting for their samples
+    std::deque<eng::SoundHandle> ahead_;   // decoded ahead of their first start
+    bool aheadHeld_ = false;
     std::vector<std::string> errors_;
     bool stopping_ = false;
     std::thread thread_;
