@@ -29,6 +29,7 @@ class QuobyAudio {
     this.silent = false;          // this browser has no Web Audio
     this.volume = 1;
     this.hiddenSuspend = false;
+    this.screens = 0;             // changes of screen so far
     this.decodeMsTotal = 0;
     this.decodeMsMax = 0;
     this.slowest = '';
@@ -93,6 +94,7 @@ class QuobyAudio {
 
   // A new screen: the effects of the one before that are not sounding now are let go.
   screenChanged() {
+    this.screens++;
     this.sounds.forEach((s, h) => { if (s && !s.long && s.state === 'ready' && !this.inUse(h)) this.release(h); });
   }
 
@@ -129,6 +131,7 @@ class QuobyAudio {
     const ch = { handle, repeats: Math.max(1, repeats | 0), volume, state: 'pending',
                  requested: performance.now(), source: null, gain: null };
     this.channels.set(id, ch);
+    sound.startedOn = this.screens;
     if (sound.buffer) this.play(id, ch, sound.buffer);
     else {
       sound.waiting.push(id);
@@ -260,8 +263,9 @@ class QuobyAudio {
       else this.play(id, ch, buffer);
     }
     sound.waiting = [];
-    // Music stopped before it was ready: not kept.
-    if (sound.long && !this.inUse(handle)) this.release(handle);
+    // Music stopped before it was ready, or an effect whose screen went while it was on its way:
+    // not kept.
+    if ((sound.long || sound.startedOn !== this.screens) && !this.inUse(handle)) this.release(handle);
   }
 
   fail(handle, message) {
