@@ -504,17 +504,39 @@ TEST_F(DesktopWindow, WhatLiesUnderABackdropShowsOnlyWhereItShould) {
     }
 }
 
-// Every atlas file is there before a window opens; the one missing is named.
-TEST(DesktopStart, AMissingAtlasIsNamedBeforeAWindowOpens) {
-    fs::path dir = fs::temp_directory_path() / ("quoby-desktop-atlas-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    writeFixture(dir);
-    fs::remove(dir / "art" / eng::atlasFileName(0));
-    Result r = run({QUOBY_DESKTOP_EXE, "--assets", dir.string(), "--document-class", "DesktopStage"},
-                   {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}}, 20000);
-    EXPECT_EQ(r.status, 1) << r.output;
-    EXPECT_TRUE(has(r.output, (dir / "art" / eng::atlasFileName(0)).string())) << r.output;
-    fs::remove_all(dir);
+// Every atlas file is there before a window opens: a missing one is named and nothing starts. A
+// damaged one is refused when read (its bytes are not the build's), named once, and the game runs on
+// without it.
+TEST_F(DesktopWindow, AMissingAtlasStopsTheStartADamagedOneIsLeftOut) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
+    const fs::path atlas = dir_ / "art" / eng::atlasFileName(0);
+    const std::string said = "atlas 0: cannot read " + atlas.string();
+    for (const char* how : {"missing", "damaged"}) {
+        SCOPED_TRACE(how);
+        writeFixture(dir_);
+        if (std::string(how) == "missing") {
+            fs::remove(atlas);
+        } else {
+            std::ofstream out(atlas, std::ios::binary | std::ios::in);
+            out.seekp(40);
+            out.write("damage", 6);
+        }
+        fs::path shot = dir_ / "shot.png";
+        Result r = underXvfb({"--assets", dir_.string(), "--document-class", "DesktopStage", "--mute",
+                              "--screenshot-after-ms", "300", shot.string()});
+        if (std::string(how) == "missing") {
+            EXPECT_EQ(r.status, 1) << r.output;
+            EXPECT_TRUE(has(r.output, atlas.string())) << r.output;
+            EXPECT_FALSE(fs::exists(shot));
+        } else {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_TRUE(fs::exists(shot)) << r.output;
+            size_t first = r.output.find(said);
+            EXPECT_NE(first, std::string::npos) << r.output;
+            EXPECT_TRUE(has(r.output, "SHA-256")) << r.output;
+            EXPECT_EQ(r.output.find(said, first + 1), std::string::npos) << "named once\n" << r.output;
+        }
+    }
 }
 
 TEST(DesktopStart, RefusesClearly) {
