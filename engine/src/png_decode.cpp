@@ -8,7 +8,9 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include <stb_image.h>
@@ -113,11 +115,11 @@ std::vector<Pass> passesOf(const Header& h) {
     return out;
 }
 
-uint8_t paeth(int a, int b, int c) {
-    int p = a + b - c;
-    int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
-    if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-    return static_cast<uint8_t>(pb <= pc ? b : c);
+// The distances of a + b - c to a, b and c, written so that the compiler can pick without jumps.
+inline uint8_t paeth(int a, int b, int c) {
+    int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    int bc = pb <= pc ? b : c;
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : bc);
 }
 
 // Undoes the row filters of one pass in place; `rows` starts with each row's filter byte.
@@ -136,18 +138,25 @@ void unfilter(uint8_t* rows, const Pass& pass, size_t stride, size_t bpp, int pa
                 if (prev)
                     for (size_t i = 0; i < stride; ++i) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
                 break;
+            // The first pixel of a row and the first row have no neighbours there (zeros): their
+            // loops are split off so that the long one runs without tests.
             case 3:
-                for (size_t i = 0; i < stride; ++i) {
-                    int left = i >= bpp ? cur[i - bpp] : 0, up = prev ? prev[i] : 0;
-                    cur[i] = static_cast<uint8_t>(cur[i] + ((left + up) >> 1));
+                if (!prev) {
+                    for (size_t i = bpp; i < stride; ++i) cur[i] = static_cast<uint8_t>(cur[i] + (cur[i - bpp] >> 1));
+                    break;
                 }
+                for (size_t i = 0; i < bpp && i < stride; ++i) cur[i] = static_cast<uint8_t>(cur[i] + (prev[i] >> 1));
+                for (size_t i = bpp; i < stride; ++i)
+                    cur[i] = static_cast<uint8_t>(cur[i] + ((cur[i - bpp] + prev[i]) >> 1));
                 break;
             case 4:
-                for (size_t i = 0; i < stride; ++i) {
-                    int left = i >= bpp ? cur[i - bpp] : 0, up = prev ? prev[i] : 0;
-                    int upLeft = prev && i >= bpp ? prev[i - bpp] : 0;
-                    cur[i] = static_cast<uint8_t>(cur[i] + paeth(left, up, upLeft));
+                if (!prev) {   // the predictor is the left neighbour
+                    for (size_t i = bpp; i < stride; ++i) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - bpp]);
+                    break;
                 }
+                for (size_t i = 0; i < bpp && i < stride; ++i) cur[i] = static_cast<uint8_t>(cur[i] + prev[i]);
+                for (size_t i = bpp; i < stride; ++i)
+                    cur[i] = static_cast<uint8_t>(cur[i] + paeth(cur[i - bpp], prev[i], prev[i - bpp]));
                 break;
             default:
                 fail("unknown row filter " + std::to_string(filter) + " on row " + std::to_string(y) +
@@ -187,6 +196,10 @@ void expandPass(const uint8_t* rows, const Pass& pass, size_t stride, const Head
         const uint8_t* row = rows + static_cast<size_t>(y) * (stride + 1) + 1;
         uint8_t* dst = out.at(static_cast<int>(pass.x0), static_cast<int>(pass.y0 + y * pass.dy));
         const size_t step = static_cast<size_t>(pass.dx) * 4;
+        if (h.colorType == 6 && h.depth == 8 && pass.dx == 1) {   // already RGBA, 8 bits: as it is
+            std::memcpy(dst, row, static_cast<size_t>(pass.w) * 4);
+            continue;
+        }
         for (uint32_t x = 0; x < pass.w; ++x, dst += step) {
             size_t s = static_cast<size_t>(x) * h.channels;
             uint8_t r, g, b, a = 255;
@@ -343,8 +356,10 @@ void decode(const uint8_t* data, size_t size, Image& out) {
     if (raw > static_cast<uint64_t>(INT_MAX) || idat.size() > static_cast<size_t>(INT_MAX))
         fail("image data is too large");
 
-    std::vector<uint8_t> pixels(static_cast<size_t>(raw) + 1);   // one spare byte: a longer stream fails
-    int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(pixels.data()), static_cast<int>(pixels.size()),
+    // One spare byte: a longer stream fails. Not cleared first: the inflate must fill exactly `raw`.
+    const size_t inflated = static_cast<size_t>(raw) + 1;
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[inflated]);
+    int got = stbi_zlib_decode_buffer(reinterpret_cast<char*>(pixels.get()), static_cast<int>(inflated),
                                       reinterpret_cast<const char*>(idat.data()), static_cast<int>(idat.size()));
     if (got < 0) {
         const char* why = stbi_failure_reason();
@@ -357,7 +372,7 @@ void decode(const uint8_t* data, size_t size, Image& out) {
 
     const size_t bpp = std::max<size_t>(1, static_cast<size_t>(h.channels) * h.depth / 8);
     Image img(static_cast<int>(h.width), static_cast<int>(h.height));
-    uint8_t* at = pixels.data();
+    uint8_t* at = pixels.get();
     for (size_t i = 0; i < passes.size(); ++i) {
         const Pass& p = passes[i];
         size_t stride = static_cast<size_t>(rowBytes(h, p.w));
@@ -395,6 +410,7 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& error)
     const size_t count = static_cast<size_t>(img.width) * img.height;
     for (size_t i = 0; i < count; ++i, p += 4) {
         unsigned a = p[3];
+        if (a == 255) continue;
         p[0] = mul255(p[0], a);
         p[1] = mul255(p[1], a);
         p[2] = mul255(p[2], a);
