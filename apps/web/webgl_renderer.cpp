@@ -303,7 +303,8 @@ void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
     // One band of rows a frame ahead of need: a screen's art arrives over some frames, none of
     // them long.
     bool uploaded = false;
-    bandBudget_ = kBandsPerFrame;
+    // Before the first whole frame there is nothing on screen to keep moving: all that is there goes up.
+    bandBudget_ = drewWhole_ ? kBandsPerFrame : 1 << 20;
     for (size_t i = 0; i < textures_.size(); ++i) {
         const bool want = i < wanted.size() && wanted[i];
         if (!want) {
@@ -388,6 +389,7 @@ void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uin
         if (sizes_[a].first <= 0 && !bringIn(a, true)) ++missing_;
     }
     if (missing_ > 0) return;
+    drewWhole_ = true;
 
     // The clear colour on the stage and, a shade darker, beside it under the margins' picture.
     const float cr = ((clearColor >> 16) & 0xff) / 255.f, cg = ((clearColor >> 8) & 0xff) / 255.f,

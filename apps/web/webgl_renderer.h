@@ -70,6 +70,7 @@ private:
     int missing_ = 0;
     static constexpr int kBandsPerFrame = 3;   // atlas bands sent to the GPU in one frame at most
     int bandBudget_ = kBandsPerFrame;
+    bool drewWhole_ = false;                   // a frame had all its art
     std::vector<float> vertices_;
     int pixelWidth_ = 800, pixelHeight_ = 480;
     StageFit fit_;

@@ -103,46 +103,67 @@ async function perFrame(page, frames, drawMs) {
     const used = [...new Set(title.list.map((c) => c[0]))];
     const size = (i) => title.sizes[`assets/art/atlas_${i}.png`] || 0;
     const atlas = process.env.QUOBY_PEER_ATLAS !== undefined ? +process.env.QUOBY_PEER_ATLAS : used.sort((a, b) => size(b) - size(a))[0];
-    const game = { kind: 'game', url: gameUrl };
-    const peer = { kind: 'peer', url: `${peerUrl}index.html?atlas=../game/assets/art/atlas_${atlas}.png` };
+    const game = { name: 'game', kind: 'game', url: gameUrl };
+    const peer = { name: 'PixiJS', kind: 'peer', url: `${peerUrl}index.html?atlas=../game/assets/art/atlas_${atlas}.png` };
+    // Another build of the game beside this one (compare.sh BEFORE=DIR), measured the same way.
+    const before = process.env.QUOBY_COMPARE_BEFORE ? { name: 'before', kind: 'game', url: root + 'before/' } : null;
+    const games = before ? [game, before] : [game];
+    const gameCpu = async (page) => perFrame(page, () => window.__quoby.read().frames,
+                                             () => { const s = window.__quoby.read(); return s.frameMsAvg * s.frames; });
 
     // Per-frame CPU on the title, then PixiJS with the same sprites.
-    const gameFrame = await perFrame(page, () => window.__quoby.read().frames,
-                                     () => { const s = window.__quoby.read(); return s.frameMsAvg * s.frames; });
+    const cpu = { game: await gameCpu(page) };
     await probe.close();
+    if (before) {
+      const context = await browser.newContext({ ...DEVICE, serviceWorkers: 'block' });
+      const bpage = await context.newPage();
+      await firstFrame(bpage, 'game', before.url);
+      await sleep(2500);
+      cpu.before = await gameCpu(bpage);
+      await context.close();
+    }
     const listUrl = 'data:application/json;base64,' + Buffer.from(JSON.stringify(title.list)).toString('base64');
     const sprites = await browser.newContext({ ...DEVICE });
     const spage = await sprites.newPage();
     await firstFrame(spage, 'peer', `${peerUrl}sprites.html?art=../game/assets/art/&list=${encodeURIComponent(listUrl)}`);
     await sleep(2500);
-    const peerFrame = await perFrame(spage, () => window.__peer.frames, () => window.__peer.renderMsTotal);
+    cpu.PixiJS = await perFrame(spage, () => window.__peer.frames, () => window.__peer.renderMsTotal);
     await sprites.close();
 
-    // Cold loads, the two pages in turn, then warm reloads.
-    const cold = { game: [], peer: [] };
-    for (let i = 0; i < loads; ++i) for (const p of [game, peer]) cold[p.kind].push(await coldLoad(browser, p.kind, p.url));
-    const warm = { game: await warmLoads(browser, 'game', game.url, loads), peer: await warmLoads(browser, 'peer', peer.url, loads) };
+    // Cold loads, the pages in turn (so the machine's load falls on all alike), then warm reloads.
+    const all = [...games, peer];
+    const cold = Object.fromEntries(all.map((p) => [p.name, []]));
+    for (let i = 0; i < loads; ++i) for (const p of all) cold[p.name].push(await coldLoad(browser, p.kind, p.url));
+    const warm = {};
+    for (const p of all) warm[p.name] = await warmLoads(browser, p.kind, p.url, loads);
 
+    const per = (f) => Object.fromEntries(all.map((p) => [p.name, f(p.name)]));
     const r = {
       title: { screen: title.screen, sprites: title.list.length, atlases: used.sort((a, b) => a - b), peerAtlas: atlas, peerAtlasBytes: size(atlas) },
-      coldMs: { game: median(cold.game.map((x) => x.ms)), peer: median(cold.peer.map((x) => x.ms)) },
-      warmMs: { game: median(warm.game), peer: median(warm.peer) },
-      bytes: { game: median(cold.game.map((x) => x.bytes)), peer: median(cold.peer.map((x) => x.bytes)) },
-      cpuMsPerFrame: { game: gameFrame.cpuMs, peer: peerFrame.cpuMs },
-      drawMsPerFrame: { game: gameFrame.drawMs, peer: peerFrame.drawMs },
-      coldRuns: { game: cold.game.map((x) => Math.round(x.ms)), peer: cold.peer.map((x) => Math.round(x.ms)) },
-      // The loads go in pairs, one right after the other, so the machine's load falls on both alike.
-      coldPairRatio: median(cold.game.map((x, i) => x.ms / cold.peer[i].ms)),
+      coldMs: per((n) => median(cold[n].map((x) => x.ms))),
+      warmMs: per((n) => median(warm[n])),
+      bytes: per((n) => median(cold[n].map((x) => x.bytes))),
+      cpuMsPerFrame: per((n) => cpu[n].cpuMs),
+      drawMsPerFrame: per((n) => cpu[n].drawMs),
+      coldRuns: per((n) => cold[n].map((x) => Math.round(x.ms))),
+      // Each game load against the PixiJS load right after it.
+      coldPairRatio: Object.fromEntries(games.map((g) => [g.name, median(cold[g.name].map((x, i) => x.ms / cold.PixiJS[i].ms))])),
     };
-    const row = (name, g, p, digits = 0) => console.log(`  ${name.padEnd(40)} ${g.toFixed(digits).padStart(10)} ${p.toFixed(digits).padStart(10)} ${(g / p).toFixed(2).padStart(8)}x`);
+    const heads = [...games.map((g) => g.name), 'PixiJS', ...games.map((g) => `${g.name}/PixiJS`)];
     console.log(`title: ${r.title.sprites} sprites from atlases ${r.title.atlases.join(', ')}; PixiJS loads atlas_${atlas}.png (${r.title.peerAtlasBytes} bytes); ${loads} loads each`);
-    console.log(`  ${''.padEnd(40)} ${'game'.padStart(10)} ${'PixiJS'.padStart(10)} ${'ratio'.padStart(9)}`);
-    row('first frame, cold (median ms)', r.coldMs.game, r.coldMs.peer);
-    row('first frame, warm (median ms)', r.warmMs.game, r.warmMs.peer);
-    row('bytes before the first frame, cold', r.bytes.game, r.bytes.peer);
-    row('main-thread CPU per frame, title (ms)', r.cpuMsPerFrame.game, r.cpuMsPerFrame.peer, 2);
-    row('drawing per frame, own measure (ms)', r.drawMsPerFrame.game, r.drawMsPerFrame.peer, 2);
-    console.log(`  cold runs (ms): game ${r.coldRuns.game.join(' ')}; PixiJS ${r.coldRuns.peer.join(' ')}; ratio of pairs, median ${r.coldPairRatio.toFixed(2)}x`);
+    console.log(`  ${''.padEnd(40)}${heads.map((h) => h.padStart(14)).join('')}`);
+    const row = (label, key, digits = 0) => {
+      const v = r[key];
+      const cells = [...games.map((g) => v[g.name].toFixed(digits)), v.PixiJS.toFixed(digits), ...games.map((g) => (v[g.name] / v.PixiJS).toFixed(2) + 'x')];
+      console.log(`  ${label.padEnd(40)}${cells.map((c) => c.padStart(14)).join('')}`);
+    };
+    row('first frame, cold (median ms)', 'coldMs');
+    row('first frame, warm (median ms)', 'warmMs');
+    row('bytes before the first frame, cold', 'bytes');
+    row('main-thread CPU per frame, title (ms)', 'cpuMsPerFrame', 2);
+    row('drawing per frame, own measure (ms)', 'drawMsPerFrame', 2);
+    for (const p of all) console.log(`  cold runs (ms), ${p.name}: ${r.coldRuns[p.name].join(' ')}`);
+    for (const g of games) console.log(`  ${g.name}/PixiJS, median of the pairs of cold loads: ${r.coldPairRatio[g.name].toFixed(2)}x`);
     console.log(JSON.stringify(r));
   } finally {
     await browser.close();

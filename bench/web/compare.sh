@@ -3,6 +3,8 @@
 # Debian's chromium. Builds the web version, installs PixiJS and playwright-core from npm (pinned
 # in the package locks), serves the game under /game/ and the peer pages under /peer/, and prints
 # the figures side by side. Usage: bench/web/compare.sh [LOADS]   (cold and warm loads of each, 9)
+# BEFORE=DIR (another build's site, e.g. build/web/apps/web/site of an older checkout) is measured
+# beside this one in the same run.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 loads="${1:-7}"
@@ -23,6 +25,10 @@ served=build/web/compare
 rm -rf "$served"
 mkdir -p "$served/peer"
 ln -s ../apps/web/site "$served/game"
+if [ -n "${BEFORE:-}" ]; then
+  [ -f "$BEFORE/files.json" ] || { echo "compare: $BEFORE is no built web site (no files.json)" >&2; exit 2; }
+  ln -s "$(cd "$BEFORE" && pwd)" "$served/before"
+fi
 cp bench/web/peer/*.html bench/web/peer/*.js bench/web/node_modules/pixi.js/dist/pixi.min.js "$served/peer/"
 
 log="$(mktemp)"
@@ -39,4 +45,4 @@ done
 [ -n "$url" ] || { echo "compare: the server did not start:" >&2; cat "$log" >&2; exit 1; }
 
 echo "== game and PixiJS side by side ($url)"
-NODE_PATH="$PWD/apps/web/tests/node_modules" node bench/web/compare.js "$url" "$loads"
+QUOBY_COMPARE_BEFORE="${BEFORE:+1}" NODE_PATH="$PWD/apps/web/tests/node_modules" node bench/web/compare.js "$url" "$loads"

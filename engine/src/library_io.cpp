@@ -15,6 +15,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 
 namespace eng {
@@ -90,6 +91,12 @@ public:
     uint8_t u8(const char* what) {
         if (!need(1, what)) return 0;
         return p_[pos_++];
+    }
+    // The next `k` bytes as they are, or null.
+    const uint8_t* take(size_t k, const char* what) {
+        if (!need(k, what)) return nullptr;
+        pos_ += k;
+        return p_ + pos_ - k;
     }
     uint32_t u32(const char* what) {
         if (!need(4, what)) return 0;
@@ -392,14 +399,15 @@ bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& e
             r.fail("drawing " + d.name + ": bad hit mask " + std::to_string(d.mask.w) + "x" + std::to_string(d.mask.h));
             break;
         }
+        // The masks are most of the file: unpacked straight from the bytes, moved into place.
         size_t cells = static_cast<size_t>(d.mask.w) * d.mask.h;
-        if (!r.need((cells + 7) / 8, "hit mask")) break;
+        const uint8_t* packed = r.take((cells + 7) / 8, "hit mask");
+        if (!packed) break;
         d.mask.bits.resize(cells);
-        for (size_t k = 0; k < cells; k += 8) {
-            uint8_t b = r.u8("hit mask");
-            for (size_t j = 0; j < 8 && k + j < cells; ++j) d.mask.bits[k + j] = (b >> j) & 1;
-        }
-        if (!lib.drawings.emplace(d.name, d).second) r.fail("drawing " + d.name + " appears twice");
+        uint8_t* bits = d.mask.bits.data();
+        for (size_t k = 0; k < cells; ++k) bits[k] = (packed[k >> 3] >> (k & 7)) & 1;
+        std::string name = d.name;
+        if (!lib.drawings.emplace(name, std::move(d)).second) r.fail("drawing " + name + " appears twice");
     }
     uint32_t nf = r.count("fonts", kMaxItems);
     for (uint32_t i = 0; i < nf && r.ok(); ++i) {
