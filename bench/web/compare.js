@@ -1,7 +1,8 @@
 // The web build beside PixiJS peer pages, in one run of headless Debian chromium (a Pixel 7 held
 // sideways): first frame (navigation start to the first drawn frame that shows art, median of
-// cold loads with the cache off and of warm reloads), bytes fetched before that frame, and the
-// main thread's CPU time per frame on the title against PixiJS drawing the same sprites.
+// cold loads with the cache off, also on a phone-like CPU and network, and of warm reloads), bytes
+// fetched before that frame, and the main thread's CPU time per frame on the title against PixiJS
+// drawing the same sprites.
 // Usage: NODE_PATH=apps/web/tests/node_modules node bench/web/compare.js ROOT_URL [LOADS]
 // where ROOT_URL (bench/web/counting_server.py) serves the game's site under game/ and the peer
 // pages under peer/.
@@ -45,13 +46,20 @@ async function firstFrame(page, kind, url) {
   return { ms, bytes };
 }
 
-async function coldLoad(browser, kind, url) {
+// A phone on a mobile network, roughly: the CPU 4x slower, 9 Mbit/s down, 40 ms each way.
+const PHONE = { cpu: 4, network: { offline: false, latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 } };
+
+async function coldLoad(browser, kind, url, slow = null) {
   const context = await browser.newContext({ ...DEVICE });
   try {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
     await cdp.send('Network.enable');
     await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    if (slow) {
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: slow.cpu });
+      await cdp.send('Network.emulateNetworkConditions', slow.network);
+    }
     return await firstFrame(page, kind, url);
   } finally {
     await context.close();
@@ -134,6 +142,8 @@ async function perFrame(page, frames, drawMs) {
     const all = [...games, peer];
     const cold = Object.fromEntries(all.map((p) => [p.name, []]));
     for (let i = 0; i < loads; ++i) for (const p of all) cold[p.name].push(await coldLoad(browser, p.kind, p.url));
+    const phone = Object.fromEntries(all.map((p) => [p.name, []]));
+    for (let i = 0; i < Math.ceil(loads / 2); ++i) for (const p of all) phone[p.name].push(await coldLoad(browser, p.kind, p.url, PHONE));
     const warm = {};
     for (const p of all) warm[p.name] = await warmLoads(browser, p.kind, p.url, loads);
 
@@ -141,6 +151,7 @@ async function perFrame(page, frames, drawMs) {
     const r = {
       title: { screen: title.screen, sprites: title.list.length, atlases: used.sort((a, b) => a - b), peerAtlas: atlas, peerAtlasBytes: size(atlas) },
       coldMs: per((n) => median(cold[n].map((x) => x.ms))),
+      phoneMs: per((n) => median(phone[n].map((x) => x.ms))),
       warmMs: per((n) => median(warm[n])),
       bytes: per((n) => median(cold[n].map((x) => x.bytes))),
       cpuMsPerFrame: per((n) => cpu[n].cpuMs),
@@ -150,6 +161,7 @@ async function perFrame(page, frames, drawMs) {
       coldPairRatio: Object.fromEntries(games.map((g) => [g.name, median(cold[g.name].map((x, i) => x.ms / cold.PixiJS[i].ms))])),
     };
     const heads = [...games.map((g) => g.name), 'PixiJS', ...games.map((g) => `${g.name}/PixiJS`)];
+    console.log('phone-like: CPU 4x slower, 9 Mbit/s down, 40 ms latency (half as many loads)');
     console.log(`title: ${r.title.sprites} sprites from atlases ${r.title.atlases.join(', ')}; PixiJS loads atlas_${atlas}.png (${r.title.peerAtlasBytes} bytes); ${loads} loads each`);
     console.log(`  ${''.padEnd(40)}${heads.map((h) => h.padStart(14)).join('')}`);
     const row = (label, key, digits = 0) => {
@@ -158,6 +170,7 @@ async function perFrame(page, frames, drawMs) {
       console.log(`  ${label.padEnd(40)}${cells.map((c) => c.padStart(14)).join('')}`);
     };
     row('first frame, cold (median ms)', 'coldMs');
+    row('first frame, cold, phone-like (median ms)', 'phoneMs');
     row('first frame, warm (median ms)', 'warmMs');
     row('bytes before the first frame, cold', 'bytes');
     row('main-thread CPU per frame, title (ms)', 'cpuMsPerFrame', 2);
