@@ -279,9 +279,8 @@ std::vector<uint8_t> serializeLibrary(const Library& lib) {
         w.i32(d.mask.w); w.i32(d.mask.h);
         size_t cells = d.mask.w > 0 && d.mask.h > 0 ? static_cast<size_t>(d.mask.w) * d.mask.h : 0;
         for (size_t i = 0; i < cells; i += 8) {
-            uint8_t b = 0;
-            for (size_t k = 0; k < 8 && i + k < cells; ++k)
-                if (i + k < d.mask.bits.size() && d.mask.bits[i + k]) b |= static_cast<uint8_t>(1u << k);
+            uint8_t b = i / 8 < d.mask.packed.size() ? d.mask.packed[i / 8] : 0;
+            if (cells - i < 8) b &= static_cast<uint8_t>((1u << (cells - i)) - 1);   // no stray bits past the end
             w.u8(b);
         }
     }
@@ -399,13 +398,11 @@ bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& e
             r.fail("drawing " + d.name + ": bad hit mask " + std::to_string(d.mask.w) + "x" + std::to_string(d.mask.h));
             break;
         }
-        // The masks are most of the file: unpacked straight from the bytes, moved into place.
-        size_t cells = static_cast<size_t>(d.mask.w) * d.mask.h;
-        const uint8_t* packed = r.take((cells + 7) / 8, "hit mask");
+        // The masks are most of the file: kept as they are there, moved into place.
+        size_t bytes = (static_cast<size_t>(d.mask.w) * d.mask.h + 7) / 8;
+        const uint8_t* packed = r.take(bytes, "hit mask");
         if (!packed) break;
-        d.mask.bits.resize(cells);
-        uint8_t* bits = d.mask.bits.data();
-        for (size_t k = 0; k < cells; ++k) bits[k] = (packed[k >> 3] >> (k & 7)) & 1;
+        d.mask.packed.assign(packed, packed + bytes);
         std::string name = d.name;
         if (!lib.drawings.emplace(name, std::move(d)).second) r.fail("drawing " + name + " appears twice");
     }

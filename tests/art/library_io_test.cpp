@@ -30,9 +30,8 @@ eng::Library smallLibrary() {
     d.sprite = {0, 1, 0, 4, 4, -2.5, -1.5, 0.5};
     d.mask.x = -2;
     d.mask.y = -1;
-    d.mask.w = 3;
-    d.mask.h = 3;
-    d.mask.bits = {1, 0, 1, 0, 1, 0, 1, 1, 1};
+    d.mask.reset(3, 3);
+    for (size_t i : {0, 2, 4, 6, 7, 8}) d.mask.set(i);   // 1 0 1 / 0 1 0 / 1 1 1
     lib.drawings[d.name] = d;
 
     eng::Font f;
@@ -112,7 +111,13 @@ TEST(LibraryFile, WrittenLibraryReadsBackTheSame) {
     EXPECT_EQ(eng::serializeLibrary(*back), eng::serializeLibrary(lib));
     ASSERT_EQ(back->atlases.size(), 1u);
     EXPECT_EQ(back->atlases[0].pixels, lib.atlases[0].pixels);
-    EXPECT_EQ(back->findDrawing("props/cup#body")->mask.bits, lib.drawings["props/cup#body"].mask.bits);
+    EXPECT_EQ(back->findDrawing("props/cup#body")->mask.packed, lib.drawings["props/cup#body"].mask.packed);
+    // And the mask read back hits its set cells only, in row order.
+    const eng::HitMask& mask = back->findDrawing("props/cup#body")->mask;
+    const bool pattern[9] = {true, false, true, false, true, false, true, true, true};
+    for (int cell = 0; cell < 9; ++cell)
+        EXPECT_EQ(mask.test({-2 + cell % 3 + 0.5, -1 + cell / 3 + 0.5}), pattern[cell]) << "cell " << cell;
+    EXPECT_FALSE(mask.test({1.5, 0.5})) << "outside the mask";
     EXPECT_EQ(back->findClass("Table")->placements[1].text.text, "Zé \"0\"");
     fs::remove_all(dir);
 }

@@ -19,9 +19,7 @@ inline eng::Drawing box(const std::string& name, double x, double y, double w, d
     d.mask.x = x;
     d.mask.y = y;
     d.mask.cell = 1;
-    d.mask.w = static_cast<int>(w);
-    d.mask.h = static_cast<int>(h);
-    d.mask.bits.assign(static_cast<size_t>(d.mask.w * d.mask.h), solid ? 1 : 0);
+    d.mask.reset(static_cast<int>(w), static_cast<int>(h), solid);
     return d;
 }
 

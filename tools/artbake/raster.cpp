@@ -267,12 +267,10 @@ Raster rasterise(SvgFile& svg, const DrawingRef& ref) {
     r.mask.x = cx0;
     r.mask.y = cy0;
     r.mask.cell = 1;
-    r.mask.w = cw;
-    r.mask.h = ch;
-    r.mask.bits.assign(static_cast<size_t>(cw) * ch, 0);
+    r.mask.reset(cw, ch);
     for (int y = 0; y < ch * s; ++y)
         for (int x = 0; x < cw * s; ++x)
-            if (hit.at(x, y)[3] >= 128) r.mask.bits[static_cast<size_t>(y / s) * cw + x / s] = 1;
+            if (hit.at(x, y)[3] >= 128) r.mask.set(static_cast<size_t>(y / s) * cw + x / s);
     return r;
 }
 

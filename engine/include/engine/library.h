@@ -3,6 +3,7 @@
 // it back. Tests may also build one in code.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -30,13 +31,25 @@ struct HitMask {
     double x = 0, y = 0;            // top-left in local units
     double cell = 1;                // local units per cell
     int w = 0, h = 0;
-    std::vector<uint8_t> bits;      // w*h, row-major, 0 or 1
+    // w*h cells, row-major, eight to a byte as in the library file (cell i is bit i % 8 of byte
+    // i / 8): the masks are most of the art's description, a byte a cell would be eight times that.
+    std::vector<uint8_t> packed;
+    // w x h cells, all clear (or all set).
+    void reset(int width, int height, bool on = false) {
+        w = width;
+        h = height;
+        packed.assign((static_cast<size_t>(std::max(w, 0)) * std::max(h, 0) + 7) / 8, on ? 0xff : 0);
+    }
+    void set(size_t i) {
+        if (i / 8 < packed.size()) packed[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    }
+    bool at(size_t i) const { return i / 8 < packed.size() && ((packed[i / 8] >> (i % 8)) & 1) != 0; }
     bool test(Point p) const {
         if (w <= 0 || h <= 0) return false;
         int cx = static_cast<int>(std::floor((p.x - x) / cell));
         int cy = static_cast<int>(std::floor((p.y - y) / cell));
         if (cx < 0 || cy < 0 || cx >= w || cy >= h) return false;
-        return bits[static_cast<size_t>(cy) * w + cx] != 0;
+        return at(static_cast<size_t>(cy) * w + cx);
     }
 };
 
