@@ -502,9 +502,18 @@ AtlasSet Runtime::atlasesWanted() {
     return wanted;
 }
 
+AtlasSet Runtime::atlasesHandy() {
+    if (!atlasUse_) return {};
+    AtlasSet handy(atlasUse_->atlasCount(), false);
+    for (const auto& name : mayShow_) atlasUse_->addClass(name, handy);
+    return handy;
+}
+
 void Runtime::present(uint32_t clearColor) {
     if (!platform_.renderer) return;
     platform_.renderer->keepResident(atlasesWanted());
+    if (!mayShow_.empty() || keptHandy_) platform_.renderer->keepHandy(atlasesHandy());
+    keptHandy_ = !mayShow_.empty();
     platform_.renderer->drawFrame(renderList(), clearColor);
 }
 

@@ -331,7 +331,7 @@ void MainClass::removeTransition(int kind) {
 
 // The art of the screens that can follow the one shown is made ready while it is up, so the
 // change shows no wait; the level's by its class, whatever files it draws from.
-// The title's rarer ways out (instructions, credits) come when asked for.
+// The title's rarer ways out (instructions, credits) are only kept handy where memory allows.
 void MainClass::expectNextScreens() {
     std::vector<std::string> next;
     if (shownScreen_ == "welcome") next = {"Tutorial"};
@@ -339,6 +339,9 @@ void MainClass::expectNextScreens() {
     else if (shownScreen_ == "level") next = {"PauseScreen"};
     else next = {"Welcome"};
     runtime().expectScreens(std::move(next));
+    std::vector<std::string> rarer;
+    if (shownScreen_ == "welcome") rarer = {"Instruction", "CreditScreen"};
+    runtime().mayShowScreens(std::move(rarer));
     if (shownScreen_ == "level" && levelEndListener_ < 0)
         levelEndListener_ = addEventListener(eng::EventType::Tick, [this](eng::Event&) { expectAfterLevel(); });
 }

@@ -76,6 +76,9 @@ public:
     void keepResident(const std::vector<bool>& wanted) override {
         if (target_) target_->keepResident(wanted);
     }
+    void keepHandy(const std::vector<bool>& handy) override {
+        if (target_) target_->keepHandy(handy);
+    }
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override {
         if (target_) target_->drawFrame(commands, clearColor);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <chrono>
 #include <cmath>
 
@@ -74,15 +75,30 @@ public:
     // Textures no wanted screen draws from go; wanted ones are decoded in the background and go
     // to the card a band at a time as they arrive, before their screen shows.
     void keepResident(const std::vector<bool>& wanted) override {
+        // What goes, first: memory is let go before more is taken.
+        for (size_t i = 0; i < atlases_.size(); ++i) {
+            Atlas& a = atlases_[i];
+            if (i < wanted.size() && wanted[i]) continue;
+            if (a.tried || a.tex) {
+                if (a.tex) SDL_DestroyTexture(a.tex);
+                a = Atlas{};
+            } else if (loader_ && wantedBefore_.size() > i && wantedBefore_[i]) {
+                loader_->forget(static_cast<int>(i));
+            }
+        }
         for (size_t i = 0; i < atlases_.size(); ++i) {
             Atlas& a = atlases_[i];
             const bool want = i < wanted.size() && wanted[i];
-            if (!want && (a.tried || a.tex)) {
-                if (a.tex) SDL_DestroyTexture(a.tex);
-                a = Atlas{};
-            } else if (!want && loader_ && wantedBefore_.size() > i && wantedBefore_[i]) {
-                loader_->forget(static_cast<int>(i));
-            } else if (want && !a.tried && !a.tex && loader_ && !hasPixels(i)) {
+            if (!want) {
+                continue;
+            } else if (!a.tried && !a.tex && handy_.count(i)) {
+                stage(i, std::move(handy_[i]));
+                handy_.erase(i);
+            } else if (!a.tried && !a.tex && loader_ && !hasPixels(i)) {
+                // One at a time, decoded and then on the card before the next: pictures decoded
+                // faster than the bands take them would pile up in memory.
+                if (ahead_ >= 0 && ahead_ != static_cast<int>(i)) continue;
+                ahead_ = static_cast<int>(i);
                 loader_->want(static_cast<int>(i));
                 if (framesDrawn_ == 0) continue;   // the first frame makes only the textures it draws from
                 DecodedAtlas d;
@@ -91,6 +107,10 @@ public:
                 else if (!why.empty()) fail(i, why);
             }
         }
+        // The one under way is done, failed or no longer wanted.
+        if (ahead_ >= 0 && (atlases_[static_cast<size_t>(ahead_)].tried ||
+                            !(static_cast<size_t>(ahead_) < wanted.size() && wanted[static_cast<size_t>(ahead_)])))
+            ahead_ = -1;
         wantedBefore_ = wanted;
         size_t budget = framesDrawn_ == 0 ? 0 : kUploadBytesPerFrame;
         for (size_t i = 0; i < atlases_.size() && budget > 0; ++i)
@@ -98,6 +118,36 @@ public:
                 size_t sent = uploadRows(i, budget);
                 budget = sent >= budget ? 0 : budget - sent;
             }
+    }
+
+    // The pictures of seldom shown screens wait decoded in memory, not on the card: their screen
+    // then needs only the upload.
+    void keepHandy(const std::vector<bool>& handy) override {
+        if (!loader_) return;
+        for (size_t i = 0; i < atlases_.size(); ++i) {
+            const bool keep = i < handy.size() && handy[i];
+            const bool wanted = i < wantedBefore_.size() && wantedBefore_[i];
+            if (!keep) {
+                if (handy_.erase(i) == 0 && !wanted && i < handyBefore_.size() && handyBefore_[i])
+                    loader_->forget(static_cast<int>(i));
+            } else if (!wanted && !atlases_[i].tex && !atlases_[i].tried && !handy_.count(i) && !hasPixels(i)) {
+                // Only once the screens that come next are ready, and one at a time.
+                if (ahead_ >= 0 || (handyAhead_ >= 0 && handyAhead_ != static_cast<int>(i))) continue;
+                handyAhead_ = static_cast<int>(i);
+                loader_->want(static_cast<int>(i));
+                DecodedAtlas d;
+                std::string why;
+                if (loader_->take(static_cast<int>(i), d, why)) {
+                    handy_[i] = std::move(d);
+                    handyAhead_ = -1;
+                } else if (!why.empty()) {
+                    handyAhead_ = -1;   // named when its screen wants it
+                }
+            }
+        }
+        if (handyAhead_ >= 0 && !(static_cast<size_t>(handyAhead_) < handy.size() && handy[static_cast<size_t>(handyAhead_)]))
+            handyAhead_ = -1;
+        handyBefore_ = handy;
     }
 
     std::vector<int> residentAtlases() const override {
@@ -334,6 +384,8 @@ private:
         for (auto& a : atlases_)
             if (a.tex) SDL_DestroyTexture(a.tex);
         atlases_.clear();
+        handy_.clear();
+        ahead_ = handyAhead_ = -1;
         source_ = nullptr;
     }
 
@@ -343,11 +395,13 @@ private:
     int drawW_ = 800, drawH_ = 480;
     const std::vector<eng::Image>* source_ = nullptr;
     std::vector<Atlas> atlases_;
-    std::vector<bool> wantedBefore_;
+    std::vector<bool> wantedBefore_, handyBefore_;
+    std::map<size_t, DecodedAtlas> handy_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     bool mayHold_ = false, held_ = false;
     long framesDrawn_ = 0;
+    int ahead_ = -1, handyAhead_ = -1;   // the atlas coming ahead of its screen, of a seldom one
 };
 
 void GeometryRenderer::record(const eng::DrawCommand& c, float alpha, const SDL_Vertex* v) {

@@ -27,6 +27,9 @@ public:
     // renderer that holds atlases on a device makes the wanted ones ready (over a few frames if it
     // can, at once for one a frame draws from) and lets the others go.
     virtual void keepResident(const std::vector<bool>& /*wanted*/) {}
+    // After keepResident: atlases of screens that may come but seldom do. A renderer with memory
+    // to spare keeps them decoded off the device (and lets go of those no longer flagged).
+    virtual void keepHandy(const std::vector<bool>& /*handy*/) {}
     // Draws one frame of the stage (800 x 480 units) over a cleared background.
     virtual void drawFrame(const std::vector<DrawCommand>& commands, uint32_t clearColor) = 0;
 };

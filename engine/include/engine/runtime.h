@@ -96,6 +96,10 @@ public:
     void expectScreens(std::vector<std::string> classNames) { expected_ = std::move(classNames); }
     const std::vector<std::string>& expectedScreens() const { return expected_; }
     AtlasSet atlasesWanted();
+    // Screens that may follow but seldom do (a page off the title): a renderer with memory to
+    // spare keeps their art decoded, off the device, so that they too show without a wait.
+    void mayShowScreens(std::vector<std::string> classNames) { mayShow_ = std::move(classNames); }
+    AtlasSet atlasesHandy();
     AtlasUse* atlasUse() { return atlasUse_.get(); }
 
     // Time.
@@ -183,6 +187,8 @@ private:
     std::shared_ptr<Library> library_;
     std::unique_ptr<AtlasUse> atlasUse_;
     std::vector<std::string> expected_;
+    std::vector<std::string> mayShow_;
+    bool keptHandy_ = false;
     ClassRegistry registry_;
     long long timeMs_ = 0, ticks_ = 0, pass_ = 0;
     bool inPass_ = false;
