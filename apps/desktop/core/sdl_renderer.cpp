@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 #include <chrono>
 #include <cmath>
 
@@ -128,9 +129,11 @@ public:
             const bool keep = i < handy.size() && handy[i];
             const bool wanted = i < wantedBefore_.size() && wantedBefore_[i];
             if (!keep) {
+                handyFailed_.erase(i);
                 if (handy_.erase(i) == 0 && !wanted && i < handyBefore_.size() && handyBefore_[i])
                     loader_->forget(static_cast<int>(i));
-            } else if (!wanted && !atlases_[i].tex && !atlases_[i].tried && !handy_.count(i) && !hasPixels(i)) {
+            } else if (!wanted && !atlases_[i].tex && !atlases_[i].tried && !handy_.count(i) && !handyFailed_.count(i) &&
+                       !hasPixels(i)) {
                 // Only once the screens that come next are ready, and one at a time.
                 if (ahead_ >= 0 || (handyAhead_ >= 0 && handyAhead_ != static_cast<int>(i))) continue;
                 handyAhead_ = static_cast<int>(i);
@@ -141,7 +144,8 @@ public:
                     handy_[i] = std::move(d);
                     handyAhead_ = -1;
                 } else if (!why.empty()) {
-                    handyAhead_ = -1;   // named when its screen wants it
+                    handyFailed_.insert(i);   // not tried again here; named when its screen wants it
+                    handyAhead_ = -1;
                 }
             }
         }
@@ -385,6 +389,7 @@ private:
             if (a.tex) SDL_DestroyTexture(a.tex);
         atlases_.clear();
         handy_.clear();
+        handyFailed_.clear();
         ahead_ = handyAhead_ = -1;
         source_ = nullptr;
     }
@@ -397,6 +402,7 @@ private:
     std::vector<Atlas> atlases_;
     std::vector<bool> wantedBefore_, handyBefore_;
     std::map<size_t, DecodedAtlas> handy_;
+    std::set<size_t> handyFailed_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
     bool mayHold_ = false, held_ = false;
