@@ -2,6 +2,8 @@
 // system, then calls quoby_boot; from then on it calls quoby_frame once per animation frame and
 // forwards pointer, key, visibility and network events. Everything runs on the page's one thread.
 #include <emscripten.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,7 @@ struct Game {
     long long frames = 0, pointerDowns = 0, backKeys = 0;
     std::string lastTarget;
     double frameMsTotal = 0, frameMsMax = 0, frameMsMaxWithDecoding = 0;
+    double lastFrameParts[3] = {0, 0, 0};   // ms of the last frame in ticks, drawing (with uploads), sound decoding
 };
 
 Game* g = nullptr;
@@ -133,6 +136,7 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
         g->lastMs += due * eng::Runtime::kTickMs;
     }
     for (int i = 0; i < due && !g->app.exitRequested; ++i) g->runtime->advance(eng::Runtime::kTickMs);
+    const double ticked = emscripten_get_now();
     // The effects of a screen gone are let go.
     if (std::string shown = g->view->screenName(); shown != g->screen) {
         g->screen = shown;
@@ -156,6 +160,9 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
     const double spent = emscripten_get_now() - began;
     g->audio.work(kDecodeMsPerFrame);
     const double withDecoding = emscripten_get_now() - began;
+    g->lastFrameParts[0] = ticked - began;
+    g->lastFrameParts[1] = spent - (ticked - began);
+    g->lastFrameParts[2] = withDecoding - spent;
     if (withDecoding > g->frameMsMaxWithDecoding) g->frameMsMaxWithDecoding = withDecoding;
     g->frameMsTotal += spent;
     if (spent > g->frameMsMax) g->frameMsMax = spent;
@@ -164,6 +171,11 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
         qb_first_frame();
     }
     return g->app.exitRequested ? 1 : 0;
+}
+
+// Where the last frame's time went: 0 ticks, 1 drawing (atlas uploads included), 2 sound decoding.
+EMSCRIPTEN_KEEPALIVE double quoby_frame_part(int which) {
+    return g && which >= 0 && which < 3 ? g->lastFrameParts[which] : 0;
 }
 
 // Atlases the screen on display lacks (still on their way); the last frame stays meanwhile.
@@ -309,8 +321,14 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
         for (int i : eng::atlasIndices(g->runtime->atlasesWanted())) wanted.push(i);
         s.set("atlases", resident);
         s.set("atlasesWanted", wanted);
+        eng::Json drawn = eng::Json::array();
+        for (int i : g->renderer->drawnAtlases()) drawn.push(i);
+        s.set("atlasesDrawn", drawn);
         s.set("atlasBytes", g->renderer->residentBytes());
         s.set("atlasesMissing", g->renderer->missingLastFrame());
+        // The wasm heap never shrinks: how far it has been used, and what is allocated now.
+        s.set("wasmHeapTop", static_cast<long long>(reinterpret_cast<uintptr_t>(sbrk(0))));
+        s.set("mallocInUse", static_cast<long long>(mallinfo().uordblks));
         s.set("pointerDowns", g->pointerDowns);
         s.set("lastTarget", g->lastTarget);
         s.set("backKeys", g->backKeys);

@@ -57,10 +57,15 @@ unsigned compile(GLenum type, const char* source, std::string& error) {
 
 }  // namespace
 
-// Tells the page which atlas files this context can take (the extension is enabled by asking).
+// Tells the page which atlas files this context can take (the extension is enabled by asking),
+// and whether its "GPU" is software, which decodes compressed textures into full-size copies on the
+// CPU: there ASTC costs more memory and time than the PNGs.
 EM_JS(void, qb_offer_texture_formats, (), {
     const astc = GLctx.getExtension('WEBGL_compressed_texture_astc');
-    if (Module.quoby && Module.quoby.textureFormats) Module.quoby.textureFormats({ astc: !!astc });
+    const info = GLctx.getExtension('WEBGL_debug_renderer_info');
+    const name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER) || '');
+    const software = /swiftshader|llvmpipe|softpipe|software/i.test(name);
+    if (Module.quoby && Module.quoby.textureFormats) Module.quoby.textureFormats({ astc: !!astc, software: software, renderer: name });
 });
 
 WebGLRenderer::WebGLRenderer(const std::string& canvasSelector) {
@@ -158,7 +163,7 @@ void WebGLRenderer::upload() {
     textures_.assign(atlases_ ? atlases_->size() : 0, 0);
     sizes_.assign(textures_.size(), {0, 0});
     bytes_.assign(textures_.size(), 0);
-    asked_.assign(textures_.size(), false);
+    asked_.assign(textures_.size(), kNotAsked);
     for (size_t i = 0; i < textures_.size(); ++i) {
         const eng::Image& img = (*atlases_)[i];
         if (img.width > 0 && img.height > 0 && img.pixels.size() >= static_cast<size_t>(img.width) * img.height * 4)
@@ -184,12 +189,13 @@ void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
 }
 
 // The browser decoded an atlas (off the main thread, faster than we can) and the page cut it into
-// bands of rows: up to `maxBands` of them go to the GPU now, so that an atlas wanted ahead of its
-// screen arrives over a few frames, none of them long. Where the GPU takes ASTC the page holds the
-// atlas's blocks instead, and they go up in bands of block rows the same way. 1 when the whole
-// atlas is there as RGBA, 2 as ASTC, 0 when bands are left, -1 when the picture does not fit, -2
-// when the ASTC file does not.
-EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int height, int maxBands), {
+// bands of rows: the bands ready go to the GPU now, one at least if `first`, more while the clock is
+// before `deadline` (performance.now()), so that an atlas arrives over a few frames, none of them
+// long, whatever the speed of the device. Where the GPU takes ASTC the page holds the atlas's
+// blocks instead, and they go up in bands of block rows the same way. 1 when the whole atlas is
+// there as RGBA, 2 as ASTC, 0 when bands are left, -1 when the picture does not fit, -2 when the
+// ASTC file does not.
+EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int height, int first, double deadline), {
     const e = Module.quoby.atlasBands(index);
     if (!e) return -1;
     const gl = GLctx;
@@ -211,14 +217,14 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
             e.row = whole ? down : 0;
         }
         const bandRows = e.bandRows;
-        for (let n = 0; n < maxBands && e.row < down; ++n) {
+        for (let n = 0; e.row < down && (n === 0 && first || performance.now() < deadline); ++n) {
             const rows = Math.min(bandRows, down - e.row);
             const from = 16 + 16 * across * e.row;
             gl.compressedTexSubImage2D(gl.TEXTURE_2D, 0, 0, 4 * e.row, width, Math.min(4 * rows, height - 4 * e.row), format,
                                        f.subarray(from, from + 16 * across * rows));
             e.row += rows;
         }
-        if (gl.getError() !== gl.NO_ERROR) return -2;
+        // (no gl.getError() here: it would make the page wait for the GPU to finish every upload)
         if (e.row < down) return 0;
         Module.quoby.atlasUploaded(index);
         return 2;
@@ -228,15 +234,15 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
         e.allocated = true;
     }
-    for (let n = 0; n < maxBands && e.bands.length; ++n) {
+    for (let n = 0; e.bands.length && (n === 0 && first || performance.now() < deadline); ++n) {
         const b = e.bands.shift();
         const fits = b.picture.width === width && b.y + b.picture.height <= height;
         if (fits) gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, b.y, gl.RGBA, gl.UNSIGNED_BYTE, b.picture);
         if (b.picture.close) b.picture.close();
         if (!fits) return -1;
+        Module.quoby.atlasBandTaken(index);
     }
-    if (gl.getError() !== gl.NO_ERROR) return -1;
-    if (e.bands.length) return 0;
+    if (e.bands.length || e.nextY < height) return 0;
     Module.quoby.atlasUploaded(index);
     return 1;
 });
@@ -246,6 +252,8 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
 EM_JS(int, qb_atlas_state, (int index), { return Module.quoby.atlasState(index); });
 EM_JS(void, qb_want_atlas, (int index, int urgent), { Module.quoby.wantAtlas(index, urgent); });
 EM_JS(void, qb_drop_atlas, (int index), { Module.quoby.dropAtlas(index); });
+EM_JS(void, qb_prefetch_atlas, (int index), { Module.quoby.prefetchAtlas(index); });
+EM_JS(int, qb_atlas_bytes_per_pixel, (), { return Module.quoby.atlasBytesPerPixel(); });
 
 bool WebGLRenderer::bringIn(size_t index, bool mayDecodeHere) {
     if (sizes_[index].first > 0) return true;
@@ -253,19 +261,14 @@ bool WebGLRenderer::bringIn(size_t index, bool mayDecodeHere) {
     const int state = qb_atlas_state(static_cast<int>(index));
     if (state == 0) {
         // A frame draws from it: ahead of everything only expected.
-        asked_[index] = true;
+        asked_[index] = kWanted;
         qb_want_atlas(static_cast<int>(index), 1);
         return false;
     }
     if (state == 1) {
         // Even a frame's own atlas goes up a few bands a frame: the canvas keeps the last whole
         // frame meanwhile, which is better than one long frame.
-        int done = 0;
-        while (done == 0 && bandBudget_ > 0) {
-            --bandBudget_;
-            done = uploadBands(index, 1);
-        }
-        return done > 0;
+        return uploadBands(index) > 0;
     }
     if (state != 2 || !mayDecodeHere || atlasDir_.empty()) return false;
     eng::Image img;
@@ -278,13 +281,15 @@ bool WebGLRenderer::bringIn(size_t index, bool mayDecodeHere) {
     return true;
 }
 
-int WebGLRenderer::uploadBands(size_t index, int maxBands) {
+int WebGLRenderer::uploadBands(size_t index) {
     const eng::Image& known = (*atlases_)[index];
     if (!textures_[index]) {
         glGenTextures(1, &textures_[index]);
         setTextureParameters(textures_[index]);
     }
-    const int done = qb_upload_atlas_bands(textures_[index], static_cast<int>(index), known.width, known.height, maxBands);
+    const int done = qb_upload_atlas_bands(textures_[index], static_cast<int>(index), known.width, known.height,
+                                           bandsThisFrame_ == 0, uploadDeadline_);
+    ++bandsThisFrame_;
     if (done == -1) atlasError_ = eng::atlasFileName(static_cast<int>(index)) + ": the browser's picture of it does not fit";
     if (done == -2)
         atlasError_ = "atlas_" + std::to_string(index) + ".astcz: its ASTC blocks do not make a " + std::to_string(known.width) +
@@ -300,35 +305,59 @@ int WebGLRenderer::uploadBands(size_t index, int maxBands) {
 void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
     if (!ok() || emscripten_is_webgl_context_lost(context_)) return;
     emscripten_webgl_make_context_current(context_);
-    // One band of rows a frame ahead of need: a screen's art arrives over some frames, none of
-    // them long.
-    bool uploaded = false;
-    // Before the first whole frame there is nothing on screen to keep moving: all that is there goes up.
-    bandBudget_ = drewWhole_ ? kBandsPerFrame : 1 << 20;
+    // What no screen on display or expected uses goes first, so that what comes takes its place.
     for (size_t i = 0; i < textures_.size(); ++i) {
-        const bool want = i < wanted.size() && wanted[i];
-        if (!want) {
-            if (textures_[i]) {
-                glDeleteTextures(1, &textures_[i]);
-                textures_[i] = 0;
-                sizes_[i] = {0, 0};
-                bytes_[i] = 0;
-            }
-            if (asked_[i]) {
-                asked_[i] = false;
-                qb_drop_atlas(static_cast<int>(i));
-            }
-        } else if (sizes_[i].first <= 0) {
-            if (!asked_[i]) {
-                asked_[i] = true;
-                qb_want_atlas(static_cast<int>(i), 0);
-            } else if (!uploaded && qb_atlas_state(static_cast<int>(i)) == 1) {
-                uploaded = true;
-                --bandBudget_;
-                uploadBands(i, 1);
-            }
+        if (i < wanted.size() && wanted[i]) continue;
+        if (textures_[i]) {
+            glDeleteTextures(1, &textures_[i]);
+            textures_[i] = 0;
+            sizes_[i] = {0, 0};
+            bytes_[i] = 0;
+        }
+        if (asked_[i] != kNotAsked) {
+            asked_[i] = kNotAsked;
+            qb_drop_atlas(static_cast<int>(i));
         }
     }
+    // The art of the screens expected next goes up ahead while the GPU holds less than the budget
+    // (with the screen on display's); beyond it, an expected atlas is only fetched, and decoded and
+    // sent up when a frame draws from it. A few milliseconds of bands a frame: a screen's art
+    // arrives over some frames, none of them long (and a software GPU frees the staging copies of
+    // one frame's bands before the next).
+    long long held = residentBytes();
+    const long long perPixel = qb_atlas_bytes_per_pixel();
+    bandsThisFrame_ = 0;
+    // Before the first whole frame there is nothing on screen to keep moving: all that is there goes up.
+    uploadDeadline_ = !drewWhole_ ? 1e300 : emscripten_get_now() + (missing_ > 0 ? kUploadMsWhileWaiting : kUploadMsPerFrame);
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        if (!(i < wanted.size() && wanted[i]) || sizes_[i].first > 0) continue;
+        const eng::Image& known = (*atlases_)[i];
+        const long long bytes = perPixel * known.width * known.height;
+        const bool onDisplay = i < drawn_.size() && drawn_[i];
+        if (!onDisplay && asked_[i] != kWanted && held + bytes > kAheadBudgetBytes) {
+            if (asked_[i] == kNotAsked) {
+                asked_[i] = kPrefetched;
+                qb_prefetch_atlas(static_cast<int>(i));
+            }
+            continue;
+        }
+        held += bytes;
+        if (asked_[i] != kWanted) {
+            asked_[i] = kWanted;
+            qb_want_atlas(static_cast<int>(i), 0);
+        } else if ((bandsThisFrame_ == 0 || emscripten_get_now() < uploadDeadline_) && (onDisplay || missing_ == 0) &&
+                   qb_atlas_state(static_cast<int>(i)) == 1) {
+            // (the bands go to what the screen on display lacks, if it lacks anything)
+            uploadBands(i);
+        }
+    }
+}
+
+std::vector<int> WebGLRenderer::drawnAtlases() const {
+    std::vector<int> out;
+    for (size_t i = 0; i < drawn_.size(); ++i)
+        if (drawn_[i]) out.push_back(static_cast<int>(i));
+    return out;
 }
 
 std::vector<int> WebGLRenderer::residentAtlases() const {
@@ -388,6 +417,7 @@ void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uin
         checked[a] = true;
         if (sizes_[a].first <= 0 && !bringIn(a, true)) ++missing_;
     }
+    drawn_ = std::move(checked);
     if (missing_ > 0) return;
     drewWhole_ = true;
 

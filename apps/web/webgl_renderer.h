@@ -32,6 +32,7 @@ public:
     // Atlases that the last frame should have drawn from but did not have yet.
     int missingLastFrame() const { return missing_; }
     std::vector<int> residentAtlases() const;
+    std::vector<int> drawnAtlases() const;   // by the last frame
     long long residentBytes() const;
     const std::string& lastAtlasError() const { return atlasError_; }
 
@@ -49,8 +50,9 @@ private:
     void uploadTexture(size_t index, const eng::Image& image);
     // Makes atlas `index` a texture if the page has it ready; true when it is one.
     bool bringIn(size_t index, bool mayDecodeHere);
-    // Sends up to `maxBands` bands of the page's picture of it: 1 all there, 0 more to come, -1 a fault.
-    int uploadBands(size_t index, int maxBands);
+    // Sends bands of the page's picture of it, within the frame's upload time: 1 or 2 all there, 0
+    // more to come, below 0 a fault.
+    int uploadBands(size_t index);
     void setTextureParameters(unsigned texture);
     void flush(int atlas);
     // The commands in the stage's viewport, or stretched over one margin band, colour times `shade`.
@@ -65,11 +67,20 @@ private:
     std::vector<long long> bytes_;                       // what each atlas takes on the GPU
     const std::vector<eng::Image>* atlases_ = nullptr;   // the library's; it outlives the renderer
     std::string atlasDir_;                               // where atlases without pixels come from
-    std::vector<bool> asked_;                            // the page was asked for it
+    enum Asked : uint8_t { kNotAsked, kPrefetched, kWanted };
+    std::vector<uint8_t> asked_;                         // what the page was asked for
     std::string atlasError_;
     int missing_ = 0;
-    static constexpr int kBandsPerFrame = 3;   // atlas bands sent to the GPU in one frame at most
-    int bandBudget_ = kBandsPerFrame;
+    std::vector<bool> drawn_;
+    // Time a frame spends sending atlas bands to the GPU (at least one band goes when one waits),
+    // and more while the screen on display lacks some of its art (its frames show nothing new).
+    static constexpr double kUploadMsPerFrame = 4, kUploadMsWhileWaiting = 10;
+    // Texture bytes the GPU may hold for the screen on display and those expected next together;
+    // the screen on display's own art is never held back. Level 1 and its pause screen take 33 MiB
+    // as RGBA (ASTC: a quarter).
+    static constexpr long long kAheadBudgetBytes = 36LL << 20;
+    int bandsThisFrame_ = 0;
+    double uploadDeadline_ = 0;
     bool drewWhole_ = false;                   // a frame had all its art
     std::vector<float> vertices_;
     int pixelWidth_ = 800, pixelHeight_ = 480;

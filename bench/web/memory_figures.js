@@ -1,9 +1,11 @@
 // Memory and loading figures of one or more served web builds, side by side in one run (headless
 // Debian chromium, a Pixel 7 held sideways): bytes fetched before the first title frame, Chromium's
-// memory over a blank page (renderer and GPU processes, proportional set size) on the title and
-// in level 1, the longest gap between animation frames after each screen change (also with the CPU
-// slowed 4x), and the game's own view (atlases on the GPU, decoded sound).
+// memory over a blank page (renderer and GPU processes of this browser only, proportional set
+// size) on the title, through a play of level 1 to its end and with each later level's art on
+// display, the longest gap between animation frames after each screen change (also with the CPU
+// slowed 4x), and the game's own view (atlases on the GPU, wasm heap, decoded sound).
 // Usage: NODE_PATH=apps/web/tests/node_modules node bench/web/memory_figures.js NAME=URL [NAME=URL ...]
+// QUOBY_LEVEL_SECONDS=N plays level 1 for N seconds instead of to its end (its clock: 3 minutes).
 'use strict';
 
 const fs = require('fs');
@@ -12,25 +14,35 @@ const { chromium, devices } = require('playwright-core');
 
 const sites = process.argv.slice(2).map((a) => { const i = a.indexOf('='); return { name: a.slice(0, i), url: a.slice(i + 1) }; });
 if (!sites.length) { console.error('usage: memory_figures.js NAME=URL ...'); process.exit(2); }
+const levelSeconds = +(process.env.QUOBY_LEVEL_SECONDS || 200);
 
 const chromiumPath = process.env.QUOBY_CHROMIUM || execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
 const ARGS = ['--disable-background-networking', '--disable-component-update', '--disable-default-apps', '--disable-sync',
               '--no-first-run', '--disable-dev-shm-usage', '--mute-audio', '--enable-unsafe-swiftshader',
-              '--use-angle=swiftshader', '--disable-features=Translate,MediaRouter'];
+              '--use-angle=swiftshader', '--disable-features=Translate,MediaRouter,SpareRendererForSitePerProcess',
+              // one renderer for the blank page and the game, so that one is measured against the other
+              '--renderer-process-limit=1'];
 
-// Chromium's processes now, with their --type.
-function chromiumProcesses() {
-  const out = [];
+// This browser's processes (other browsers may run on the machine meanwhile): the one started
+// with `mark` on its command line and everything below it, each with its --type.
+function browserProcesses(mark) {
+  const all = new Map();
   for (const d of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(d)) continue;
     try {
       const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
-      if (!/chrom/.test(cmd.split('\0')[0])) continue;
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const ppid = +stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
       const m = /--type=([a-z-]+)/.exec(cmd);
-      out.push({ pid: +d, type: m ? m[1] : 'browser' });
+      all.set(+d, { pid: +d, ppid, type: m ? m[1] : 'browser', marked: cmd.includes(mark) });
     } catch (e) { /* gone */ }
   }
-  return out;
+  const ours = new Set([...all.values()].filter((p) => p.marked && p.type === 'browser').map((p) => p.pid));
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of all.values()) if (!ours.has(p.pid) && ours.has(p.ppid)) { ours.add(p.pid); grew = true; }
+  }
+  return [...ours].map((pid) => all.get(pid));
 }
 
 function pssMB(pid) {
@@ -40,84 +52,153 @@ function pssMB(pid) {
   } catch (e) { return 0; }
 }
 
-// Renderers and the GPU process together, of the browser started after `before` was taken.
-function pageMemory(before) {
-  const procs = chromiumProcesses().filter((p) => !before.has(p.pid) && (p.type === 'renderer' || p.type === 'gpu-process'));
-  return procs.reduce((n, p) => n + pssMB(p.pid), 0);
+// Renderers and the GPU process, apart and together.
+function pageMemory(mark) {
+  const out = { renderer: 0, gpu: 0, total: 0 };
+  for (const p of browserProcesses(mark)) {
+    if (p.type !== 'renderer' && p.type !== 'gpu-process') continue;
+    const mb = pssMB(p.pid);
+    out[p.type === 'renderer' ? 'renderer' : 'gpu'] += mb;
+    out.total += mb;
+  }
+  return out;
 }
+const over = (m, blank) => ({ total: Math.round(m.total - blank.total), renderer: Math.round(m.renderer - blank.renderer),
+                              gpu: Math.round(m.gpu - blank.gpu) });
+const higher = (a, b) => (b.total > a.total ? b : a);
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let launches = 0;
 
 async function status(page) { return page.evaluate(() => window.__quoby.read()); }
 
-async function measure(site, cpu) {
-  const others = new Set(chromiumProcesses().map((p) => p.pid));
-  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ARGS,
-                                          chromiumSandbox: process.getuid && process.getuid() !== 0 });
-  const context = await browser.newContext({ ...devices['Pixel 7 landscape'], serviceWorkers: 'block' });
-  const page = await context.newPage();
-  await page.goto('about:blank');
-  await sleep(1500);
-  const blank = pageMemory(others);
-  if (cpu > 1) {
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
-  }
-  // Animation-frame gaps, from the page's own clock.
-  await page.addInitScript(() => {
-    window.__gaps = [];
-    let last = 0;
-    const loop = (t) => { if (last) window.__gaps.push([t, t - last]); last = t; requestAnimationFrame(loop); };
-    requestAnimationFrame(loop);
-  });
-  await page.goto(site.url);
-  await page.waitForFunction(() => window.__quoby && window.__quoby.firstFrameMs !== null, null, { timeout: 120000 });
-  const first = await page.evaluate(() => {
-    const ff = window.__quoby.firstFrameMs;
-    const nav = performance.getEntriesByType('navigation')[0];
-    let bytes = nav ? nav.transferSize : 0;
-    for (const e of performance.getEntriesByType('resource')) if (e.responseEnd <= ff) bytes += e.transferSize;
-    return { firstFrameMs: ff, bytesBeforeFirstFrame: bytes };
-  });
-  await sleep(3000);
-  const title = pageMemory(others);
-  const gapAfter = async (since) => page.evaluate((s) => Math.max(0, ...window.__gaps.filter(([t]) => t > s).map(([, d]) => d)), since);
-  const changes = [];
-  let peak = title;
-  for (const name of ['BtnPlay', 'btnStart']) {
-    const at = await page.evaluate((n) => window.__quoby.find(n), name);
-    if (!at) throw new Error(`no ${name} on ${(await status(page)).screen}`);
-    const t0 = await page.evaluate(() => performance.now());
-    await page.touchscreen.tap(at.x, at.y);
-    for (let i = 0; i < 6; ++i) { await sleep(500); peak = Math.max(peak, pageMemory(others)); }
-    changes.push({ to: (await status(page)).screen, longestFrameGapMs: Math.round(await gapAfter(t0)) });
-  }
-  // Level 1 for a while, a few taps on its things.
-  for (let i = 0; i < 16; ++i) {
-    if (i % 4 === 0) {
-      const at = await page.evaluate((n) => window.__quoby.find(n), ['cookie', 'lolly', 'spoon', 'quoby'][i / 4]);
-      if (at) await page.touchscreen.tap(at.x, at.y);
-    }
-    await sleep(500);
-    peak = Math.max(peak, pageMemory(others));
-  }
-  const s = await status(page);
-  const out = {
-    build: site.name + (cpu > 1 ? ` (CPU ${cpu}x slower)` : ''),
-    bytesBeforeFirstFrame: first.bytesBeforeFirstFrame, firstFrameMs: Math.round(first.firstFrameMs),
-    blankMB: Math.round(blank), titleOverBlankMB: Math.round(title - blank), level1PeakOverBlankMB: Math.round(peak - blank),
-    changes, screen: s.screen, frameMsMax: s.frameMsMax !== undefined ? +s.frameMsMax.toFixed(1) : null,
+function gameView(s) {
+  return {
+    screen: s.screen, frameMsMax: s.frameMsMax !== undefined ? +s.frameMsMax.toFixed(1) : null,
     atlasesOnGpu: s.atlases ? s.atlases.length : null, atlasMB: s.atlasBytes !== undefined ? +(s.atlasBytes / 1048576).toFixed(1) : null,
+    wasmHeapUsedMB: s.wasmHeapTop ? +(s.wasmHeapTop / 1048576).toFixed(1) : null,
     soundDecodedMB: s.audio && s.audio.decodedBytes !== undefined ? +(s.audio.decodedBytes / 1048576).toFixed(1) : null,
     jsHeapMB: s.jsHeapBytes ? +(s.jsHeapBytes / 1048576).toFixed(1) : null,
   };
-  await browser.close();
-  return out;
+}
+
+async function withBrowser(cpu, fn) {
+  const mark = `--quoby-bench=${process.pid}-${++launches}`;
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ARGS.concat([mark]),
+                                          chromiumSandbox: process.getuid && process.getuid() !== 0 });
+  try {
+    const context = await browser.newContext({ ...devices['Pixel 7 landscape'], serviceWorkers: 'block' });
+    const page = await context.newPage();
+    await page.goto('about:blank');
+    let blank = null;
+    for (let i = 0; i < 4; ++i) {
+      await sleep(750);
+      const m = pageMemory(mark);
+      if (!blank || m.total < blank.total) blank = m;
+    }
+    if (cpu > 1) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });
+    }
+    // Animation-frame gaps, from the page's own clock.
+    await page.addInitScript(() => {
+      window.__gaps = [];
+      let last = 0;
+      const loop = (t) => { if (last) window.__gaps.push([t, t - last]); last = t; requestAnimationFrame(loop); };
+      requestAnimationFrame(loop);
+    });
+    return await fn(page, blank, () => pageMemory(mark));
+  } finally {
+    await browser.close();
+  }
+}
+
+async function started(page) {
+  await page.waitForFunction(() => window.__quoby && (window.__quoby.firstFrameMs !== null || window.__quoby.phase === 'error'),
+                             null, { timeout: 120000 });
+  const error = await page.evaluate(() => window.__quoby.error);
+  if (error) throw new Error(error);
+}
+
+// The title, the tutorial, level 1 played (taps on its things) until it ends or the time is up,
+// and the screen after it.
+async function measure(site, cpu) {
+  return withBrowser(cpu, async (page, blank, memory) => {
+    await page.goto(site.url);
+    await started(page);
+    const first = await page.evaluate(() => {
+      const ff = window.__quoby.firstFrameMs;
+      const nav = performance.getEntriesByType('navigation')[0];
+      let bytes = nav ? nav.transferSize : 0;
+      for (const e of performance.getEntriesByType('resource')) if (e.responseEnd <= ff) bytes += e.transferSize;
+      return { firstFrameMs: ff, bytesBeforeFirstFrame: bytes };
+    });
+    await sleep(3000);
+    const title = memory();
+    const gapAfter = async (since) => page.evaluate((s) => Math.max(0, ...window.__gaps.filter(([t]) => t > s).map(([, d]) => d)), since);
+    const changes = [];
+    let peak = title;
+    for (const name of ['BtnPlay', 'btnStart']) {
+      const at = await page.evaluate((n) => window.__quoby.find(n), name);
+      if (!at) throw new Error(`no ${name} on ${(await status(page)).screen}`);
+      const t0 = await page.evaluate(() => performance.now());
+      await page.touchscreen.tap(at.x, at.y);
+      for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
+      changes.push({ to: (await status(page)).screen, longestFrameGapMs: Math.round(await gapAfter(t0)) });
+    }
+    // Level 1 until its clock runs out (or the time given), a tap on one of its things now and then.
+    const things = ['cookie', 'glolly', 'lolly', 'boy', 'girl', 'spoon', 'quoby', 'laptop', 'doll', 'teddy'];
+    const began = Date.now();
+    let t0 = await page.evaluate(() => performance.now());
+    let s = await status(page);
+    let inLevel = gameView(s);
+    for (let i = 0; s.screen === 'level' && Date.now() - began < levelSeconds * 1000; ++i) {
+      if (i % 4 === 0) {
+        const at = await page.evaluate((n) => window.__quoby.find(n), things[(i / 4) % things.length]);
+        if (at) await page.touchscreen.tap(at.x, at.y);
+      }
+      await sleep(500);
+      peak = higher(peak, memory());
+      s = await status(page);
+      if (s.screen !== 'level') break;
+      inLevel = gameView(s);
+      t0 = await page.evaluate(() => performance.now());
+    }
+    if (s.screen !== 'level') {
+      for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
+      changes.push({ to: (await status(page)).screen, longestFrameGapMs: Math.round(await gapAfter(t0)) });
+    }
+    return {
+      build: site.name + (cpu > 1 ? ` (CPU ${cpu}x slower)` : ''),
+      form: await page.evaluate(() => window.__quoby.atlasForm),
+      bytesBeforeFirstFrame: first.bytesBeforeFirstFrame, firstFrameMs: Math.round(first.firstFrameMs),
+      blankMB: Math.round(blank.total), titleOverBlankMB: over(title, blank), level1PeakOverBlankMB: over(peak, blank),
+      level1Seconds: Math.round((Date.now() - began) / 1000), changes, inLevel,
+    };
+  });
+}
+
+// A later level's art on display on its own (?doc=StepN: every picture of the level at once, which
+// is more than any moment of a play shows).
+async function levelArt(site, n) {
+  return withBrowser(1, async (page, blank, memory) => {
+    await page.goto(site.url + (site.url.includes('?') ? '&' : '?') + 'doc=Step' + n);
+    await started(page);
+    let peak = memory();
+    for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
+    const s = await status(page);
+    return { build: site.name, level: n, artOverBlankMB: over(peak, blank), atlasesOnGpu: s.atlases.length,
+             atlasMB: +(s.atlasBytes / 1048576).toFixed(1) };
+  });
 }
 
 (async () => {
   for (const cpu of [1, 4])
     for (const site of sites) {
       try { console.log(JSON.stringify(await measure(site, cpu))); } catch (e) { console.log(JSON.stringify({ build: site.name, cpu, error: e.message })); }
+    }
+  for (const n of [2, 3, 4])
+    for (const site of sites) {
+      try { console.log(JSON.stringify(await levelArt(site, n))); } catch (e) { console.log(JSON.stringify({ build: site.name, level: n, error: e.message })); }
     }
 })();

@@ -26,6 +26,9 @@
     bootMs: null,
     firstFrameMs: null,
     log: [],
+    // The game's own time in each of the last animation frames: [performance.now(), ms, of which
+    // ms in ticks, in drawing (atlas uploads too), in sound decoding].
+    frameTimes: [],
     read() {
       if (!mod) return { running: false, error: hook.error };
       const s = JSON.parse(mod.UTF8ToString(mod._quoby_status()));
@@ -232,14 +235,19 @@
     // Atlases come when a screen wants them (see atlases below).
     atlasBands(index) { return atlases.bandsOf(index); },
     atlasUploaded(index) { atlases.uploaded(index); },
+    atlasBandTaken(index) { atlases.bandTaken(index); },
     atlasState(index) { return atlases.state(index); },
     wantAtlas(index, urgent) { atlases.want(index, urgent); },
+    prefetchAtlas(index) { atlases.prefetch(index); },
+    atlasBytesPerPixel() { return atlases.format === 'astcz' ? 1 : 4; },
     dropAtlas(index) { atlases.drop(index); },
     screenChanged() { if (audio) audio.screenChanged(); },
-    // What the game's WebGL context takes: ASTC atlases where it can and the build has them, else
-    // the PNGs. Only the chosen files are ever fetched (and kept for offline play).
+    // What the game's WebGL context takes: ASTC atlases where a GPU decodes them and the build has
+    // them, else the PNGs (a software renderer would decode ASTC into full-size copies). Only the
+    // chosen files are ever fetched (and kept for offline play).
     textureFormats(offered) {
-      atlases.format = offered.astc && atlases.astcBuilt && typeof DecompressionStream === 'function' ? 'astcz' : 'png';
+      atlases.format = offered.astc && !offered.software && atlases.astcBuilt && typeof DecompressionStream === 'function' ? 'astcz' : 'png';
+      note('WebGL renderer: ' + offered.renderer + '; atlases as ' + atlases.format);
     },
     firstFrame() {
       hook.firstFrameMs = performance.now();
@@ -270,7 +278,8 @@
   const atlases = {
     format: 'png',        // or 'astcz' (see bridge.textureFormats)
     astcBuilt: false,     // the build has ASTC atlases
-    entries: new Map(),   // index -> { state: 0 fetching, 1 bands ready, 2 file in the file system, 4 on the GPU; urgent, bands or astc }
+    entries: new Map(),   // index -> { state: 0 fetching, 1 bands ready, 2 file in the file system, 4 on the GPU; urgent, bands or astc;
+                          //            held: fetched only, its file kept undecoded (bytes) until it is wanted }
     queue: [],
     active: 0,
     bytes: 0,
@@ -281,18 +290,38 @@
     want(index, urgent) {
       let e = this.entries.get(index);
       if (!e) {
-        e = { state: 0, urgent: !!urgent, bands: [], allocated: false };
+        e = { state: 0, urgent: !!urgent, bands: [], allocated: false, held: false, bytes: null };
         this.entries.set(index, e);
         this.queue.push(index);
-      } else if (urgent) e.urgent = true;
+      } else {
+        if (urgent) e.urgent = true;
+        if (e.held) {
+          e.held = false;
+          if (e.bytes) {
+            const bytes = e.bytes;
+            e.bytes = null;
+            this.decode(index, e, bytes).catch((err) => fail('a game file did not load (atlas ' + index + ': ' + err.message + ')'));
+          }
+        }
+      }
+      this.pump();
+    },
+    // Fetched ahead but left as its (small) file: decoded only when it is wanted.
+    prefetch(index) {
+      if (this.entries.has(index)) return;
+      this.entries.set(index, { state: 0, urgent: false, bands: [], allocated: false, held: true, bytes: null });
+      this.queue.push(index);
       this.pump();
     },
     drop(index) {
       const e = this.entries.get(index);
       if (!e) return;
       for (const b of e.bands || []) if (b.picture.close) b.picture.close();
+      if (e.picture && e.picture.close) e.picture.close();
+      e.picture = null;
       e.bands = [];
       e.astc = null;
+      e.bytes = null;
       this.entries.delete(index);
       this.queue = this.queue.filter((i) => i !== index);
       if (e.state === 2 && mod) { try { mod.FS.unlink(atlasFile(index)); } catch (err) { /* gone */ } }
@@ -334,6 +363,15 @@
         }
       }
       if (this.entries.get(index) !== e) return;   // no longer wanted
+      if (e.held) {
+        e.bytes = bytes;
+        return;
+      }
+      await this.decode(index, e, bytes);
+    },
+    async decode(index, e, bytes) {
+      const astc = this.format === 'astcz';
+      const path = 'assets/art/atlas_' + index + (astc ? '.astcz' : '.png');
       if (astc) {
         // Gzipped by the baker; a server that says so in its headers has had the browser inflate it.
         let blocks = bytes;
@@ -364,35 +402,51 @@
         return;
       }
       if (picture) {
-        // Cut into bands of rows, so that the GPU takes it a band a frame; before the first frame
-        // there is nothing on screen to keep moving, so it goes whole.
-        const bands = [];
-        try {
-          if (!firstFrameShown) throw new Error('whole');
-          for (let y = 0; y < picture.height; y += ATLAS_BAND) {
-            bands.push({ y, picture: await createImageBitmap(picture, 0, y, picture.width, Math.min(ATLAS_BAND, picture.height - y),
-                                                             { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' }) });
-          }
-          picture.close();
-        } catch (err) {
-          for (const b of bands) b.picture.close();
-          bands.length = 0;
-          bands.push({ y: 0, picture });
-        }
-        if (this.entries.get(index) !== e) {
-          for (const b of bands) b.picture.close();
-          return;
-        }
-        e.bands = bands;
+        // Cut into bands of rows as the GPU takes them: a few bands wait at a time, never a second
+        // copy of the whole picture. Before the first frame there is nothing on screen to keep
+        // moving, so it goes whole.
+        e.picture = picture;
+        e.nextY = 0;
+        e.bands = [];
+        e.whole = !firstFrameShown;
         e.state = 1;
+        await this.cutBand(index, e);
       } else {
         mod.FS.writeFile(atlasFile(index), bytes);
         e.state = 2;
       }
     },
   };
+  // The next band of an atlas's picture, once the one before has gone to the GPU; the picture is
+  // let go with its last band.
+  atlases.cutBand = async function (index, e) {
+    const picture = e.picture;
+    if (!picture || e.cutting || e.bands.length >= BANDS_AHEAD) return;
+    const y = e.nextY, rows = Math.min(ATLAS_BAND, picture.height - y);
+    e.cutting = true;
+    let band = null;
+    try {
+      band = y === 0 && (rows === picture.height || e.whole) ? null
+        : await createImageBitmap(picture, 0, y, picture.width, rows, { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
+    } catch (err) {
+      if (y !== 0) { e.cutting = false; fail('an atlas did not decode (atlas ' + index + ': ' + err.message + ')'); return; }
+    }
+    e.cutting = false;
+    if (this.entries.get(index) !== e) { if (band) band.close(); return; }
+    // Small pictures (and a browser that cannot cut) go up whole.
+    if (!band) { e.bands.push({ y: 0, picture }); e.picture = null; e.nextY = picture.height; return; }
+    e.bands.push({ y, picture: band });
+    e.nextY = y + rows;
+    if (e.nextY >= picture.height) { picture.close(); e.picture = null; return; }
+    await this.cutBand(index, e);
+  };
+  atlases.bandTaken = function (index) {
+    const e = this.entries.get(index);
+    if (e) this.cutBand(index, e);
+  };
   const atlasFile = (index) => '/assets/art/atlas_' + index + '.png';
-  const ATLAS_BAND = 256;   // rows of an atlas sent to the GPU in one frame
+  const ATLAS_BAND = 64;      // rows of an atlas in one band sent to the GPU (a frame takes a few)
+  const BANDS_AHEAD = 4;      // bands cut and waiting for the GPU at most
   // The loading bar: bytes arrived of those the title needs (known once files.json is in).
   let got = 0, totalBytes = null;
   function progress(n) {
@@ -413,8 +467,11 @@
   function frame(now) {
     if (!running || document.visibilityState === 'hidden') return;
     let rc;
+    const began = performance.now();
     try {
       rc = mod._quoby_frame(now);
+      hook.frameTimes.push([began, performance.now() - began, mod._quoby_frame_part(0), mod._quoby_frame_part(1), mod._quoby_frame_part(2)]);
+      if (hook.frameTimes.length > 600) hook.frameTimes.splice(0, 300);
     } catch (e) {
       fail('the game stopped (' + e.message + ')');
       return;

@@ -98,6 +98,16 @@ const withoutAstc = () => {
   }
 };
 
+// WebGL that names a phone's GPU instead of a software renderer (which the page spares ASTC), so
+// that the ASTC path runs here.
+const asOnAPhoneGpu = () => {
+  for (const C of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!C) continue;
+    const get = C.prototype.getParameter;
+    C.prototype.getParameter = function (p) { return p === 0x9246 /* UNMASKED_RENDERER_WEBGL */ ? 'Mali-G710 MC10' : get.call(this, p); };
+  }
+};
+
 // The atlas files a page fetches, by form ('png' or 'astcz').
 function atlasFetches(page) {
   const seen = { png: [], astcz: [] };
@@ -472,7 +482,7 @@ async function main() {
       { name: 'an atlas is no PNG', file: /assets\/art\/atlas_0\.png$/, reply: { status: 200, body: 'not a picture' }, says: /atlas_0\.png/,
         init: withoutAstc },
       { name: 'an ASTC atlas is no ASTC', file: /assets\/art\/atlas_0\.astcz$/, reply: { status: 200, body: 'not blocks' }, says: /atlas_0\.astcz/,
-        needsAstc: true },
+        needsAstc: true, init: asOnAPhoneGpu },
       { name: 'the wasm is missing', file: /quoby\.wasm$/, reply: { status: 404, body: 'gone' }, says: /quoby\.wasm|HTTP 404/ },
     ]) {
       await test(`${fault.name}: a clear message, no crash`, () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
@@ -491,13 +501,14 @@ async function main() {
       }));
     }
 
-    // Where WebGL takes ASTC the page fetches the ASTC atlases and never a PNG one; where it does
-    // not, the PNGs and never an ASTC one. Both forms draw the title alike (same premultiplied
-    // colours, no blocks at the outlines).
+    // Where a GPU's WebGL takes ASTC the page fetches the ASTC atlases and never a PNG one; where
+    // it does not, or the renderer is software, the PNGs and never an ASTC one. Both forms draw the
+    // title alike (same premultiplied colours, no blocks at the outlines).
     await test('atlases: ASTC where WebGL takes it, else PNG, never both; the two draw alike', async () => {
       const shots = {};
       for (const form of ['astcz', 'png']) {
         const r = await withPage(browser, { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 2, serviceWorkers: 'block' }, async (page) => {
+          await page.addInitScript(asOnAPhoneGpu);
           if (form === 'png') await page.addInitScript(withoutAstc);
           const fetched = atlasFetches(page);
           await page.goto(base);
@@ -536,6 +547,16 @@ async function main() {
         return { mean: sum / n, far: far / n };
       }, [shots.astcz.toString('base64'), shots.png.toString('base64')]));
       check(diff.mean < 3 && diff.far < 0.002, `ASTC and PNG titles differ: mean ${diff.mean.toFixed(2)}, ${(100 * diff.far).toFixed(2)} % of pixels far apart`);
+      // Software WebGL (this very browser, as it is) gets the PNGs although it offers ASTC.
+      const soft = await withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
+        const fetched = atlasFetches(page);
+        await page.goto(base);
+        await waitRunning(page);
+        await page.waitForTimeout(500);
+        return { form: await page.evaluate(() => window.__quoby.atlasForm), fetched,
+                 software: await page.evaluate(() => window.__quoby.log.some((l) => /WebGL renderer: .*swiftshader/i.test(l))) };
+      });
+      if (soft.software) check(soft.form === 'png' && soft.fetched.astcz.length === 0, `software WebGL fetched ${soft.form} atlases`);
     });
 
     await test('a lost WebGL context comes back with the atlases re-sent', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
