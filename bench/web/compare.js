@@ -49,8 +49,26 @@ async function firstFrame(page, kind, url) {
 // A phone on a mobile network, roughly: the CPU 4x slower, 9 Mbit/s down, 40 ms each way.
 const PHONE = { cpu: 4, network: { offline: false, latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 } };
 
-async function coldLoad(browser, kind, url, slow = null) {
-  const context = await browser.newContext({ ...DEVICE });
+// Where the browser offers ASTC textures the game takes its ASTC atlases; hiding the extension
+// shows the PNG path, the one PixiJS takes here.
+function hideAstc() {
+  for (const G of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!G) continue;
+    const get = G.prototype.getExtension, list = G.prototype.getSupportedExtensions;
+    G.prototype.getExtension = function (name) { return /astc/i.test(name) ? null : get.call(this, name); };
+    G.prototype.getSupportedExtensions = function () { return (list.call(this) || []).filter((n) => !/astc/i.test(n)); };
+  }
+}
+
+async function newContext(browser, p, options = {}) {
+  const context = await browser.newContext({ ...DEVICE, ...options });
+  if (p.init) await context.addInitScript(p.init);
+  return context;
+}
+
+async function coldLoad(browser, p, slow = null) {
+  const { kind, url } = p;
+  const context = await newContext(browser, p);
   try {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
@@ -68,8 +86,9 @@ async function coldLoad(browser, kind, url, slow = null) {
 
 // A first visit, left to settle (the game's service worker keeps its files meanwhile), then
 // reloads: what a returning player waits for.
-async function warmLoads(browser, kind, url, n) {
-  const context = await browser.newContext({ ...DEVICE });
+async function warmLoads(browser, p, n) {
+  const { kind, url } = p;
+  const context = await newContext(browser, p);
   try {
     const page = await context.newPage();
     await firstFrame(page, kind, url);
@@ -115,19 +134,20 @@ async function perFrame(page, frames, drawMs) {
     const peer = { name: 'PixiJS', kind: 'peer', url: `${peerUrl}index.html?atlas=../game/assets/art/atlas_${atlas}.png` };
     // Another build of the game beside this one (compare.sh BEFORE=DIR), measured the same way.
     const before = process.env.QUOBY_COMPARE_BEFORE ? { name: 'before', kind: 'game', url: root + 'before/' } : null;
-    const games = before ? [game, before] : [game];
+    const png = { name: 'game PNG', kind: 'game', url: gameUrl, init: hideAstc };
+    const games = before ? [game, png, before] : [game, png];
     const gameCpu = async (page) => perFrame(page, () => window.__quoby.read().frames,
                                              () => { const s = window.__quoby.read(); return s.frameMsAvg * s.frames; });
 
     // Per-frame CPU on the title, then PixiJS with the same sprites.
     const cpu = { game: await gameCpu(page) };
     await probe.close();
-    if (before) {
-      const context = await browser.newContext({ ...DEVICE, serviceWorkers: 'block' });
-      const bpage = await context.newPage();
-      await firstFrame(bpage, 'game', before.url);
+    for (const g of games.slice(1)) {
+      const context = await newContext(browser, g, { serviceWorkers: 'block' });
+      const gpage = await context.newPage();
+      await firstFrame(gpage, 'game', g.url);
       await sleep(2500);
-      cpu.before = await gameCpu(bpage);
+      cpu[g.name] = await gameCpu(gpage);
       await context.close();
     }
     const listUrl = 'data:application/json;base64,' + Buffer.from(JSON.stringify(title.list)).toString('base64');
@@ -141,11 +161,11 @@ async function perFrame(page, frames, drawMs) {
     // Cold loads, the pages in turn (so the machine's load falls on all alike), then warm reloads.
     const all = [...games, peer];
     const cold = Object.fromEntries(all.map((p) => [p.name, []]));
-    for (let i = 0; i < loads; ++i) for (const p of all) cold[p.name].push(await coldLoad(browser, p.kind, p.url));
+    for (let i = 0; i < loads; ++i) for (const p of all) cold[p.name].push(await coldLoad(browser, p));
     const phone = Object.fromEntries(all.map((p) => [p.name, []]));
-    for (let i = 0; i < Math.ceil(loads / 2); ++i) for (const p of all) phone[p.name].push(await coldLoad(browser, p.kind, p.url, PHONE));
+    for (let i = 0; i < Math.ceil(loads / 2); ++i) for (const p of all) phone[p.name].push(await coldLoad(browser, p, PHONE));
     const warm = {};
-    for (const p of all) warm[p.name] = await warmLoads(browser, p.kind, p.url, loads);
+    for (const p of all) warm[p.name] = await warmLoads(browser, p, loads);
 
     const per = (f) => Object.fromEntries(all.map((p) => [p.name, f(p.name)]));
     const r = {
@@ -160,14 +180,15 @@ async function perFrame(page, frames, drawMs) {
       // Each game load against the PixiJS load right after it.
       coldPairRatio: Object.fromEntries(games.map((g) => [g.name, median(cold[g.name].map((x, i) => x.ms / cold.PixiJS[i].ms))])),
     };
-    const heads = [...games.map((g) => g.name), 'PixiJS', ...games.map((g) => `${g.name}/PixiJS`)];
-    console.log('phone-like: CPU 4x slower, 9 Mbit/s down, 40 ms latency (half as many loads)');
+    const heads = [...games.map((g) => g.name), 'PixiJS', ...games.map((g) => `${g.name}/Pixi`)];
+    console.log('phone-like: CPU 4x slower, 9 Mbit/s down, 40 ms latency (half as many loads); game PNG: the game with the\n' +
+                'browser\'s ASTC textures hidden, so that it takes the PNG atlases as PixiJS does');
     console.log(`title: ${r.title.sprites} sprites from atlases ${r.title.atlases.join(', ')}; PixiJS loads atlas_${atlas}.png (${r.title.peerAtlasBytes} bytes); ${loads} loads each`);
-    console.log(`  ${''.padEnd(40)}${heads.map((h) => h.padStart(14)).join('')}`);
+    console.log(`  ${''.padEnd(40)}${heads.map((h) => h.padStart(15)).join('')}`);
     const row = (label, key, digits = 0) => {
       const v = r[key];
       const cells = [...games.map((g) => v[g.name].toFixed(digits)), v.PixiJS.toFixed(digits), ...games.map((g) => (v[g.name] / v.PixiJS).toFixed(2) + 'x')];
-      console.log(`  ${label.padEnd(40)}${cells.map((c) => c.padStart(14)).join('')}`);
+      console.log(`  ${label.padEnd(40)}${cells.map((c) => c.padStart(15)).join('')}`);
     };
     row('first frame, cold (median ms)', 'coldMs');
     row('first frame, cold, phone-like (median ms)', 'phoneMs');
