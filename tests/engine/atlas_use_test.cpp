@@ -55,6 +55,42 @@ TEST(AtlasUse, AClassUsesEveryFrameAndEveryNestedClass) {
     EXPECT_EQ(use.bytesOf(both), 3u * 2 * 2 * 4);
 }
 
+// Screens that may come but seldom do reach the renderer apart from the wanted ones; once they may
+// no longer come it hears so once (to let their art go), then no more.
+TEST(AtlasUse, SeldomScreensAreKeptHandyUntilTheyMayNoLongerCome) {
+    struct HandyLog : eng::Renderer {
+        std::vector<std::vector<int>> calls;
+        void setAtlases(const std::vector<eng::Image>&) override {}
+        void drawFrame(const std::vector<eng::DrawCommand>&, uint32_t) override {}
+        void keepHandy(const std::vector<bool>& handy) override { calls.push_back(eng::atlasIndices(handy)); }
+    } renderer;
+    testlib::World w;
+    eng::Platform p;
+    p.renderer = &renderer;
+    p.audio = &w.audio;
+    p.browser = &w.browser;
+    p.dialogs = &w.dialogs;
+    p.system = &w.system;
+    p.app = &w.app;
+    p.network = &w.network;
+    eng::Runtime rt(p, 7);
+    std::string error;
+    ASSERT_TRUE(rt.setLibrary(library(), error)) << error;
+    rt.present();
+    EXPECT_TRUE(renderer.calls.empty());
+    rt.expectScreens({"Outer"});
+    rt.mayShowScreens({"Ping", "Texty"});
+    rt.present();
+    ASSERT_EQ(renderer.calls.size(), 1u);
+    EXPECT_EQ(renderer.calls.back(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(of(rt.atlasesWanted()), (std::vector<int>{0, 1})) << "kept handy is not wanted";
+    rt.mayShowScreens({});
+    rt.present();
+    rt.present();
+    ASSERT_EQ(renderer.calls.size(), 2u);
+    EXPECT_EQ(renderer.calls.back(), std::vector<int>{});
+}
+
 TEST(AtlasUse, TheStageCountsWhatCodeAddsAndWhatScreensComeNext) {
     testlib::World w;
     ASSERT_TRUE(w.use(library()));
