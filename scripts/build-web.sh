@@ -9,14 +9,17 @@ jobs="$(nproc)"
 # Debian's emscripten tools find their Node.js modules (acorn) only through NODE_PATH.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
-echo "== host art baker"
+echo "== host art baker, and the tool that tells the page which atlases its first frame draws"
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$jobs" --target quoby-artbake
+cmake --build --preset release -j"$jobs" --target quoby-artbake quoby-first-art
 baker="$(find build/release/tools -name quoby-artbake -type f -perm -u+x | head -n 1)"
 [ -n "$baker" ] || { echo "build-web: quoby-artbake was not built" >&2; exit 1; }
+first_art="$(find build/release/apps -name quoby-first-art -type f -perm -u+x | head -n 1)"
+[ -n "$first_art" ] || { echo "build-web: quoby-first-art was not built" >&2; exit 1; }
 
 echo "== web build"
-emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DQUOBY_ARTBAKE="$PWD/$baker" >/dev/null
+emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DQUOBY_ARTBAKE="$PWD/$baker" \
+  -DQUOBY_FIRST_ART="$PWD/$first_art" >/dev/null
 cmake --build build/web -j"$jobs" --target quoby_web
 
 site=build/web/apps/web/site

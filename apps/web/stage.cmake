@@ -1,6 +1,7 @@
 # Puts the page, its scripts and the assets beside quoby.js and quoby.wasm, then writes files.json
 # (every file with its size, the art and the sounds) and the service worker with a cache name made
-# from the contents. Run with -DSITE=<out dir> -DSHELL=<apps/web/shell> -DASSETS=<asset dir>.
+# from the contents. Run with -DSITE=<out dir> -DSHELL=<apps/web/shell> -DASSETS=<asset dir>, and
+# -DFIRST_ART=<file> where the build lists the atlases of the first frame.
 foreach(var SITE SHELL ASSETS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "stage.cmake: ${var} is not set")
@@ -74,8 +75,20 @@ foreach(f ${sound_files})
 endforeach()
 list(JOIN sound_json ", " sound_json)
 
+# The atlases of the first frame, when the build says which (FIRST_ART: a JSON array in a file).
+set(first_json "")
+if(DEFINED FIRST_ART AND NOT FIRST_ART STREQUAL "" AND EXISTS ${FIRST_ART})
+  file(READ ${FIRST_ART} first_list)
+  string(STRIP "${first_list}" first_list)
+  if(first_list MATCHES "^\\[[0-9, ]*\\]$")
+    set(first_json "\n  \"first\": ${first_list},")
+  else()
+    message(WARNING "stage.cmake: ${FIRST_ART} is no list of atlases: ${first_list}")
+  endif()
+endif()
+
 file(WRITE ${SITE}/files.json.new
-"{\n  \"version\": \"${version}\",\n  \"art\": [${art_json}],\n  \"sounds\": [${sound_json}],\n  \"files\": [\n${entries_json}\n  ]\n}\n")
+"{\n  \"version\": \"${version}\",${first_json}\n  \"art\": [${art_json}],\n  \"sounds\": [${sound_json}],\n  \"files\": [\n${entries_json}\n  ]\n}\n")
 file(COPY_FILE ${SITE}/files.json.new ${SITE}/files.json ONLY_IF_DIFFERENT)
 file(REMOVE ${SITE}/files.json.new)
 

@@ -237,7 +237,7 @@
     atlasUploaded(index) { atlases.uploaded(index); },
     atlasBandTaken(index) { atlases.bandTaken(index); },
     atlasState(index) { return atlases.state(index); },
-    wantAtlas(index, urgent) { atlases.want(index, urgent); },
+    wantAtlas(index, urgent) { atlases.want(index, urgent, true); },
     prefetchAtlas(index) { atlases.prefetch(index); },
     atlasBytesPerPixel() { return atlases.format === 'astcz' ? 1 : 4; },
     dropAtlas(index) { atlases.drop(index); },
@@ -246,14 +246,20 @@
     // them, else the PNGs (a software renderer would decode ASTC into full-size copies). Only the
     // chosen files are ever fetched (and kept for offline play).
     textureFormats(offered) {
-      atlases.format = offered.astc && !offered.software && atlases.astcBuilt && typeof DecompressionStream === 'function' ? 'astcz' : 'png';
-      note('WebGL renderer: ' + offered.renderer + '; atlases as ' + atlases.format);
+      const format = offered.astc && !offered.software && atlases.astcBuilt && typeof DecompressionStream === 'function' ? 'astcz' : 'png';
+      // (Asked first while the page makes the context, again when the game starts.)
+      if (format !== atlases.format) for (const index of [...atlases.entries.keys()]) atlases.drop(index);
+      if (format !== atlases.format || !atlases.told) note('WebGL renderer: ' + offered.renderer + '; atlases as ' + format);
+      atlases.format = format;
+      atlases.told = true;
     },
     firstFrame() {
       hook.firstFrameMs = performance.now();
       firstFrameShown = true;
       loading.hidden = true;
       canvas.classList.add('shown');
+      // What was fetched ahead for the first frame but not drawn in it goes.
+      for (const [index, e] of [...atlases.entries]) if (!e.byGame) atlases.drop(index);
       atlases.pump();
       // Nothing of sound or offline play is needed for the first frame: sound begins now (it
       // cannot play before the first touch anyway), the service worker is registered now and
@@ -285,15 +291,18 @@
     bytes: 0,
     state(index) {
       const e = this.entries.get(index);
+      if (e) e.byGame = true;   // the game draws from it, or will
       return e ? (e.state === 4 ? 0 : e.state) : 0;
     },
-    want(index, urgent) {
+    // byGame: the game asks (not the page, ahead of the game's start, for its first frame).
+    want(index, urgent, byGame) {
       let e = this.entries.get(index);
       if (!e) {
-        e = { state: 0, urgent: !!urgent, bands: [], allocated: false, held: false, bytes: null };
+        e = { state: 0, urgent: !!urgent, bands: [], allocated: false, held: false, bytes: null, byGame: !!byGame };
         this.entries.set(index, e);
         this.queue.push(index);
       } else {
+        if (byGame) e.byGame = true;
         if (urgent) e.urgent = true;
         if (e.held) {
           e.held = false;
@@ -309,7 +318,7 @@
     // Fetched ahead but left as its (small) file: decoded only when it is wanted.
     prefetch(index) {
       if (this.entries.has(index)) return;
-      this.entries.set(index, { state: 0, urgent: false, bands: [], allocated: false, held: true, bytes: null });
+      this.entries.set(index, { state: 0, urgent: false, bands: [], allocated: false, held: true, bytes: null, byGame: true });
       this.queue.push(index);
       this.pump();
     },
@@ -411,9 +420,20 @@
         e.whole = !firstFrameShown;
         e.state = 1;
         await this.cutBand(index, e);
-      } else {
+      } else if (mod) {
         mod.FS.writeFile(atlasFile(index), bytes);
         e.state = 2;
+      } else {
+        e.file = bytes;   // for the game's own decoder, once it is there
+        e.state = 2;
+      }
+    },
+    // The game's file system is there: the files fetched ahead for its own decoder go into it.
+    moduleReady() {
+      for (const [index, e] of this.entries) {
+        if (!e.file) continue;
+        mod.FS.writeFile(atlasFile(index), e.file);
+        e.file = null;
       }
     },
   };
@@ -525,8 +545,18 @@
       gl = canvas.getContext('webgl', { alpha: false, depth: false, stencil: false, antialias: false, premultipliedAlpha: true,
                                         preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false });
     } catch (e) { /* the game says so when it starts */ }
-    if (!gl) return;
-    // The extensions the game's GL layer enables at start, enabled now.
+    if (!gl) return null;
+    // Which atlas files it takes, as the renderer will ask (webgl_renderer.cpp), so that the first
+    // frame's atlases can be fetched now.
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || '');
+    bridge.textureFormats({ astc: !!gl.getExtension('WEBGL_compressed_texture_astc'),
+                            software: /swiftshader|llvmpipe|softpipe|software/i.test(name), renderer: name });
+    return gl;
+  }
+
+  // The extensions the game's GL layer enables at start, enabled now.
+  function warmUpExtensions(gl) {
     for (const ext of gl.getSupportedExtensions() || []) {
       if (!ext.includes('lose_context') && !ext.includes('debug')) gl.getExtension(ext);
     }
@@ -576,7 +606,13 @@
     try {
       const fetched = Promise.all(wanted.map((p) => fetchBytes(p, progress)));
       fetched.catch(() => {});
-      warmUpContext();
+      // With the context made, the atlases the build says the first frame draws are fetched and
+      // decoded while the code starts (off the main thread); the game finds them ready.
+      const gl = warmUpContext();
+      if (gl && Array.isArray(list.first)) {
+        for (const index of list.first) if (Number.isInteger(index) && index >= 0) atlases.want(index, true, false);
+      }
+      if (gl) warmUpExtensions(gl);
       files = await fetched;
       wasm = await code;
     } catch (e) {
@@ -610,6 +646,7 @@
       mod.FS.writeFile(path, files[i]);
     }
     files = null;
+    atlases.moduleReady();
 
     audio.deliver = (handle, bytes, need) => {
       const ptr = mod._malloc(bytes.length);

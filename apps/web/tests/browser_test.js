@@ -691,6 +691,25 @@ async function main() {
         });
     }));
 
+    await test('the first frame\'s atlases are fetched while the code starts, and nothing else of the art before that frame', () => withPage(browser, devices['Pixel 7 landscape'], async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      const r = await page.evaluate(async () => {
+        const list = await (await fetch('files.json')).json();
+        const hook = window.__quoby;
+        const art = performance.getEntriesByType('resource').filter((e) => /\/atlas_\d+\.(png|astcz)$/.test(e.name));
+        const index = (e) => +/atlas_(\d+)\./.exec(e.name)[1];
+        return { first: list.first, boot: hook.bootMs, frame: hook.firstFrameMs, drawn: [...new Set(hook.drawList().map((c) => c[0]))],
+                 early: art.filter((e) => e.startTime < hook.bootMs).map(index),
+                 beforeFrame: art.filter((e) => e.startTime < hook.firstFrameMs).map(index) };
+      });
+      check(Array.isArray(r.first) && r.first.length > 0, `files.json names no first atlases: ${JSON.stringify(r.first)}`);
+      const same = (a, b) => JSON.stringify([...a].sort((x, y) => x - y)) === JSON.stringify([...b].sort((x, y) => x - y));
+      check(same(r.first, r.drawn), `the title draws from atlases ${r.drawn}, files.json names ${r.first}`);
+      check(same(r.early, r.first), `fetched before the game started: ${r.early}, not ${r.first}`);
+      check(same(r.beforeFrame, r.first), `fetched before the first frame: ${r.beforeFrame}`);
+    }));
+
     await test('wasm served as application/wasm', async () => {
       const r = await fetch(new URL('quoby.wasm', base));
       check(r.headers.get('content-type') === 'application/wasm', `content-type ${r.headers.get('content-type')}`);
