@@ -222,6 +222,7 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
             const from = 16 + 16 * across * e.row;
             gl.compressedTexSubImage2D(gl.TEXTURE_2D, 0, 0, 4 * e.row, width, Math.min(4 * rows, height - 4 * e.row), format,
                                        f.subarray(from, from + 16 * across * rows));
+            gl.flush();
             e.row += rows;
         }
         // (no gl.getError() here: it would make the page wait for the GPU to finish every upload)
@@ -238,6 +239,9 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
         const b = e.bands.shift();
         const fits = b.picture.width === width && b.y + b.picture.height <= height;
         if (fits) gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, b.y, gl.RGBA, gl.UNSIGNED_BYTE, b.picture);
+        // Sent off band by band: a software GPU then lets each band's staging copy go before the
+        // next (unflushed, a frame's bands pile up, and it keeps that much for good).
+        gl.flush();
         if (b.picture.close) b.picture.close();
         if (!fits) return -1;
         Module.quoby.atlasBandTaken(index);
