@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/sound_file.h"
 #include "mixer_audio.h"
 
 namespace {
@@ -106,6 +107,42 @@ TEST_F(MixerAudioTest, MusicStartsAtOnceAndSoundsWhenDecoded) {
     audio->advance(10);
     EXPECT_FALSE(audio->isPlaying(*early));
     EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(MixerAudioTest, ATrackIsLetGoWhenNothingPlaysItAndComesBackWhenStartedAgain) {
+    auto music = audio->load("WelcomeSound");
+    ASSERT_GE(music, 0);
+    EXPECT_EQ(audio->decodedBytes(), 0u);
+    auto first = audio->start(music, 100, 1.0);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(waitFor([] { return Mix_Playing(0) != 0; }));
+    // The whole track at the device's rate and layout, not a part of it nor a buffer with slack.
+    std::vector<uint8_t> file;
+    std::string error;
+    ASSERT_TRUE(eng::readSoundFile(QUOBY_TEST_ASSETS, "WelcomeSound", file, error)) << error;
+    auto seconds = eng::probeSoundSeconds(file.data(), file.size(), error);
+    ASSERT_TRUE(seconds) << error;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&freq, &format, &channels), 0);
+    const double want = *seconds * freq * channels * SDL_AUDIO_BITSIZE(format) / 8;
+    EXPECT_NEAR(static_cast<double>(audio->decodedBytes()), want, want * 0.002);
+    audio->stop(*first);
+    EXPECT_EQ(audio->decodedBytes(), 0u) << "a stopped track stays in memory";
+
+    auto again = audio->start(music, 100, 1.0);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(waitFor([] { return Mix_Playing(-1) != 0; })) << "the track sounds again";
+    EXPECT_TRUE(audio->isPlaying(*again));
+    EXPECT_GT(audio->decodedBytes(), 4u << 20);
+    // A second start of the same track keeps it while either plays.
+    auto both = audio->start(music, 100, 1.0);
+    ASSERT_TRUE(both);
+    audio->stop(*again);
+    EXPECT_GT(audio->decodedBytes(), 4u << 20);
+    EXPECT_TRUE(audio->isPlaying(*both));
+    audio->stop(*both);
+    EXPECT_EQ(audio->decodedBytes(), 0u);
 }
 
 TEST_F(MixerAudioTest, ThirtyTwoChannelsThenNone) {

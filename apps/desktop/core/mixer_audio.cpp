@@ -19,7 +19,9 @@ std::unique_ptr<MixerAudio> MixerAudio::open(std::string assetDir, std::string& 
         error = std::string("no audio device (SDL: ") + SDL_GetError() + ")";
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Mixed at the rate of the music itself (the effects are 22,050 Hz): a higher rate adds nothing
+    // to what is heard but a third more memory for every decoded sound; the system resamples.
+    if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 2, 1024) != 0) {
         error = std::string("no audio device (SDL_mixer: ") + Mix_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -64,6 +66,29 @@ std::string MixerAudio::describe() const {
            (driver ? driver : "unknown driver");
 }
 
+size_t MixerAudio::decodedBytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t bytes = 0;
+    for (const auto& s : sounds_) bytes += s->pcm.size();
+    return bytes;
+}
+
+void MixerAudio::releaseIdleMusic() {
+    for (size_t h = 0; h < sounds_.size(); ++h) {
+        Sound& sound = *sounds_[h];
+        if (sound.kept || sound.state != State::Ready) continue;
+        bool used = false;
+        for (const auto& [id, p] : playing_)
+            if (p.sound == static_cast<eng::SoundHandle>(h) && live(id) && (p.waitingFor >= 0 || Mix_Playing(p.channel)))
+                used = true;
+        if (used) continue;
+        if (sound.chunk) Mix_FreeChunk(sound.chunk);   // halts any channel still on it first
+        sound.chunk = nullptr;
+        std::vector<uint8_t>().swap(sound.pcm);
+        sound.state = State::Pending;   // decoded again when next started
+    }
+}
+
 std::vector<std::string> MixerAudio::takeErrors() {
     std::lock_guard<std::mutex> lock(mutex_);
     return std::exchange(errors_, {});
@@ -96,6 +121,7 @@ eng::SoundHandle MixerAudio::load(const std::string& name) {
     sounds_.push_back(std::move(sound));
     byName_[name] = handle;
     if (st.st_size <= kEagerBytes) {
+        sounds_.back()->kept = true;
         ahead_.push_back(handle);
         changed_.notify_all();
     }
@@ -134,23 +160,39 @@ void MixerAudio::decode(Sound& sound) {
         ok = false;
     }
     if (ok) {
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(data->channels), data->sampleRate, format_,
-                              static_cast<Uint8>(outChannels_), freq_) < 0) {
+        // Converted through a stream a slice at a time, so a track is never held three times over
+        // (the samples, an in-place buffer several times their size, and its trimmed copy).
+        SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(data->channels), data->sampleRate,
+                                                     format_, static_cast<Uint8>(outChannels_), freq_);
+        if (!stream) {
             error = std::string("cannot convert to the device's format (SDL: ") + SDL_GetError() + ")";
             ok = false;
         } else {
-            size_t len = data->samples.size() * sizeof(int16_t);
-            pcm.resize(len * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-            std::memcpy(pcm.data(), data->samples.data(), len);
-            cvt.buf = pcm.data();
-            cvt.len = static_cast<int>(len);
-            if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-                error = std::string("cannot convert to the device's format (SDL: ") + SDL_GetError() + ")";
+            const int frameBytes = SDL_AUDIO_BITSIZE(format_) / 8 * outChannels_;
+            const double outFrames = static_cast<double>(data->frames()) * freq_ / data->sampleRate;
+            pcm.reserve(static_cast<size_t>(outFrames + 4096) * static_cast<size_t>(frameBytes));
+            const size_t slice = 16384 * static_cast<size_t>(data->channels);
+            std::vector<uint8_t> out(65536);
+            auto drain = [&] {
+                for (int got; (got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()))) > 0;)
+                    pcm.insert(pcm.end(), out.begin(), out.begin() + got);
+            };
+            for (size_t at = 0; ok && at < data->samples.size(); at += slice) {
+                const size_t n = std::min(slice, data->samples.size() - at);
+                if (SDL_AudioStreamPut(stream, data->samples.data() + at, static_cast<int>(n * sizeof(int16_t))) != 0) {
+                    error = std::string("cannot convert to the device's format (SDL: ") + SDL_GetError() + ")";
+                    ok = false;
+                }
+                drain();
+            }
+            if (ok && SDL_AudioStreamFlush(stream) == 0) drain();
+            SDL_FreeAudioStream(stream);
+            data.reset();
+            // Whole frames only, and none at all is no sound.
+            pcm.resize(pcm.size() / static_cast<size_t>(frameBytes) * static_cast<size_t>(frameBytes));
+            if (ok && pcm.empty()) {
+                error = "no samples";
                 ok = false;
-            } else {
-                pcm.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len);
-                pcm.shrink_to_fit();
             }
         }
     }
@@ -225,7 +267,7 @@ std::optional<eng::ChannelId> MixerAudio::start(eng::SoundHandle handle, int rep
     if (channel < 0) return std::nullopt;
     Mix_Volume(channel, mixVolume(volume));
     int loops = std::max(repeats, 1) - 1;
-    Playing entry{channel, 0, volume, -1, loops};
+    Playing entry{channel, 0, volume, -1, loops, handle};
     if (sound.state == State::Ready) {
         if (!makeChunk(sound) || Mix_PlayChannel(channel, sound.chunk, loops) < 0) return std::nullopt;
     } else {
@@ -250,6 +292,7 @@ void MixerAudio::advance(int) {
         if (sound.state != State::Ready || !makeChunk(sound) || Mix_PlayChannel(p.channel, sound.chunk, p.loops) < 0)
             ++generation_[p.channel];   // it never sounded; the handle ends here
     }
+    releaseIdleMusic();
 }
 
 void MixerAudio::stop(eng::ChannelId channel) {
@@ -261,6 +304,7 @@ void MixerAudio::stop(eng::ChannelId channel) {
         else Mix_HaltChannel(ch);
     }
     playing_.erase(channel);
+    releaseIdleMusic();
 }
 
 void MixerAudio::setVolume(eng::ChannelId channel, double volume) {

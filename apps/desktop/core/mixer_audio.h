@@ -20,6 +20,7 @@ namespace desktop {
 class MixerAudio : public eng::AudioDevice {
 public:
     static constexpr int kChannels = 32;
+    static constexpr int kMixRate = 32000;
 
     // Opens the audio device and the mixer. Null with the reason when there is no device.
     static std::unique_ptr<MixerAudio> open(std::string assetDir, std::string& error);
@@ -28,7 +29,8 @@ public:
     MixerAudio& operator=(const MixerAudio&) = delete;
 
     // Sounds are <assetDir>/sound/<name>.ogg, decoded on a worker thread so that nothing waits
-    // for them: short effects as soon as they are loaded, long music when first started. A start
+    // for them: short effects as soon as they are loaded and kept, long music when started and let
+    // go again once no channel plays it (a track is several megabytes decoded). A start
     // of a sound not decoded yet takes its channel at once (the channel counts as playing) and
     // moves the sound to the head of the queue; it sounds from `advance` on once decoded.
     eng::SoundHandle load(const std::string& name) override;
@@ -50,10 +52,12 @@ public:
 
     // Silences everything without touching the game's own volumes.
     void setMuted(bool muted);
-    // "44100 Hz, 2 channels, pulseaudio"
+    // "32000 Hz, 2 channels, pulseaudio"
     std::string describe() const;
     // Sounds that could not be decoded, one line each, since the last call.
     std::vector<std::string> takeErrors();
+    // Bytes of decoded samples held now.
+    size_t decodedBytes() const;
 
 private:
     MixerAudio(std::string assetDir, int freq, uint16_t format, int channels);
@@ -62,6 +66,7 @@ private:
     struct Sound {
         std::string name, path;
         State state = State::Pending;
+        bool kept = false;          // a short effect: stays decoded once it is
         std::vector<uint8_t> pcm;   // in the mixer's own format
         Mix_Chunk* chunk = nullptr;
     };
@@ -71,6 +76,7 @@ private:
         double volume;
         eng::SoundHandle waitingFor = -1;   // not sounding yet: its sound is being decoded
         int loops = 0;
+        eng::SoundHandle sound = -1;
     };
 
     void worker();
@@ -78,6 +84,8 @@ private:
     void decode(Sound& sound);
     void queueFirst(eng::SoundHandle handle);
     bool makeChunk(Sound& sound);
+    // Lets go of the long sounds no live channel plays. Caller holds the lock.
+    void releaseIdleMusic();
     int freeChannel() const;
     int mixVolume(double volume) const;
     const Playing* live(eng::ChannelId channel) const;
