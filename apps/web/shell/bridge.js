@@ -399,8 +399,8 @@
         e.state = 1;
         return;
       }
-      let picture = null;
-      if (typeof createImageBitmap === 'function') {
+      let picture = await decodeOnWorker(bytes);
+      if (!picture && typeof createImageBitmap === 'function') {
         try {
           picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
                                             { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
@@ -465,6 +465,45 @@
     if (e) this.cutBand(index, e);
   };
   const atlasFile = (index) => '/assets/art/atlas_' + index + '.png';
+
+  // PNG atlases decoded on a worker thread: on the page's own thread a large one holds up the
+  // frames (about 100 ms on a slow phone). null when there is no worker or it cannot decode this
+  // one; the page's thread (and then the game's decoder) tries next.
+  const decodeOnWorker = (() => {
+    let worker = null;
+    const waiting = new Map();
+    let next = 0;
+    const stop = () => {
+      worker = null;
+      for (const resolve of waiting.values()) resolve(null);
+      waiting.clear();
+    };
+    try {
+      if (typeof Worker === 'function' && typeof createImageBitmap === 'function') {
+        const source = 'onmessage = async (m) => {\n' +
+          '  let picture = null;\n' +
+          '  try { picture = await createImageBitmap(new Blob([m.data.bytes], { type: "image/png" }),\n' +
+          '                                          { premultiplyAlpha: "premultiply", colorSpaceConversion: "none" }); } catch (e) {}\n' +
+          '  postMessage({ id: m.data.id, picture }, picture ? [picture] : []);\n' +
+          '};\n';
+        worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+        worker.onmessage = (m) => {
+          const resolve = waiting.get(m.data.id);
+          waiting.delete(m.data.id);
+          if (resolve) resolve(m.data.picture || null);
+        };
+        worker.onerror = stop;
+      }
+    } catch (err) { worker = null; }
+    return (bytes) => {
+      if (!worker) return Promise.resolve(null);
+      return new Promise((resolve) => {
+        const id = next++;
+        waiting.set(id, resolve);
+        worker.postMessage({ id, bytes });
+      });
+    };
+  })();
   const ATLAS_BAND = 64;      // rows of an atlas in one band sent to the GPU (a frame takes a few)
   const BANDS_AHEAD = 4;      // bands cut and waiting for the GPU at most
   // The loading bar: bytes arrived of those the title needs (known once files.json is in).
