@@ -20,16 +20,6 @@ bench/web/compare.sh
 
 echo
 echo "== web: Chromium's memory"
-log="$(mktemp)"
-python3 apps/web/serve.py build/web/apps/web/site 0 >"$log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
-url=""
-for _ in $(seq 1 100); do
-  url="$(sed -n 's/^serving //p' "$log")"
-  [ -n "$url" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$url" ] || { echo "compare: the server did not start:" >&2; cat "$log" >&2; exit 1; }
+. scripts/serve-lib.sh
+serve apps/web/serve.py build/web/apps/web/site
 NODE_PATH=apps/web/tests/node_modules node bench/web/memory_figures.js "game=$url"

@@ -31,18 +31,8 @@ if [ -n "${BEFORE:-}" ]; then
 fi
 cp bench/web/peer/*.html bench/web/peer/*.js bench/web/node_modules/pixi.js/dist/pixi.min.js "$served/peer/"
 
-log="$(mktemp)"
-python3 bench/web/counting_server.py "$served" 0 >"$log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
-url=""
-for _ in $(seq 1 100); do
-  url="$(sed -n 's/^serving //p' "$log")"
-  [ -n "$url" ] && break
-  kill -0 "$server" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$url" ] || { echo "compare: the server did not start:" >&2; cat "$log" >&2; exit 1; }
+. scripts/serve-lib.sh
+serve bench/web/counting_server.py "$served"
 
 echo "== game and PixiJS side by side ($url)"
 QUOBY_COMPARE_BEFORE="${BEFORE:+1}" NODE_PATH="$PWD/apps/web/tests/node_modules" node bench/web/compare.js "$url" "$loads"
