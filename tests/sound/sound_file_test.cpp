@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "engine/sound_file.h"
+#include "support/ogg_bytes.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-const std::string kRendered = std::string(QUOBY_SOURCE_DIR) + "/assets/sound/rendered";
-
-std::vector<uint8_t> readRendered(const std::string& name) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(eng::readFileBytes(kRendered + "/" + name + ".ogg", bytes, error)) << error;
-    return bytes;
-}
+using namespace oggbytes;
 
 TEST(SoundFile, PathAndReadErrors) {
     EXPECT_EQ(eng::soundPath("/a/assets", "CrySound"), "/a/assets/sound/CrySound.ogg");
@@ -49,53 +43,11 @@ TEST(SoundFile, OnlyRegularFilesAreRead) {
     EXPECT_NE(error.find("device"), std::string::npos) << error;
 }
 
-// The Ogg pages of a file, so a test can change a header and give its page a right CRC again:
-// then the change reaches the Vorbis decoder itself instead of failing the page check.
-uint32_t oggCrc(const uint8_t* p, size_t n) {
-    uint32_t c = 0;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= static_cast<uint32_t>(p[i]) << 24;
-        for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04c11db7u : c << 1;
-    }
-    return c;
-}
-
-void fixPageCrc(std::vector<uint8_t>& f, size_t page) {
-    size_t segments = f[page + 26], body = 0;
-    for (size_t i = 0; i < segments; ++i) body += f[page + 27 + i];
-    size_t len = 27 + segments + body;
-    for (int i = 0; i < 4; ++i) f[page + 22 + i] = 0;
-    uint32_t crc = oggCrc(f.data() + page, len);
-    for (int i = 0; i < 4; ++i) f[page + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
-}
-
-// Where the comment header starts, and the page that holds it.
-std::pair<size_t, size_t> commentHeader(const std::vector<uint8_t>& f) {
-    static const uint8_t tag[7] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
-    auto at = std::search(f.begin(), f.end(), tag, tag + 7);
-    EXPECT_NE(at, f.end());
-    size_t pos = static_cast<size_t>(at - f.begin());
-    size_t page = 0;
-    for (size_t p = 0; p + 4 <= pos; ++p)
-        if (std::memcmp(f.data() + p, "OggS", 4) == 0) page = p;
-    return {pos, page};
-}
-
-void putLe32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t getLe32(const std::vector<uint8_t>& f, size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(f[at + i]) << (8 * i);
-    return v;
-}
-
 // A comment count of 0x7fffffff once crashed the game at start; a vendor length of 2 GB took
 // 2 GB and seconds. Each is now a plain refusal, with and without a right page CRC.
 TEST(SoundFile, HostileHeaderLengthsAreRefused) {
     const std::vector<uint8_t> good = readRendered("ClickSound");
-    auto [comment, page] = commentHeader(good);
+    const size_t comment = vorbisHeader(good, 3);
     const size_t vendorAt = comment + 7;
     const size_t countAt = vendorAt + 4 + getLe32(good, vendorAt);
     struct Case { const char* what; size_t at; uint32_t value; };
@@ -106,7 +58,7 @@ TEST(SoundFile, HostileHeaderLengthsAreRefused) {
         for (bool crcFixed : {false, true}) {
             std::vector<uint8_t> bytes = good;
             putLe32(bytes, c.at, c.value);
-            if (crcFixed) fixPageCrc(bytes, page);
+            if (crcFixed) fixCrcs(bytes);
             std::string error;
             EXPECT_FALSE(eng::decodeSound(bytes.data(), bytes.size(), error)) << c.what;
             EXPECT_NE(error.find("Vorbis"), std::string::npos) << c.what << ": " << error;

@@ -9,54 +9,11 @@
 
 #include "engine/sound_file.h"
 #include "engine/web_vorbis.h"
+#include "support/ogg_bytes.h"
 
 namespace {
 
-const std::string kRendered = std::string(QUOBY_SOURCE_DIR) + "/assets/sound/rendered";
-
-std::vector<uint8_t> readRendered(const std::string& name) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(eng::readFileBytes(kRendered + "/" + name + ".ogg", bytes, error)) << error;
-    return bytes;
-}
-
-void putLe32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t getLe32(const std::vector<uint8_t>& f, size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(f[at + i]) << (8 * i);
-    return v;
-}
-
-// Puts right the CRC of every whole page, as an attacker would, so the damage reaches the parser.
-void fixCrcs(std::vector<uint8_t>& b) {
-    for (size_t pos = 0; pos + 27 <= b.size();) {
-        if (std::memcmp(&b[pos], "OggS", 4) != 0) return;
-        size_t segments = b[pos + 26], body = 0;
-        if (pos + 27 + segments > b.size()) return;
-        for (size_t i = 0; i < segments; ++i) body += b[pos + 27 + i];
-        size_t len = 27 + segments + body;
-        if (pos + len > b.size()) return;
-        for (int i = 0; i < 4; ++i) b[pos + 22 + i] = 0;
-        uint32_t c = 0;
-        for (size_t i = pos; i < pos + len; ++i) {
-            c ^= static_cast<uint32_t>(b[i]) << 24;
-            for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04c11db7u : c << 1;
-        }
-        for (int i = 0; i < 4; ++i) b[pos + 22 + i] = static_cast<uint8_t>(c >> (8 * i));
-        pos += len;
-    }
-}
-
-size_t find(const std::vector<uint8_t>& f, uint8_t type) {
-    const uint8_t tag[7] = {type, 'v', 'o', 'r', 'b', 'i', 's'};
-    auto at = std::search(f.begin(), f.end(), tag, tag + 7);
-    EXPECT_NE(at, f.end());
-    return static_cast<size_t>(at - f.begin());
-}
+using namespace oggbytes;
 
 // Every sound the game ships decodes on the web path to what the desktop's libvorbisfile gives.
 TEST(WebVorbis, DecodesEveryShippedSoundAsTheDesktopDoes) {
@@ -86,7 +43,7 @@ TEST(WebVorbis, DecodesEveryShippedSoundAsTheDesktopDoes) {
 // allocates anything, whether the page CRC was put right or not.
 TEST(WebVorbis, HostileHeaderLengthsAreRefusedBeforeDecoding) {
     const std::vector<uint8_t> good = readRendered("ClickSound");
-    const size_t comment = find(good, 3);
+    const size_t comment = vorbisHeader(good, 3);
     const size_t vendorAt = comment + 7;
     const size_t countAt = vendorAt + 4 + getLe32(good, vendorAt);
     struct Case { const char* what; size_t at; uint32_t value; const char* reason; };
@@ -96,9 +53,9 @@ TEST(WebVorbis, HostileHeaderLengthsAreRefusedBeforeDecoding) {
         {"vendor length 2 GB", vendorAt, 0x80000000u, "vendor length 2147483648 exceeds"},
         {"vendor length 4 GB - 1", vendorAt, 0xffffffffu, "vendor length 4294967295 exceeds"},
         {"vendor length one past the packet", vendorAt, getLe32(good, vendorAt) + 6, "vendor length"},
-        {"identification: 3 channels", find(good, 1) + 11, 3 | (getLe32(good, find(good, 1) + 11) & ~0xffu),
+        {"identification: 3 channels", vorbisHeader(good, 1) + 11, 3 | (getLe32(good, vorbisHeader(good, 1) + 11) & ~0xffu),
          "unsupported channel count 3"},
-        {"identification: sample rate 0", find(good, 1) + 12, 0, "unsupported sample rate 0"},
+        {"identification: sample rate 0", vorbisHeader(good, 1) + 12, 0, "unsupported sample rate 0"},
     };
     for (const Case& c : cases) {
         for (bool crcFixed : {false, true}) {
@@ -125,7 +82,7 @@ TEST(WebVorbis, HostileHeaderLengthsAreRefusedBeforeDecoding) {
 // a sound of sane length. Run under the sanitizers, the first two were undefined behaviour.
 TEST(WebVorbis, FuzzedSetupHeadersAreSafe) {
     const std::vector<uint8_t> good = readRendered("ClickSound");
-    const size_t setup = find(good, 5);
+    const size_t setup = vorbisHeader(good, 5);
     ASSERT_EQ(setup, 167u) << "ClickSound was re-rendered: the offsets below need finding again";
     struct Case { const char* what; std::vector<std::pair<size_t, uint8_t>> edits; const char* reason; };
     const Case cases[] = {
@@ -154,7 +111,7 @@ TEST(WebVorbis, FuzzedSetupHeadersAreSafe) {
 // reason or a sound, never a crash; a stream is never handed out without its channels and rate.
 TEST(WebVorbis, DamagedStreamsGiveAReasonOrASound) {
     const std::vector<uint8_t> good = readRendered("ClickSound");
-    const size_t setup = find(good, 5);
+    const size_t setup = vorbisHeader(good, 5);
     struct Case { const char* what; std::vector<uint8_t> bytes; const char* reason; };
     std::vector<Case> cases;
     cases.push_back({"empty", {}, "empty"});
