@@ -20,8 +20,11 @@ bool contains(const Box& outer, const Box& inner) {
 // The empty space of a bin as its maximal empty rectangles, which overlap one another.
 class FreeSpace {
 public:
-    void reset(int w, int h) {
+    // `minW` x `minH`: the least any box still to come needs, so that thinner slivers are let go.
+    void reset(int w, int h, int minW, int minH) {
         free_.assign(1, Box{0, 0, w, h});
+        minW_ = minW;
+        minH_ = minH;
     }
 
     bool place(int w, int h, Fit fit, Box& at) {
@@ -68,6 +71,7 @@ private:
             if (b.y > f.y) pieces_.push_back({f.x, f.y, f.w, b.y - f.y});
             if (b.bottom() < f.bottom()) pieces_.push_back({f.x, b.bottom(), f.w, f.bottom() - b.bottom()});
         }
+        std::erase_if(pieces_, [&](const Box& p) { return p.w < minW_ || p.h < minH_; });
         free_.resize(kept);
         for (size_t i = 0; i < pieces_.size(); ++i) {
             const Box& p = pieces_[i];
@@ -81,6 +85,7 @@ private:
     }
 
     std::vector<Box> free_, pieces_;
+    int minW_ = 1, minH_ = 1;
 };
 
 struct Search {
@@ -90,6 +95,7 @@ struct Search {
     int maxSide;
     long long best;
     Arrangement& out;
+    int minW = 1, minH = 1;     // of the sizes, for letting slivers go
     bool found = false;
     FreeSpace space;
     std::vector<Box> boxes;
@@ -97,7 +103,7 @@ struct Search {
     // Packs in `order` into a bin of w x h; on success keeps the result when it is the smallest
     // yet, and returns the height used.
     int pack(const std::vector<size_t>& order, Fit fit, int w, int h) {
-        space.reset(w, h);
+        space.reset(w, h, minW, minH);
         boxes.resize(sizes.size());
         int usedW = 0, usedH = 0;
         for (size_t i : order) {
@@ -137,9 +143,11 @@ struct Search {
 
 bool arrangeTightly(const std::vector<Box>& sizes, int maxSide, long long beat, Arrangement& out) {
     long long total = 0;
-    int widest = 0, tallest = 0, sumW = 0;
+    int widest = 0, tallest = 0, sumW = 0, narrowest = maxSide, shortest = maxSide;
     for (const Box& s : sizes) {
         if (s.w < 1 || s.h < 1 || s.w > maxSide || s.h > maxSide) return false;
+        narrowest = std::min(narrowest, s.w);
+        shortest = std::min(shortest, s.h);
         total += static_cast<long long>(s.w) * s.h;
         widest = std::max(widest, s.w);
         tallest = std::max(tallest, s.h);
@@ -167,6 +175,8 @@ bool arrangeTightly(const std::vector<Box>& sizes, int maxSide, long long beat, 
     const Fit fits[] = {Fit::ShortSide, Fit::Area, Fit::BottomLeft};
 
     Search search(sizes, maxSide, beat > 0 ? beat : LLONG_MAX, out);
+    search.minW = narrowest;
+    search.minH = shortest;
     const int wLo = static_cast<int>(std::max<long long>(widest, (total + maxSide - 1) / maxSide));
     const int wHi = std::min(sumW, maxSide);
     auto tryWidth = [&](int w) {
