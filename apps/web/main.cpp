@@ -239,6 +239,39 @@ EMSCRIPTEN_KEEPALIVE int quoby_sound_data(int handle, const uint8_t* data, int s
     return 1;
 }
 
+// The page fetched a long sound's file, for the streams of the channels that play it. 1 when it
+// is taken; 0 with quoby_error() saying why not.
+EMSCRIPTEN_KEEPALIVE int quoby_sound_hold(int handle, const uint8_t* data, int size) {
+    if (!g) return 0;
+    std::string error;
+    if (size <= 0 || !g->audio.hold(handle, data, static_cast<size_t>(size), error)) {
+        lastError = error.empty() ? "empty sound file" : error;
+        return 0;
+    }
+    return 1;
+}
+
+// No channel plays the long sound any more: its file goes.
+EMSCRIPTEN_KEEPALIVE void quoby_sound_forget(int handle) {
+    if (g) g->audio.forget(handle);
+}
+
+// A channel starts streaming a held sound; its first `firstMs` are decoded (and handed to the
+// page) before this returns. 1 when it streams; 0 with quoby_error() saying why not.
+EMSCRIPTEN_KEEPALIVE int quoby_stream_open(int channel, int handle, int repeats, double firstMs) {
+    if (!g) return 0;
+    std::string error;
+    if (!g->audio.openStream(channel, handle, repeats, firstMs, error)) {
+        lastError = error.empty() ? "the sound cannot be streamed" : error;
+        return 0;
+    }
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void quoby_stream_close(int channel) {
+    if (g) g->audio.closeStream(channel);
+}
+
 // For the tests: a point (CSS pixels on the canvas) where a press lands on the first shown object
 // called `name` or inside it, as {"x": .., "y": ..}; "" when there is none.
 EMSCRIPTEN_KEEPALIVE const char* quoby_find(const char* name) {
@@ -334,6 +367,7 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
         s.set("backKeys", g->backKeys);
         s.set("frameRate", g->runtime->frameRate());
         s.set("globalVolume", g->audio.globalVolume());
+        s.set("soundStreams", static_cast<long long>(g->audio.streams()));
         s.set("scaleMode", scaleModeName(g->app.scaleMode));
         s.set("frameMsAvg", g->frames ? g->frameMsTotal / g->frames : 0.0);
         s.set("frameMsMax", g->frameMsMax);

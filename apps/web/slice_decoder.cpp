@@ -11,6 +11,8 @@ namespace {
 
 constexpr double kMaxSeconds = 15 * 60;
 constexpr int kStretchFrames = 4096;
+// A streamed stretch is at most this long, whatever the page asks.
+constexpr double kMaxStreamStretchSeconds = 2;
 
 }  // namespace
 
@@ -42,7 +44,150 @@ bool SliceDecoder::add(int handle, const uint8_t* data, size_t size, bool first,
 
 void SliceDecoder::work(double budgetMs) {
     const double until = emscripten_get_now() + budgetMs;
+    // Streams first: music that runs dry is heard at once, a short sound can wait a frame.
+    std::vector<int> channels;
+    for (const auto& [channel, s] : streams_) channels.push_back(channel);
+    for (int channel : channels) {
+        if (emscripten_get_now() >= until) break;
+        feed(channel, until, false);
+    }
     while (!jobs_.empty() && emscripten_get_now() < until) stepFront(until);
+}
+
+bool SliceDecoder::hold(int handle, const uint8_t* data, size_t size, std::string& error) {
+    std::optional<double> seconds = eng::probeSoundSeconds(data, size, error);
+    if (!seconds) return false;
+    if (*seconds > kMaxSeconds) {
+        error = "sound longer than 15 minutes";
+        return false;
+    }
+    Held held;
+    held.file = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+    held.spare = eng::WebVorbis::open(held.file->data(), held.file->size(), error);
+    if (!held.spare) return false;
+    if (held.spare->declaredFrames() == 0) {
+        error = "sound has no samples";
+        return false;
+    }
+    files_[handle] = std::move(held);
+    return true;
+}
+
+void SliceDecoder::forget(int handle) { files_.erase(handle); }
+
+bool SliceDecoder::open(int channel, int handle, int repeats, double firstMs, std::string& error) {
+    close(channel);
+    auto held = files_.find(handle);
+    if (held == files_.end()) {
+        error = "sound file is not here";
+        return false;
+    }
+    auto s = std::make_unique<Stream>();
+    s->channel = channel;
+    s->file = held->second.file;
+    s->vorbis = std::move(held->second.spare);
+    if (!s->vorbis) s->vorbis = eng::WebVorbis::open(s->file->data(), s->file->size(), error);
+    if (!s->vorbis) return false;
+    s->channels = s->vorbis->channels();
+    s->rate = s->vorbis->rate();
+    s->frames = static_cast<int>(std::min<unsigned>(s->vorbis->declaredFrames(), kMaxSeconds * s->rate));
+    if (s->frames <= 0) {
+        error = "sound has no samples";
+        return false;
+    }
+    s->passesLeft = std::max(repeats, 1);
+    s->target = std::clamp(static_cast<int>(firstMs * s->rate / 1000), 1,
+                           static_cast<int>(kMaxStreamStretchSeconds * s->rate));
+    for (int c = 0; c < s->channels; ++c) s->planes[c].resize(s->target);
+    streams_[channel] = std::move(s);
+    feed(channel, -1, true);
+    return true;
+}
+
+void SliceDecoder::close(int channel) {
+    auto it = streams_.find(channel);
+    if (it == streams_.end()) return;
+    if (channel == busy_) closing_ = std::move(it->second);
+    streams_.erase(it);
+}
+
+SliceDecoder::Stream* SliceDecoder::stream(int channel) {
+    auto it = streams_.find(channel);
+    return it == streams_.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<SliceDecoder::Stream> SliceDecoder::take(int channel) {
+    auto it = streams_.find(channel);
+    std::unique_ptr<Stream> s = std::move(it->second);
+    streams_.erase(it);
+    return s;
+}
+
+bool SliceDecoder::handOver(Stream& s) {
+    const float* planes[2] = {s.planes[0].data(), s.channels > 1 ? s.planes[1].data() : nullptr};
+    const int channel = s.channel, count = s.count;
+    s.count = 0;
+    s.target = 0;
+    busy_ = channel;
+    sink_.streamed(channel, planes, s.channels, s.rate, count, s.pass, s.offset);
+    busy_ = 0;
+    closing_.reset();
+    return stream(channel) != nullptr;
+}
+
+void SliceDecoder::feed(int channel, double untilMs, bool firstOnly) {
+    for (bool handed = false;;) {
+        Stream* s = stream(channel);
+        if (!s) return;
+        if (s->target == 0) {
+            if (firstOnly && handed) return;
+            const int want = sink_.wanted(channel);
+            if (want <= 0) return;
+            s->target = std::min(want, static_cast<int>(kMaxStreamStretchSeconds * s->rate));
+            for (int c = 0; c < s->channels; ++c)
+                if (static_cast<int>(s->planes[c].size()) < s->target) s->planes[c].resize(s->target);
+        }
+        if (s->count == 0) s->offset = s->inPass;
+        const int room = std::min({kStretchFrames, s->target - s->count, s->frames - s->inPass});
+        int got = 0;
+        if (room > 0) {
+            float* out[2] = {s->planes[0].data() + s->count, s->channels > 1 ? s->planes[1].data() + s->count : nullptr};
+            got = s->vorbis->readFloat(out, room);
+        }
+        if (got > 0) {
+            s->count += got;
+            s->inPass += got;
+            if (s->count == s->target) {
+                if (!handOver(*s)) return;
+                handed = true;
+            }
+        } else {
+            // The end of a pass (the file's end, or as far as it said it goes), or a fault in it.
+            std::string fault = s->vorbis->failure();
+            if (fault.empty() && s->inPass == 0) fault = "sound has no samples";
+            if (fault.empty() && s->count > 0) {
+                if (!handOver(*s)) return;
+                handed = true;
+            }
+            if (fault.empty() && --s->passesLeft > 0 && !s->vorbis->rewind()) {
+                fault = s->vorbis->failure();
+                if (fault.empty()) fault = "sound does not start again";
+            }
+            if (!fault.empty()) {
+                take(channel);
+                sink_.streamFailed(channel, fault);
+                return;
+            }
+            if (s->passesLeft <= 0) {
+                take(channel);
+                sink_.streamEnded(channel);
+                return;
+            }
+            ++s->pass;
+            s->inPass = 0;
+        }
+        if (untilMs >= 0 && emscripten_get_now() >= untilMs) return;
+    }
 }
 
 void SliceDecoder::hurry(int handle, bool now) {

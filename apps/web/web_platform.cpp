@@ -34,6 +34,16 @@ EM_JS(void, qb_audio_stretch, (int handle, const float* left, const float* right
 EM_JS(void, qb_audio_end, (int handle, int frames), { Module.quoby.audio.end(handle, frames); });
 EM_JS(void, qb_audio_failed, (int handle, const char* error),
       { Module.quoby.audio.fail(handle, UTF8ToString(error)); });
+EM_JS(int, qb_stream_wanted, (int channel), { return Module.quoby.audio.wanted(channel); });
+EM_JS(void, qb_streamed, (int channel, const float* left, const float* right, int channels, int rate, int count, int pass,
+                          int offset), {
+    const planes = [HEAPF32.subarray(left >> 2, (left >> 2) + count)];
+    if (channels > 1) planes.push(HEAPF32.subarray(right >> 2, (right >> 2) + count));
+    Module.quoby.audio.streamed(channel, planes, rate, pass, offset);
+});
+EM_JS(void, qb_stream_ended, (int channel), { Module.quoby.audio.streamEnded(channel); });
+EM_JS(void, qb_stream_failed, (int channel, const char* error),
+      { Module.quoby.audio.streamFailed(channel, UTF8ToString(error)); });
 EM_JS(void, qb_open_url, (const char* url), { Module.quoby.openUrl(UTF8ToString(url)); });
 EM_JS(void, qb_confirm, (int token, const char* title, const char* message, int buttons), {
     Module.quoby.confirm(token, UTF8ToString(title), UTF8ToString(message), buttons);
@@ -103,12 +113,27 @@ WebAudio::WebAudio()
               qb_audio_stretch(handle, planes[0], channels > 1 ? planes[1] : nullptr, channels, offset, count);
           },
           [](int handle, int frames) { qb_audio_end(handle, frames); },
-          [](int handle, const std::string& error) { qb_audio_failed(handle, error.c_str()); }}) {}
+          [](int handle, const std::string& error) { qb_audio_failed(handle, error.c_str()); },
+          [](int channel) { return qb_stream_wanted(channel); },
+          [](int channel, const float* const* planes, int channels, int rate, int count, int pass, int offset) {
+              qb_streamed(channel, planes[0], channels > 1 ? planes[1] : nullptr, channels, rate, count, pass, offset);
+          },
+          [](int channel) { qb_stream_ended(channel); },
+          [](int channel, const std::string& error) { qb_stream_failed(channel, error.c_str()); }}) {}
+
+bool WebAudio::listed(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) const {
+    for (const auto& [name, handle] : handles_)
+        if (handle == sound) return eng::checkListed("/assets/sound", name + ".ogg", data, size, error);
+    return true;   // not one the game loaded (the page's tests register their own): the decoder's checks only
+}
+
+bool WebAudio::hold(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) {
+    return listed(sound, data, size, error) && decoder_.hold(sound, data, size, error);
+}
 
 bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error) {
     // Only what the build made reaches the decoder.
-    for (const auto& [name, handle] : handles_)
-        if (handle == sound && !eng::checkListed("/assets/sound", name + ".ogg", data, size, error)) return false;
+    if (!listed(sound, data, size, error)) return false;
     if (need != Need::Now) return decoder_.add(sound, data, size, need == Need::Loop, error);
     std::optional<eng::SoundData> decoded = eng::decodeSound(data, size, error);
     if (!decoded) return false;

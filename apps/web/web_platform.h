@@ -35,7 +35,20 @@ public:
     // Decodes for about `budgetMs`; called after each drawn frame.
     void work(double budgetMs) { decoder_.work(budgetMs); }
 
+    // Long sounds are streamed: the page hands over the file while channels play it, and opens a
+    // stream for each channel (by the page's channel id), decoded as the page asks for more.
+    bool hold(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error);
+    void forget(eng::SoundHandle sound) { decoder_.forget(sound); }
+    bool openStream(int channel, eng::SoundHandle sound, int repeats, double firstMs, std::string& error) {
+        return decoder_.open(channel, sound, repeats, firstMs, error);
+    }
+    void closeStream(int channel) { decoder_.close(channel); }
+    size_t streams() const { return decoder_.streams(); }
+
 private:
+    // Only the files the build made reach the decoder.
+    bool listed(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) const;
+
     SliceDecoder decoder_;
     std::map<std::string, eng::SoundHandle> handles_;
     double global_ = 1.0;

@@ -233,6 +233,8 @@ int WebVorbis::readFloat(float** planes, int frames) {
     return stb_vorbis_get_samples_float(vorbis_, channels_, planes, frames);
 }
 
+bool WebVorbis::rewind() { return stb_vorbis_seek_start(vorbis_) != 0; }
+
 unsigned int WebVorbis::declaredFrames() const { return stb_vorbis_stream_length_in_samples(vorbis_); }
 
 std::string WebVorbis::failure() const {

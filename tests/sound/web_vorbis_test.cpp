@@ -38,6 +38,33 @@ TEST(WebVorbis, DecodesEveryShippedSoundAsTheDesktopDoes) {
     EXPECT_GT(files, 10);
 }
 
+// Music loops by rewinding its open stream: every pass gives the same samples as the first, read
+// in stretches whose sizes do not line up with the file's packets.
+TEST(WebVorbis, ARewoundStreamPlaysTheSameSamplesAgain) {
+    for (const char* name : {"ClickSound", "PrayerSound", "IngameSound1"}) {
+        std::vector<uint8_t> bytes = readRendered(name);
+        std::string error;
+        auto v = eng::WebVorbis::open(bytes.data(), bytes.size(), error);
+        ASSERT_TRUE(v) << name << ": " << error;
+        auto pass = [&](int stretch) {
+            std::vector<std::vector<float>> planes(v->channels());
+            std::vector<float> buf[2];
+            for (auto& b : buf) b.resize(stretch);
+            float* out[2] = {buf[0].data(), buf[1].data()};
+            for (int got; (got = v->readFloat(out, stretch)) > 0;)
+                for (int c = 0; c < v->channels(); ++c) planes[c].insert(planes[c].end(), out[c], out[c] + got);
+            EXPECT_EQ(v->failure(), "") << name;
+            return planes;
+        };
+        const auto first = pass(4096);
+        ASSERT_EQ(first[0].size(), v->declaredFrames()) << name;
+        for (int stretch : {1000, 32000}) {
+            ASSERT_TRUE(v->rewind()) << name;
+            EXPECT_TRUE(pass(stretch) == first) << name << " read " << stretch << " at a time after a rewind";
+        }
+    }
+}
+
 // Lengths in the headers that promise more than the file holds: each once crashed the decoder,
 // took gigabytes or ran for seconds. Now each is refused, by the header check, before stb_vorbis
 // allocates anything, whether the page CRC was put right or not.

@@ -1,10 +1,12 @@
 // Web Audio for the game, with the channel rules of every other build: a channel per start, played
 // `repeats` times in a row, its own gain under one global gain; a one-shot ends by itself. Sound
 // files are fetched only when wanted, the ones the game asks for first; the wasm side decodes them.
-// Decoded sound is large (float samples), so little of it is kept: a long sound (music) is decoded
-// when it starts and let go when it stops; a short one (an effect) keeps its small file once
-// fetched and its samples only while the screen it sounded on is up, decoded again from the file
-// (in a millisecond or two, so it still sounds at once) when it is wanted later.
+// Decoded sound is large (float samples), so little of it is kept: a long sound (music) is streamed
+// while it plays, decoded a second or so at a time only a few seconds ahead of what is heard, each
+// stretch scheduled on the context's clock where the one before ends; a short one (an effect)
+// keeps its small file once fetched and its samples only while the screen it sounded on is up,
+// decoded again from the file (in a millisecond or two, so it still sounds at once) when it is
+// wanted later.
 'use strict';
 
 class QuobyAudio {
@@ -12,8 +14,11 @@ class QuobyAudio {
     this.baseUrl = baseUrl;
     this.available = new Set(soundNames || []);
     this.fileSizes = fileSizes || new Map();   // name -> bytes of its file
-    this.sounds = [];             // by handle: {name, state: idle|queued|fetching|decoding|ready|failed, buffer, waiting}
-    this.channels = new Map();    // id -> {handle, repeats, volume, state: pending|playing, requested, source, gain}
+    // by handle: {name, state: idle|queued|fetching|decoding|ready|fetched|failed, or for a long
+    // sound idle|queued|fetching|open (its file held by the decoder)|failed, buffer, waiting}
+    this.sounds = [];
+    // id -> {handle, repeats, volume, state: pending|playing, requested, source, gain, stream}
+    this.channels = new Map();
     this.nextChannel = 1;
     this.queue = [];
     this.fetching = 0;
@@ -21,6 +26,15 @@ class QuobyAudio {
     // hurry(handle, need). need: 0 nothing waits, 1 a loop waits, 2 a one-shot waits.
     this.deliver = null;
     this.hurry = null;
+    // Set by the bridge too, for long sounds: holdFile(handle, Uint8Array) -> '' or the reason;
+    // forgetFile(handle); openStream(channel, handle, repeats, firstMs) -> '' or the reason (the
+    // first stretch arrives, through streamed(), before it returns); closeStream(channel).
+    this.holdFile = null;
+    this.forgetFile = null;
+    this.openStream = null;
+    this.closeStream = null;
+    this.tap = false;             // the tests' own: streamed stretches keep a copy of their samples
+    this.underruns = 0;
     this.onError = (msg) => console.warn(msg);
     // Nothing is fetched, and there is no audio context, until go(): the first frame comes first.
     this.held = true;
@@ -39,8 +53,19 @@ class QuobyAudio {
   // A one-shot whose sound arrives later than this is not worth playing any more.
   static get LATE_MS() { return 300; }
   static get PARALLEL_FETCHES() { return 2; }
-  // Files larger than this are long sounds: decoded only while they play.
+  // Files larger than this are long sounds: streamed while they play.
   static get LONG_BYTES() { return 64 * 1024; }
+  // The context runs at the rate of the game's music, so that its stretches, played back to back
+  // without each being resampled, meet sample for sample; the browser resamples the whole mix once.
+  static get RATE() { return 32000; }
+  // A stream decodes at most this far ahead of what is heard, a stretch of STRETCH_S at a time
+  // (its first, decoded before it starts, FIRST_MS), and starts START_S after it was asked to.
+  static get AHEAD_S() { return 3; }
+  static get STRETCH_S() { return 1; }
+  static get FIRST_MS() { return 500; }
+  static get START_S() { return 0.1; }
+  // The stretches a stream remembers for the test hook.
+  static get STREAM_LOG() { return 64; }
 
   has(name) { return this.available.has(name); }
 
@@ -59,7 +84,11 @@ class QuobyAudio {
     if (this.ctx || this.silent) return;
     const Context = window.AudioContext || window.webkitAudioContext;
     try {
-      this.ctx = Context ? new Context() : null;
+      try {
+        this.ctx = Context ? new Context({ sampleRate: QuobyAudio.RATE }) : null;
+      } catch (e) {
+        this.ctx = new Context();   // a browser that cannot run at that rate plays at its own
+      }
     } catch (e) {
       this.onError('no Web Audio here: the game plays silently (' + e.message + ')');
     }
@@ -84,9 +113,13 @@ class QuobyAudio {
   }
 
   // Its samples go; its file stays where it is kept (short sounds), or is fetched again (from the
-  // cache) when it is wanted.
+  // cache) when it is wanted (long ones, whose file the decoder lets go).
   release(handle) {
     const sound = this.sounds[handle];
+    if (sound && sound.long && sound.state === 'open') {
+      if (this.forgetFile) this.forgetFile(handle);
+      sound.state = 'idle';
+    }
     if (!sound || sound.state !== 'ready') return;
     sound.buffer = null;
     sound.state = sound.bytes ? 'fetched' : 'idle';
@@ -132,7 +165,13 @@ class QuobyAudio {
                  requested: performance.now(), source: null, gain: null };
     this.channels.set(id, ch);
     sound.startedOn = this.screens;
-    if (sound.buffer) this.play(id, ch, sound.buffer);
+    if (sound.long) {
+      if (sound.state === 'open') this.stream(id, ch);
+      else {
+        sound.waiting.push(id);
+        this.need(handle, true);
+      }
+    } else if (sound.buffer) this.play(id, ch, sound.buffer);
     else {
       sound.waiting.push(id);
       if (sound.state === 'decoding') {
@@ -164,7 +203,115 @@ class QuobyAudio {
     ch.state = 'playing';
   }
 
+  // A long sound's channel: its stretches come from the decoder from now on, the first at once.
+  stream(id, ch) {
+    const ctx = this.ctx, sound = this.sounds[ch.handle];
+    if (ch.repeats === 1 && ctx.state !== 'running') {
+      this.finish(id, ch);
+      return;
+    }
+    ch.gain = ctx.createGain();
+    ch.gain.gain.value = ch.volume;
+    ch.gain.connect(this.master);
+    // start: the context's time of the stream's frame 0; frames: handed over so far; skipped:
+    // frames of silence put in where the stretches came too late.
+    ch.stream = { rate: 0, start: 0, frames: 0, skipped: 0, sources: new Set(), bytes: 0, ended: false, log: [] };
+    ch.state = 'playing';
+    const began = performance.now();
+    const error = this.openStream ? this.openStream(id, ch.handle, ch.repeats, QuobyAudio.FIRST_MS) : 'no decoder';
+    this.spent(began, sound);
+    if (error) {
+      this.fail(ch.handle, error);
+      this.stop(id);
+    }
+  }
+
+  // How many frames a channel's stream wants decoded now: a stretch once what is ahead of the
+  // context's clock falls a stretch short of AHEAD_S.
+  wanted(id) {
+    const ch = this.channels.get(id), st = ch && ch.stream;
+    if (!st || !st.rate || st.ended) return 0;
+    const ahead = st.start + (st.frames + st.skipped) / st.rate - this.ctx.currentTime;
+    return ahead < QuobyAudio.AHEAD_S - QuobyAudio.STRETCH_S ? Math.round(QuobyAudio.STRETCH_S * st.rate) : 0;
+  }
+
+  // A stretch of a channel's stream (float planes, one per channel of the sound), `offset` frames
+  // into pass `pass` of its file: it plays from where the one before ends.
+  streamed(id, planes, rate, pass, offset) {
+    const ch = this.channels.get(id), st = ch && ch.stream;
+    if (!st) return;
+    const ctx = this.ctx, count = planes[0].length;
+    if (!st.rate) {
+      st.rate = rate;
+      st.start = Math.ceil((ctx.currentTime + QuobyAudio.START_S) * rate) / rate;
+    }
+    let at = st.frames + st.skipped;
+    // Too late (the page stalled longer than what was ahead): it follows a short silence rather
+    // than pile onto what plays now.
+    const late = ctx.state === 'running' ? ctx.currentTime + QuobyAudio.START_S / 2 - (st.start + at / rate) : 0;
+    if (late > 0) {
+      const skip = Math.ceil((late + QuobyAudio.START_S / 2) * rate);
+      st.skipped += skip;
+      at += skip;
+      this.underruns++;
+    }
+    let buffer;
+    try {
+      buffer = ctx.createBuffer(planes.length, count, rate);
+    } catch (e) {
+      this.streamFailed(id, 'cannot hold it (' + planes.length + ' channels, ' + rate + ' Hz): ' + e.message);
+      return;
+    }
+    planes.forEach((p, c) => buffer.getChannelData(c).set(p));
+    const src = ctx.createBufferSource();
+    src.buffer = buffer;
+    src.connect(ch.gain);
+    const bytes = count * planes.length * 4;
+    src.onended = () => {
+      if (!st.sources.delete(src)) return;
+      st.bytes -= bytes;
+      src.disconnect();
+      if (st.ended && st.sources.size === 0 && ch.stream === st) this.finish(id, ch);
+    };
+    src.start(st.start + at / rate);
+    st.sources.add(src);
+    st.bytes += bytes;
+    st.frames += count;
+    const entry = { at, frames: count, pass, offset };
+    if (this.tap) entry.planes = planes.map((p) => p.slice());
+    st.log.push(entry);
+    if (st.log.length > QuobyAudio.STREAM_LOG) st.log.shift();
+  }
+
+  // The last pass of the file is handed over: the channel ends when it has sounded.
+  streamEnded(id) {
+    const ch = this.channels.get(id), st = ch && ch.stream;
+    if (!st) return;
+    st.ended = true;
+    if (st.sources.size === 0) this.finish(id, ch);
+  }
+
+  // A fault further into the file: what was handed over still sounds.
+  streamFailed(id, message) {
+    const ch = this.channels.get(id);
+    if (!ch || !ch.stream) return;
+    this.fail(ch.handle, message);
+    this.streamEnded(id);
+  }
+
   finish(id, ch) {
+    const st = ch.stream;
+    if (st) {
+      ch.stream = null;
+      for (const src of st.sources) {
+        src.onended = null;
+        try { src.stop(); } catch (e) { /* never started */ }
+        src.disconnect();
+      }
+      st.sources.clear();
+      st.bytes = 0;
+      if (this.closeStream) this.closeStream(id);
+    }
     if (ch.gain) ch.gain.disconnect();
     ch.source = null;
     this.channels.delete(id);
@@ -263,14 +410,36 @@ class QuobyAudio {
       else this.play(id, ch, buffer);
     }
     sound.waiting = [];
-    // Music stopped before it was ready, or an effect whose screen went while it was on its way:
-    // not kept.
-    if ((sound.long || sound.startedOn !== this.screens) && !this.inUse(handle)) this.release(handle);
+    // An effect whose screen went while it was on its way: not kept.
+    if (sound.startedOn !== this.screens && !this.inUse(handle)) this.release(handle);
+  }
+
+  // A long sound's file arrived: the decoder keeps it while channels stream it.
+  arrived(handle, sound, bytes) {
+    const began = performance.now();
+    const error = this.holdFile ? this.holdFile(handle, bytes) : 'no decoder';
+    this.spent(began, sound);
+    if (error) {
+      this.fail(handle, error);
+      return;
+    }
+    sound.state = 'open';
+    const now = performance.now(), waiting = sound.waiting;
+    sound.waiting = [];
+    for (const id of waiting) {
+      const ch = this.channels.get(id);
+      if (!ch || ch.state !== 'pending') continue;
+      if (ch.repeats === 1 && now - ch.requested > QuobyAudio.LATE_MS) this.channels.delete(id);
+      else this.stream(id, ch);
+    }
+    // Music stopped before its file came: not kept.
+    if (!this.inUse(handle)) this.release(handle);
   }
 
   fail(handle, message) {
     const sound = this.sounds[handle];
     if (!sound) return;
+    if (sound.long && sound.state === 'open' && this.forgetFile) this.forgetFile(handle);
     sound.state = 'failed';
     sound.filling = null;
     for (const id of sound.waiting) this.channels.delete(id);
@@ -321,10 +490,15 @@ class QuobyAudio {
     const began = performance.now();
     const error = this.deliver ? this.deliver(handle, bytes, this.needOf(sound)) : 'no decoder';
     if (!error && (sound.state === 'fetching' || sound.state === 'fetched')) sound.state = 'decoding';
+    this.spent(began, sound);
+    if (error) this.fail(handle, error);
+  }
+
+  // Decoding done on the page's time (not in the slices after the frames).
+  spent(began, sound) {
     const spent = performance.now() - began;
     this.decodeMsTotal += spent;
     if (spent > this.decodeMsMax) { this.decodeMsMax = spent; this.slowest = sound.name; }
-    if (error) this.fail(handle, error);
   }
 
   pump() {
@@ -340,7 +514,11 @@ class QuobyAudio {
         })
         .then((data) => {
           const bytes = new Uint8Array(data);
-          if (!sound.long) sound.bytes = bytes;
+          if (sound.long) {
+            this.arrived(handle, sound, bytes);
+            return;
+          }
+          sound.bytes = bytes;
           if (sound.fetchOnly && sound.waiting.length === 0) {
             sound.state = 'fetched';
             return;
@@ -355,15 +533,26 @@ class QuobyAudio {
   // What the test hook shows.
   describe() {
     const count = (st) => this.sounds.filter((s) => s && s.state === st).length;
-    let decodedBytes = 0, keptFileBytes = 0;
+    let decodedBytes = 0, keptFileBytes = 0, streams = 0;
+    const decoded = new Set();
     for (const s of this.sounds) {
-      if (s && s.buffer) decodedBytes += s.buffer.length * s.buffer.numberOfChannels * 4;
+      if (s && s.buffer) {
+        decodedBytes += s.buffer.length * s.buffer.numberOfChannels * 4;
+        decoded.add(s.name);
+      }
       if (s && s.bytes) keptFileBytes += s.bytes.length;
     }
-    return { context: this.ctx ? this.ctx.state : 'none', channels: this.channels.size,
+    // A stream holds the stretches scheduled and not yet heard.
+    for (const ch of this.channels.values()) {
+      if (!ch.stream) continue;
+      ++streams;
+      decodedBytes += ch.stream.bytes;
+      if (ch.stream.bytes) decoded.add(this.sounds[ch.handle].name);
+    }
+    return { context: this.ctx ? this.ctx.state : 'none', rate: this.ctx ? this.ctx.sampleRate : 0, channels: this.channels.size,
              ready: count('ready'), failed: count('failed'), registered: this.sounds.filter(Boolean).length,
-             fetched: count('fetched'), decodedBytes, keptFileBytes,
-             decoded: this.sounds.filter((x) => x && x.buffer).map((x) => x.name),
+             fetched: count('fetched'), open: count('open'), decodedBytes, keptFileBytes, streams, underruns: this.underruns,
+             decoded: [...decoded],
              decodeMsTotal: Math.round(this.decodeMsTotal), decodeMsMax: Math.round(this.decodeMsMax), slowest: this.slowest };
   }
 }

@@ -696,6 +696,18 @@
       return ok ? '' : mod.UTF8ToString(mod._quoby_error());
     };
     audio.hurry = (handle, need) => mod._quoby_sound_hurry(handle, need);
+    audio.holdFile = (handle, bytes) => {
+      const ptr = mod._malloc(bytes.length);
+      if (!ptr) return 'out of memory';
+      mod.HEAPU8.set(bytes, ptr);
+      const ok = mod._quoby_sound_hold(handle, ptr, bytes.length);
+      mod._free(ptr);
+      return ok ? '' : mod.UTF8ToString(mod._quoby_error());
+    };
+    audio.forgetFile = (handle) => mod._quoby_sound_forget(handle);
+    audio.openStream = (channel, handle, repeats, firstMs) =>
+      mod._quoby_stream_open(channel, handle, repeats, firstMs) ? '' : mod.UTF8ToString(mod._quoby_error());
+    audio.closeStream = (channel) => mod._quoby_stream_close(channel);
 
     resize();
     // ?doc=ClassName shows one clip class of the art instead of the game.

@@ -435,6 +435,132 @@ async function main() {
       env.errors.splice(0, env.errors.length, ...env.errors.filter((e) => !/CrySound/.test(e)));
     }));
 
+    await test('streamed music: stretches back to back across the loop, the file\'s own samples, little held, hidden pauses it, all let go', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      await page.mouse.click(3, 3);
+      await page.waitForFunction(() => window.__quoby.audio.unlocked(), null, { timeout: 5000 });
+      const r = await page.evaluate(async () => {
+        const a = window.__quoby.audio;
+        const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+        const out = { peakBytes: 0 };
+        // A short file streamed the way music is, so that its 4 s loop comes round within the test;
+        // one channel loops on, one plays it twice and ends by itself.
+        a.register(910, 'PrayerSound');
+        a.sounds[910].long = true;
+        a.tap = true;
+        const looping = a.start(910, 1000, 0.5);
+        const twice = a.start(910, 2, 0.3);
+        const log = {};
+        const collect = () => {
+          for (const id of [looping, twice]) {
+            const ch = a.channels.get(id);
+            if (!ch || !ch.stream) continue;
+            const seen = log[id] || (log[id] = []);
+            for (const e of ch.stream.log) if (!seen.includes(e)) seen.push(e);
+          }
+          let held = 0;
+          for (const id of [looping, twice]) if (a.channels.get(id) && a.channels.get(id).stream) held += a.channels.get(id).stream.bytes;
+          out.peakBytes = Math.max(out.peakBytes, held);
+        };
+        const stream = () => a.channels.get(looping) && a.channels.get(looping).stream;
+        for (let i = 0; i < 60 && !stream(); ++i) await sleep(50);
+        out.streams = !!stream() && !!a.channels.get(twice).stream;
+        // Volume, a screen change and the page going out of sight, as for any channel.
+        a.setVolume(looping, 0.25);
+        out.gain = a.channels.get(looping).gain.gain.value;
+        a.screenChanged();
+        await sleep(1200);
+        collect();
+        a.setHidden(true);
+        await sleep(300);
+        const hiddenAt = stream().frames;
+        await sleep(1500);
+        out.pausedWhileHidden = stream().frames === hiddenAt;
+        a.setHidden(false);
+        // On until the looping channel is into its third pass and the other ended after two.
+        for (let i = 0; i < 200 && (a.isPlaying(twice) || !(log[looping] || []).some((e) => e.pass >= 2)); ++i) {
+          collect();
+          await sleep(100);
+        }
+        collect();
+        out.twiceEnded = !a.isPlaying(twice);
+        out.loopingPlays = a.isPlaying(looping);
+        a.stop(looping);
+        // (the title's music streams on meanwhile)
+        const d = a.describe();
+        out.released = { channels: [...a.channels.values()].filter((c) => c.handle === 910).length, state: a.sounds[910].state,
+                         streams: d.streams, wasmStreams: window.__quoby.read().soundStreams };
+        out.underruns = d.underruns;
+        a.tap = false;
+
+        // The whole file, decoded at once (a loop start, so the float path), to compare with.
+        a.register(911, 'PrayerSound');
+        const whole = a.start(911, 2, 0);
+        for (let i = 0; i < 60 && a.sounds[911].state !== 'ready'; ++i) await sleep(50);
+        a.stop(whole);
+        const file = a.sounds[911].buffer.getChannelData(0), n = file.length, rate = a.sounds[911].buffer.sampleRate;
+        out.checks = {};
+        for (const [name, id] of [['looping', looping], ['twice', twice]]) {
+          const entries = log[id] || [];
+          const faults = [];
+          let worst = 0;
+          entries.forEach((e, i) => {
+            if (i > 0) {
+              const p = entries[i - 1];
+              if (e.at !== p.at + p.frames) faults.push(`stretch ${i} at ${e.at}, the one before ends at ${p.at + p.frames}`);
+              const follows = (e.pass === p.pass && e.offset === p.offset + p.frames) ||
+                              (e.pass === p.pass + 1 && e.offset === 0 && p.offset + p.frames === n);
+              if (!follows) faults.push(`stretch ${i} is pass ${e.pass} + ${e.offset} after pass ${p.pass} + ${p.offset} (${p.frames})`);
+            }
+            const q = e.planes[0];
+            for (let k = 0; k < q.length; ++k) worst = Math.max(worst, Math.abs(q[k] - file[e.offset + k]));
+          });
+          const passes = new Set(entries.map((e) => e.pass)).size;
+          out.checks[name] = { stretches: entries.length, passes, faults: faults.slice(0, 3), worst, first: entries[0] && entries[0].at };
+        }
+        // The looping channel's stretches as the browser renders them back to back: the file, pass
+        // after pass, with nothing at the seams.
+        const entries = log[looping] || [];
+        if (entries.length) {
+          const from = entries[0].at, frames = entries[entries.length - 1].at + entries[entries.length - 1].frames - from;
+          const offline = new OfflineAudioContext(1, frames, rate);
+          for (const e of entries) {
+            const b = offline.createBuffer(1, e.frames, rate);
+            b.getChannelData(0).set(e.planes[0]);
+            const s = offline.createBufferSource();
+            s.buffer = b;
+            s.connect(offline.destination);
+            s.start((e.at - from) / rate);
+          }
+          const heard = (await offline.startRendering()).getChannelData(0);
+          let worst = 0, energy = 0;
+          const first = entries[0].pass * n + entries[0].offset;
+          for (let k = 0; k < heard.length; ++k) {
+            worst = Math.max(worst, Math.abs(heard[k] - file[(first + k) % n]));
+            energy += Math.abs(heard[k]);
+          }
+          out.rendered = { frames: heard.length, worst, energy: energy > 0 };
+        }
+        return out;
+      });
+      const want = { streams: true, pausedWhileHidden: true, twiceEnded: true, loopingPlays: true };
+      for (const [k, v] of Object.entries(want)) check(r[k] === v, `${k}: ${r[k]} (${JSON.stringify(r)})`);
+      check(Math.abs(r.gain - 0.25) < 1e-6, `the stream's gain is ${r.gain}`);
+      check(r.peakBytes > 0 && r.peakBytes <= 2 * 1048576, `${r.peakBytes} bytes of samples held at most`);
+      check(r.underruns === 0, `${r.underruns} stretches came too late`);
+      const rel = r.released;
+      check(rel.channels === 0 && rel.state === 'idle' && rel.streams === rel.wasmStreams,
+            `after the stop: ${JSON.stringify(rel)}`);
+      for (const [name, c] of Object.entries(r.checks)) {
+        check(c.faults.length === 0, `${name}: ${c.faults.join('; ')}`);
+        check(c.worst < 1e-6, `${name}: a stretch differs from the file by ${c.worst}`);
+        check(c.first === 0, `${name}: the first stretch kept is not the stream's first`);
+      }
+      check(r.checks.looping.passes >= 3 && r.checks.twice.passes === 2, `passes: ${JSON.stringify(r.checks)}`);
+      check(r.rendered && r.rendered.energy && r.rendered.worst < 1e-6, `rendered back to back: ${JSON.stringify(r.rendered)}`);
+    }));
+
     await test('links: web and mail addresses open in a new browsing context, nothing else opens', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
       await page.goto(base);
       await waitRunning(page);
@@ -610,7 +736,7 @@ async function main() {
       check(t.audio.failed === 0, `${t.audio.failed} sounds failed: ${(await page.evaluate(() => window.__quoby.log)).join(' | ')}`);
     }));
 
-    await test('sound memory: music decoded only while it plays, a screen\'s effects let go after it, a kept effect sounds at once', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
+    await test('sound memory: music streamed while it plays, a screen\'s effects let go after it, a kept effect sounds at once', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
       await page.goto(base);
       await waitRunning(page);
       const play = await page.evaluate(() => window.__quoby.find('BtnPlay'));
@@ -622,7 +748,31 @@ async function main() {
       const a = (await status(page)).audio;
       check(!a.decoded.includes('WelcomeSound'), `the title music is still decoded on the tutorial: ${a.decoded.join(', ')}`);
       check(!a.decoded.includes('LaughSound'), `the title's laugh is still decoded on the tutorial: ${a.decoded.join(', ')}`);
-      check(a.decodedBytes < 16 * 1048576, `${(a.decodedBytes / 1048576).toFixed(1)} MB of sound decoded on the tutorial`);
+      // The music streams: a few seconds of it held at any time, at the context's own rate (so that
+      // its stretches meet sample for sample), and so is every long sound the build has.
+      let most = 0;
+      for (let i = 0; i < 20; ++i) {
+        most = Math.max(most, (await status(page)).audio.decodedBytes);
+        await page.waitForTimeout(150);
+      }
+      check(most <= 2 * 1048576, `${(most / 1048576).toFixed(1)} MB of sound decoded on the tutorial`);
+      const rates = await page.evaluate(async () => {
+        const au = window.__quoby.audio;
+        const music = [...au.channels.values()].find((c) => c.stream && au.sounds[c.handle].name === 'IngameSound1');
+        const files = {};
+        for (const s of au.sounds.filter((x) => x && x.long)) {
+          const bytes = new Uint8Array(await (await fetch(au.baseUrl + s.name + '.ogg')).arrayBuffer());
+          // The identification header: "\x01vorbis", version, channels, then the rate.
+          let at = 0;
+          while (at < 200 && !(bytes[at] === 1 && String.fromCharCode(...bytes.subarray(at + 1, at + 7)) === 'vorbis')) ++at;
+          files[s.name] = new DataView(bytes.buffer).getUint32(at + 12, true);
+        }
+        return { context: au.ctx.sampleRate, music: music && music.stream.rate, files };
+      });
+      check(rates.music === rates.context, `the music streams at ${rates.music} Hz, the context runs at ${rates.context} Hz`);
+      const off = Object.entries(rates.files).filter(([, r]) => r !== rates.context);
+      check(Object.keys(rates.files).length >= 4 && off.length === 0,
+            `long sounds not at the context's ${rates.context} Hz: ${JSON.stringify(off)} (of ${Object.keys(rates.files).length})`);
       // Once the short files are kept, an effect started anew sounds in the same call.
       await page.waitForFunction(() => window.__quoby.read().audio.fetched > 10, null, { timeout: 15000 })
         .catch(() => { throw new Error('the short sounds were not fetched in the background'); });

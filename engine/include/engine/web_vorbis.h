@@ -38,6 +38,8 @@ public:
     stb_vorbis* get() const { return vorbis_; }
     // Decodes up to `frames` frames into one float plane per channel; 0 at the end or on a fault.
     int readFloat(float** planes, int frames);
+    // Back to the first sample, for a sound played again without opening it anew. False on a fault.
+    bool rewind();
     int channels() const { return channels_; }
     int rate() const { return rate_; }
     // Frames as the last page says (0 when it says nothing).
