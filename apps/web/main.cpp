@@ -368,6 +368,7 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
         s.set("frameRate", g->runtime->frameRate());
         s.set("globalVolume", g->audio.globalVolume());
         s.set("soundStreams", static_cast<long long>(g->audio.streams()));
+        s.set("soundFilesHeld", static_cast<long long>(g->audio.soundFilesHeld()));
         s.set("scaleMode", scaleModeName(g->app.scaleMode));
         s.set("frameMsAvg", g->frames ? g->frameMsTotal / g->frames : 0.0);
         s.set("frameMsMax", g->frameMsMax);

@@ -60,6 +60,7 @@ public:
     // The channel stopped (or ended): its decoder and samples go.
     void close(int channel);
     size_t streams() const { return streams_.size(); }
+    size_t filesHeld() const { return files_.size(); }
 
 private:
     struct Job {

@@ -44,6 +44,7 @@ public:
     }
     void closeStream(int channel) { decoder_.close(channel); }
     size_t streams() const { return decoder_.streams(); }
+    size_t soundFilesHeld() const { return decoder_.filesHeld(); }
 
 private:
     // Only the files the build made reach the decoder.

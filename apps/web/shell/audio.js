@@ -215,7 +215,7 @@ class QuobyAudio {
     ch.gain.connect(this.master);
     // start: the context's time of the stream's frame 0; frames: handed over so far; skipped:
     // frames of silence put in where the stretches came too late.
-    ch.stream = { rate: 0, start: 0, frames: 0, skipped: 0, sources: new Set(), bytes: 0, ended: false, log: [] };
+    ch.stream = { rate: 0, start: 0, frames: 0, skipped: 0, late: 0, sources: new Set(), bytes: 0, ended: false, log: [] };
     ch.state = 'playing';
     const began = performance.now();
     const error = this.openStream ? this.openStream(id, ch.handle, ch.repeats, QuobyAudio.FIRST_MS) : 'no decoder';
@@ -253,6 +253,7 @@ class QuobyAudio {
       const skip = Math.ceil((late + QuobyAudio.START_S / 2) * rate);
       st.skipped += skip;
       at += skip;
+      st.late++;
       this.underruns++;
     }
     let buffer;
@@ -273,11 +274,13 @@ class QuobyAudio {
       src.disconnect();
       if (st.ended && st.sources.size === 0 && ch.stream === st) this.finish(id, ch);
     };
-    src.start(st.start + at / rate);
+    const when = st.start + at / rate;
+    src.start(when);
     st.sources.add(src);
     st.bytes += bytes;
     st.frames += count;
-    const entry = { at, frames: count, pass, offset };
+    // lead: how far ahead of the clock it was scheduled
+    const entry = { at, frames: count, pass, offset, lead: when - ctx.currentTime };
     if (this.tap) entry.planes = planes.map((p) => p.slice());
     st.log.push(entry);
     if (st.log.length > QuobyAudio.STREAM_LOG) st.log.shift();

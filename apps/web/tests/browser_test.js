@@ -451,7 +451,7 @@ async function main() {
         a.tap = true;
         const looping = a.start(910, 1000, 0.5);
         const twice = a.start(910, 2, 0.3);
-        const log = {};
+        const log = {}, late = {};
         const collect = () => {
           for (const id of [looping, twice]) {
             const ch = a.channels.get(id);
@@ -460,7 +460,12 @@ async function main() {
             for (const e of ch.stream.log) if (!seen.includes(e)) seen.push(e);
           }
           let held = 0;
-          for (const id of [looping, twice]) if (a.channels.get(id) && a.channels.get(id).stream) held += a.channels.get(id).stream.bytes;
+          for (const id of [looping, twice]) {
+            const st = a.channels.get(id) && a.channels.get(id).stream;
+            if (!st) continue;
+            held += st.bytes;
+            late[id] = st.late;
+          }
           out.peakBytes = Math.max(out.peakBytes, held);
         };
         const stream = () => a.channels.get(looping) && a.channels.get(looping).stream;
@@ -490,8 +495,9 @@ async function main() {
         // (the title's music streams on meanwhile)
         const d = a.describe();
         out.released = { channels: [...a.channels.values()].filter((c) => c.handle === 910).length, state: a.sounds[910].state,
-                         streams: d.streams, wasmStreams: window.__quoby.read().soundStreams };
-        out.underruns = d.underruns;
+                         streams: d.streams, wasmStreams: window.__quoby.read().soundStreams,
+                         open: d.open, wasmFiles: window.__quoby.read().soundFilesHeld };
+        out.underruns = Object.values(late).reduce((x, y) => x + y, 0);
         a.tap = false;
 
         // The whole file, decoded at once (a loop start, so the float path), to compare with.
@@ -517,7 +523,8 @@ async function main() {
             for (let k = 0; k < q.length; ++k) worst = Math.max(worst, Math.abs(q[k] - file[e.offset + k]));
           });
           const passes = new Set(entries.map((e) => e.pass)).size;
-          out.checks[name] = { stretches: entries.length, passes, faults: faults.slice(0, 3), worst, first: entries[0] && entries[0].at };
+          out.checks[name] = { stretches: entries.length, passes, faults: faults.slice(0, 3), worst, first: entries[0] && entries[0].at,
+                               minLead: Math.min(...entries.map((e) => e.lead)) };
         }
         // The looping channel's stretches as the browser renders them back to back: the file, pass
         // after pass, with nothing at the seams.
@@ -550,15 +557,52 @@ async function main() {
       check(r.peakBytes > 0 && r.peakBytes <= 2 * 1048576, `${r.peakBytes} bytes of samples held at most`);
       check(r.underruns === 0, `${r.underruns} stretches came too late`);
       const rel = r.released;
-      check(rel.channels === 0 && rel.state === 'idle' && rel.streams === rel.wasmStreams,
+      check(rel.channels === 0 && rel.state === 'idle' && rel.streams === rel.wasmStreams && rel.open === rel.wasmFiles,
             `after the stop: ${JSON.stringify(rel)}`);
       for (const [name, c] of Object.entries(r.checks)) {
         check(c.faults.length === 0, `${name}: ${c.faults.join('; ')}`);
         check(c.worst < 1e-6, `${name}: a stretch differs from the file by ${c.worst}`);
         check(c.first === 0, `${name}: the first stretch kept is not the stream's first`);
+        check(c.minLead > 0.02, `${name}: a stretch was scheduled only ${c.minLead.toFixed(3)} s ahead of its time`);
       }
       check(r.checks.looping.passes >= 3 && r.checks.twice.passes === 2, `passes: ${JSON.stringify(r.checks)}`);
       check(r.rendered && r.rendered.energy && r.rendered.worst < 1e-6, `rendered back to back: ${JSON.stringify(r.rendered)}`);
+    }));
+
+    await test('streamed music after the page stalls longer than what is ahead: a short silence, then on from where it was, nothing piled up', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      await page.mouse.click(3, 3);
+      await page.waitForFunction(() => window.__quoby.audio.unlocked(), null, { timeout: 5000 });
+      const r = await page.evaluate(async () => {
+        const a = window.__quoby.audio;
+        const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+        a.register(912, 'PrayerSound');
+        a.sounds[912].long = true;
+        const id = a.start(912, 1000, 0.2);
+        for (let i = 0; i < 60 && !(a.channels.get(id) && a.channels.get(id).stream); ++i) await sleep(50);
+        await sleep(600);
+        for (const until = performance.now() + 4000; performance.now() < until;) { /* the page's thread held up */ }
+        await sleep(1500);
+        const st = a.channels.get(id).stream;
+        const out = { underruns: st.late, log: st.log.map((e) => [e.at, e.frames, e.pass, e.offset]), leads: st.log.map((e) => e.lead),
+                      aheadS: st.start + (st.frames + st.skipped) / st.rate - a.ctx.currentTime };
+        a.stop(id);
+        return out;
+      });
+      check(r.underruns >= 1, `no stretch came late after a 4 s stall (${JSON.stringify(r)})`);
+      let gaps = 0;
+      r.log.forEach(([at, , pass, offset], i) => {
+        if (i === 0) return;
+        const [pAt, pFrames, pPass, pOffset] = r.log[i - 1];
+        check(at >= pAt + pFrames, `stretch ${i} at ${at} overlaps the one before (${pAt} + ${pFrames})`);
+        if (at > pAt + pFrames) ++gaps;
+        check((pass === pPass && offset === pOffset + pFrames) || (pass === pPass + 1 && offset === 0),
+              `stretch ${i} does not go on from the one before: ${JSON.stringify(r.log.slice(i - 1, i + 1))}`);
+      });
+      check(gaps === r.underruns, `${gaps} gaps for ${r.underruns} late stretches`);
+      check(r.leads.every((s) => s > 0.02), `a stretch was scheduled after its time had passed: leads ${r.leads.map((s) => s.toFixed(3)).join(' ')}`);
+      check(r.aheadS > 1 && r.aheadS <= 3.01, `${r.aheadS.toFixed(2)} s decoded ahead after the stall`);
     }));
 
     await test('links: web and mail addresses open in a new browsing context, nothing else opens', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
