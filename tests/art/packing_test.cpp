@@ -4,6 +4,8 @@
 #include <stb_rect_pack.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
