@@ -372,8 +372,8 @@ class QuobyAudio {
     this.ready(handle, buffer);
   }
 
-  // Long sounds arrive a stretch at a time (float planes, one per channel) into a buffer made at
-  // the start, so that no single frame copies a whole track.
+  // A short sound decoded in slices (a loop that waits for it) arrives a stretch at a time (float
+  // planes, one per channel) into a buffer made at the start.
   begin(handle, channels, frames, rate) {
     const sound = this.sounds[handle];
     if (!sound) return;
