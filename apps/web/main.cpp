@@ -37,6 +37,11 @@ struct Game {
     double cssWidth = 800, cssHeight = 480, dpr = 1;
     double lastMs = -1;          // real time the last tick was due; -1: start counting afresh
     bool firstFrameDrawn = false;
+    // The picture changes only with a tick, a page event or art arriving: other animation frames
+    // draw nothing, and the canvas keeps the last picture (the game ticks 25 times a second, the
+    // display asks 60 or more; each drawn frame also costs the browser a buffer in flight).
+    bool redraw = true;
+    int drawnWidth = 0, drawnHeight = 0;
     std::string screen;          // the screen shown at the last frame
     bool stopped = false;
 
@@ -118,6 +123,7 @@ EMSCRIPTEN_KEEPALIVE void quoby_resize(double cssWidth, double cssHeight, double
     g->cssWidth = cssWidth > 0 ? cssWidth : 1;
     g->cssHeight = cssHeight > 0 ? cssHeight : 1;
     g->dpr = dpr > 0 ? dpr : 1;
+    g->redraw = true;
 }
 
 // One animation frame: the ticks due at `nowMs`, then a drawn frame. 0: go on; 1: the game asked
@@ -149,6 +155,15 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
 
     const int pw = static_cast<int>(std::lround(g->cssWidth * g->dpr));
     const int ph = static_cast<int>(std::lround(g->cssHeight * g->dpr));
+    const bool draw = due > 0 || g->redraw || !g->firstFrameDrawn || pw != g->drawnWidth || ph != g->drawnHeight ||
+                      g->renderer->missingLastFrame() > 0 || g->renderer->uploadsPending();
+    if (!draw) {
+        g->audio.work(kDecodeMsPerFrame);
+        return 0;
+    }
+    g->redraw = false;
+    g->drawnWidth = pw;
+    g->drawnHeight = ph;
     g->renderer->setView(pw, ph, web::StageFit::compute(g->app.scaleMode, pw, ph));
     g->runtime->present();
     ++g->frames;
@@ -184,6 +199,7 @@ EMSCRIPTEN_KEEPALIVE int quoby_waiting_for_art() { return g ? g->renderer->missi
 // kind: 0 down, 1 up, 2 move; the point in CSS pixels from the canvas's top-left corner.
 EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y, int touch) {
     if (!g || g->stopped) return;
+    g->redraw = true;
     g->runtime->setTouchInput(touch != 0);
     const web::StageFit fit = cssFit();
     const double sx = fit.stageX(x), sy = fit.stageY(y);
@@ -204,12 +220,14 @@ EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y, int touch)
 EMSCRIPTEN_KEEPALIVE void quoby_back() {
     if (!g || g->stopped) return;
     ++g->backKeys;
+    g->redraw = true;
     g->runtime->keyDown(eng::Key::Back);
 }
 
 EMSCRIPTEN_KEEPALIVE void quoby_visibility(int visible) {
     if (!g || g->stopped) return;
     g->lastMs = -1;   // no catching up on the time spent hidden
+    g->redraw = true;
     if (visible) g->runtime->activate();
     else g->runtime->deactivate();
 }
@@ -219,11 +237,15 @@ EMSCRIPTEN_KEEPALIVE void quoby_network(int online) {
 }
 
 EMSCRIPTEN_KEEPALIVE void quoby_dialog_answer(int token, int button) {
-    if (g && !g->stopped) g->dialogs.answer(token, button);
+    if (!g || g->stopped) return;
+    g->redraw = true;
+    g->dialogs.answer(token, button);
 }
 
 EMSCRIPTEN_KEEPALIVE void quoby_context_restored() {
-    if (g) g->renderer->restore();
+    if (!g) return;
+    g->redraw = true;
+    g->renderer->restore();
 }
 
 // The page fetched a sound file (need: 0 later, 1 a loop waits, 2 a one-shot waits). 1 when it

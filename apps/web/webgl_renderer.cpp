@@ -195,11 +195,34 @@ void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
 // blocks instead, and they go up in bands of block rows the same way. 1 when the whole atlas is
 // there as RGBA, 2 as ASTC, 0 when bands are left, -1 when the picture does not fit, -2 when the
 // ASTC file does not.
-EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int height, int first, double deadline), {
+EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int height, int first, double deadline,
+                                    double maxBytes), {
     const e = Module.quoby.atlasBands(index);
     if (!e) return -1;
     const gl = GLctx;
     gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
+    // Another band while the frame has time and bytes left (the browser's transfer buffer grows to
+    // about twice what one frame sends, and keeps that size).
+    const more = (n, bytes) => (n === 0 && first) || (performance.now() < deadline && Module.quoby.atlasBytesSent(0) + bytes <= maxBytes);
+    if (e.pixels) {
+        const stride = 4 * width, rows = 64;
+        if (e.pixels.length !== stride * height) return -1;
+        if (!e.allocated) {
+            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+            e.allocated = true;
+        }
+        for (let n = 0; e.row < height && more(n, stride * rows); ++n) {
+            const count = Math.min(rows, height - e.row);
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, e.row, width, count, gl.RGBA, gl.UNSIGNED_BYTE,
+                             e.pixels.subarray(stride * e.row, stride * (e.row + count)));
+            gl.flush();
+            Module.quoby.atlasBytesSent(stride * count);
+            e.row += count;
+        }
+        if (e.row < height) return 0;
+        Module.quoby.atlasUploaded(index);
+        return 1;
+    }
     if (e.astc) {
         const ext = gl.getExtension('WEBGL_compressed_texture_astc');
         const f = e.astc, across = (width + 3) >> 2, down = (height + 3) >> 2;
@@ -217,12 +240,13 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
             e.row = whole ? down : 0;
         }
         const bandRows = e.bandRows;
-        for (let n = 0; e.row < down && (n === 0 && first || performance.now() < deadline); ++n) {
+        for (let n = 0; e.row < down && more(n, 16 * across * bandRows); ++n) {
             const rows = Math.min(bandRows, down - e.row);
             const from = 16 + 16 * across * e.row;
             gl.compressedTexSubImage2D(gl.TEXTURE_2D, 0, 0, 4 * e.row, width, Math.min(4 * rows, height - 4 * e.row), format,
                                        f.subarray(from, from + 16 * across * rows));
             gl.flush();
+            Module.quoby.atlasBytesSent(16 * across * rows);
             e.row += rows;
         }
         // (no gl.getError() here: it would make the page wait for the GPU to finish every upload)
@@ -235,8 +259,9 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
         e.allocated = true;
     }
-    for (let n = 0; e.bands.length && (n === 0 && first || performance.now() < deadline); ++n) {
+    for (let n = 0; e.bands.length && more(n, 4 * width * e.bands[0].picture.height); ++n) {
         const b = e.bands.shift();
+        Module.quoby.atlasBytesSent(4 * width * b.picture.height);
         const fits = b.picture.width === width && b.y + b.picture.height <= height;
         if (fits) gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, b.y, gl.RGBA, gl.UNSIGNED_BYTE, b.picture);
         // Sent off band by band: a software GPU then lets each band's staging copy go before the
@@ -292,7 +317,8 @@ int WebGLRenderer::uploadBands(size_t index) {
         setTextureParameters(textures_[index]);
     }
     const int done = qb_upload_atlas_bands(textures_[index], static_cast<int>(index), known.width, known.height,
-                                           bandsThisFrame_ == 0, uploadDeadline_);
+                                           bandsThisFrame_ == 0, uploadDeadline_,
+                                           missing_ > 0 || !drewWhole_ ? kUploadBytesWhileWaiting : kUploadBytesPerFrame);
     ++bandsThisFrame_;
     if (done == -1) atlasError_ = eng::atlasFileName(static_cast<int>(index)) + ": the browser's picture of it does not fit";
     if (done == -2)
@@ -355,6 +381,12 @@ void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
             uploadBands(i);
         }
     }
+}
+
+bool WebGLRenderer::uploadsPending() const {
+    for (size_t i = 0; i < asked_.size(); ++i)
+        if (asked_[i] == kWanted && sizes_[i].first <= 0) return true;
+    return false;
 }
 
 std::vector<int> WebGLRenderer::drawnAtlases() const {

@@ -31,6 +31,8 @@ public:
     void drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) override;
     // Atlases that the last frame should have drawn from but did not have yet.
     int missingLastFrame() const { return missing_; }
+    // Some wanted atlas is still on its way to the GPU (its bands go up frame by frame).
+    bool uploadsPending() const;
     std::vector<int> residentAtlases() const;
     std::vector<int> drawnAtlases() const;   // by the last frame
     long long residentBytes() const;
@@ -75,6 +77,9 @@ private:
     // Time a frame spends sending atlas bands to the GPU (at least one band goes when one waits),
     // and more while the screen on display lacks some of its art (its frames show nothing new).
     static constexpr double kUploadMsPerFrame = 4, kUploadMsWhileWaiting = 10;
+    // And at most this many bytes a frame: the browser's transfer buffer grows to about twice what
+    // one frame sends and keeps that size for good.
+    static constexpr double kUploadBytesPerFrame = 1 << 20, kUploadBytesWhileWaiting = 2 << 20;
     // Texture bytes the GPU may hold for the screen on display and those expected next together;
     // the screen on display's own art is never held back. Level 1 and its pause screen take 33 MiB
     // as RGBA (ASTC: a quarter).

@@ -334,7 +334,7 @@ void MainClass::removeTransition(int kind) {
 // The title's rarer ways out (instructions, credits) are only kept handy where memory allows.
 void MainClass::expectNextScreens() {
     std::vector<std::string> next;
-    if (shownScreen_ == "welcome") next = {"Tutorial"};
+    if (shownScreen_ == "welcome") next = {"Tutorial", Tutorial::pageClass(currentLevel)};
     else if (shownScreen_ == "tutorial") next = {"Step" + std::to_string(currentLevel)};
     else if (shownScreen_ == "level") next = {"PauseScreen"};
     else next = {"Welcome"};
@@ -352,7 +352,10 @@ void MainClass::expectAfterLevel() {
     if (shownScreen_ != "level" || !container || !container->step) return;
     constexpr int kLastSeconds = 15;
     std::vector<std::string> next = {"PauseScreen"};
-    if (levelup || isLevelUp) next.push_back(currentLevel < maxLevel ? "Tutorial" : "YouWin");
+    if (levelup || isLevelUp) {
+        if (currentLevel < maxLevel) next.insert(next.end(), {"Tutorial", Tutorial::pageClass(currentLevel + 1)});
+        else next.push_back("YouWin");
+    }
     else if (container->step->levelTime <= kLastSeconds) next.push_back("YouLose");
     if (next != runtime().expectedScreens()) runtime().expectScreens(std::move(next));
 }

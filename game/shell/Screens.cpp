@@ -106,6 +106,12 @@ void Tutorial::init() {
     runtime().setSystemPointerVisible(true);
     subscribe(eng::EventType::MouseDown);
     gotoAndStop(MainClass::currentLevel);
+    if (auto old = getChildByName("page")) removeChild(old.get());
+    if (auto page = runtime().createClip(pageClass(MainClass::currentLevel))) {
+        page->name = "page";
+        auto bg = getChildByName("bg");
+        addChildAt(page, bg ? getChildIndex(bg.get()) + 1 : 0);
+    }
 }
 
 void Tutorial::onPress(const std::string& pressed) {

@@ -58,12 +58,14 @@ protected:
     void onPress(const std::string& pressed) override;
 };
 
-// One page per level: frame N shows how level N is played.
+// One page per level: frame N shows how level N is played. The page is made for the level to
+// come (each page's art lies apart, so the screen holds only the one it shows).
 class Tutorial : public Screen {
 public:
     using Screen::Screen;
     void init() override;
     void remove() { unsubscribe(); }
+    static std::string pageClass(int level) { return "Tutorial_page" + std::to_string(level); }
 
 protected:
     void onPress(const std::string& pressed) override;

@@ -58,12 +58,25 @@ TEST(ArtResidency, EveryScreenHoldsWhatItDrawsAndTheNextOneIsReadyBeforeItShows)
     auto check = [&](const std::string& where) {
         EXPECT_TRUE(includes(held(p), drawn(p))) << where << ": draws " << str(drawn(p)) << ", holds " << str(held(p));
     };
+    // The tutorial's page of level n is made when it shows: only that page's art is held.
+    auto page = [&](int n) { return ofClass(p, "Tutorial_page" + std::to_string(n)); };
+    auto onlyPage = [&](int n, const std::string& where) {
+        EXPECT_TRUE(includes(held(p), page(n))) << where << ": the tutorial's page " << n << " is not ready";
+        for (int k = 1; k <= 4; ++k) {
+            if (k == n) continue;
+            for (int a : onlyIn(onlyIn(page(k), page(n)), drawn(p)))
+                EXPECT_FALSE(held(p).count(a)) << where << " holds atlas " << a << " of the tutorial's page " << k;
+        }
+    };
     check("title");
     EXPECT_TRUE(includes(held(p), ofClass(p, "Tutorial"))) << "the tutorial's art is not ready on the title";
+    onlyPage(1, "title");
     p.press("@screen.BtnPlay");
     check("tutorial 1");
     for (int n = 1; n <= 4; ++n) {
         const std::string level = "Step" + std::to_string(n);
+        onlyPage(n, "tutorial " + std::to_string(n));
+        EXPECT_TRUE(includes(drawn(p), page(n))) << "tutorial " << n << " does not show its page";
         EXPECT_TRUE(includes(held(p), ofClass(p, level))) << level << "'s art is not ready on its tutorial";
         p.press("@screen.btnStart");
         ASSERT_EQ(p.screen(), "level");
@@ -75,6 +88,7 @@ TEST(ArtResidency, EveryScreenHoldsWhatItDrawsAndTheNextOneIsReadyBeforeItShows)
         const std::string after = n < 4 ? "Tutorial" : "YouWin";
         p.reachGoal(n);
         EXPECT_TRUE(includes(held(p), ofClass(p, after))) << after << "'s art is not ready when level " << n << " is won";
+        if (n < 4) onlyPage(n + 1, "level " + std::to_string(n) + " won");
         p.press("@level.*btnNext");
         check("after level " + std::to_string(n));
         EXPECT_TRUE(includes(held(p), drawn(p)));

@@ -58,6 +58,8 @@
     },
     // The form of the atlases this page fetches: 'astcz' where its WebGL takes ASTC, else 'png'.
     get atlasForm() { return atlases.format; },
+    // How the PNG atlases were decoded so far: to plain pixels or to ImageBitmaps on the worker.
+    get atlasDecoders() { return { ...atlases.decoders }; },
     // The sprites of the frame on display (see quoby_draw_list), for the benchmarks' peer pages.
     drawList() { return mod ? JSON.parse(mod.UTF8ToString(mod._quoby_draw_list())) : []; },
     get ticks() { return hook.read().ticks || 0; },
@@ -94,9 +96,10 @@
 
   async function bytesOf(url, r, onBytes) {
     if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
-    if (!r.body || !r.body.getReader) {
+    // Read in pieces only for a progress bar: the pieces are garbage afterwards.
+    if (!onBytes || !r.body || !r.body.getReader) {
       const all = new Uint8Array(await r.arrayBuffer());
-      onBytes(all.length);
+      if (onBytes) onBytes(all.length);
       return all;
     }
     const reader = r.body.getReader();
@@ -240,6 +243,8 @@
     wantAtlas(index, urgent) { atlases.want(index, urgent, true); },
     prefetchAtlas(index) { atlases.prefetch(index); },
     atlasBytesPerPixel() { return atlases.format === 'astcz' ? 1 : 4; },
+    // Bytes sent to the GPU in this frame so far, and more of them.
+    atlasBytesSent(more) { atlases.sentBytes += more || 0; return atlases.sentBytes; },
     dropAtlas(index) { atlases.drop(index); },
     screenChanged() { if (audio) audio.screenChanged(); },
     // What the game's WebGL context takes: ASTC atlases where a GPU decodes them and the build has
@@ -289,6 +294,24 @@
     queue: [],
     active: 0,
     bytes: 0,
+    // A decoded picture waiting for the GPU is the page's largest memory: once the title shows,
+    // an atlas only expected is decoded when no other picture waits (a shown screen's never waits).
+    decoded: new Set(),   // entries holding decoded pixels or blocks not yet all on the GPU
+    decoders: { pixels: 0, worker: 0 },   // PNGs decoded to plain pixels, to ImageBitmaps on the worker
+    sentBytes: 0,         // sent to the GPU in this animation frame
+    turns: [],            // resolvers of decodes waiting for their turn
+    async turn(e) {
+      while (firstFrameShown && !e.urgent && this.decoded.size > 0) await new Promise((r) => this.turns.push(r));
+      this.decoded.add(e);
+    },
+    done(e) {
+      if (this.decoded.delete(e)) this.wake();
+    },
+    wake() {
+      const waiting = this.turns;
+      this.turns = [];
+      for (const r of waiting) r();
+    },
     state(index) {
       const e = this.entries.get(index);
       if (e) e.byGame = true;   // the game draws from it, or will
@@ -303,7 +326,10 @@
         this.queue.push(index);
       } else {
         if (byGame) e.byGame = true;
-        if (urgent) e.urgent = true;
+        if (urgent && !e.urgent) {
+          e.urgent = true;
+          this.wake();   // its decode may be waiting for its turn
+        }
         if (e.held) {
           e.held = false;
           if (e.bytes) {
@@ -329,9 +355,13 @@
       if (e.picture && e.picture.close) e.picture.close();
       e.picture = null;
       e.bands = [];
+      release(e.astc);
       e.astc = null;
+      release(e.pixels);
+      e.pixels = null;
       e.bytes = null;
       this.entries.delete(index);
+      this.done(e);
       this.queue = this.queue.filter((i) => i !== index);
       if (e.state === 2 && mod) { try { mod.FS.unlink(atlasFile(index)); } catch (err) { /* gone */ } }
     },
@@ -343,8 +373,12 @@
       const e = this.entries.get(index);
       if (!e) return;
       e.bands = [];
+      release(e.astc);
       e.astc = null;
+      release(e.pixels);
+      e.pixels = null;
       e.state = 4;
+      this.done(e);
     },
     // What a shown screen lacks, all at once; the others two at a time once the title shows.
     pump() {
@@ -365,7 +399,8 @@
       let bytes = null;
       for (let attempt = 0; !bytes; attempt++) {
         try {
-          bytes = await fetchBytes(path, (n) => { this.bytes += n; if (!firstFrameShown) progress(n); });
+          bytes = await fetchBytes(path, firstFrameShown ? null : progress);
+          this.bytes += bytes.length;
         } catch (err) {
           if (attempt >= 2) { fail('a game file did not load (' + err.message + ')'); return; }
           await new Promise((r) => setTimeout(r, 500 * (attempt + 1)));
@@ -379,6 +414,15 @@
       await this.decode(index, e, bytes);
     },
     async decode(index, e, bytes) {
+      await this.turn(e);
+      try {
+        await this.decodeNow(index, e, bytes);
+      } finally {
+        if (this.entries.get(index) !== e || e.state !== 1) this.done(e);
+      }
+    },
+    async decodeNow(index, e, bytes) {
+      if (this.entries.get(index) !== e) return;
       const astc = this.format === 'astcz';
       const path = 'assets/art/atlas_' + index + (astc ? '.astcz' : '.png');
       if (astc) {
@@ -395,11 +439,27 @@
         bytes = null;
         if (this.entries.get(index) !== e) return;
         e.astc = blocks;
-        e.bandRows = firstFrameShown ? ATLAS_BAND / 4 : Infinity;   // whole before the first frame
+        // In bands even before the first frame: one large upload grows the browser's transfer
+        // buffer to its largest for good.
+        e.bandRows = ATLAS_BAND / 4;
         e.state = 1;
         return;
       }
-      let picture = await decodeOnWorker(bytes);
+      const answer = await decodeOnWorker(bytes);
+      let picture = answer && (answer.pixels ? answer : answer.picture);
+      if (answer && answer.bytes) bytes = answer.bytes;
+      if (picture && picture.pixels) {
+        if (this.entries.get(index) !== e) return;
+        // Plain premultiplied pixels, sent up a band of rows at a time straight from this array.
+        e.pixels = picture.pixels;
+        e.row = 0;
+        e.state = 1;
+        this.decoders.pixels++;
+        return;
+      }
+      if (picture) this.decoders.worker++;
+      // (a worker that stopped kept the file: it is fetched again, from the cache)
+      else if (bytes.byteLength === 0) bytes = await fetchBytes(path, null);
       if (!picture && typeof createImageBitmap === 'function') {
         try {
           picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
@@ -412,12 +472,12 @@
       }
       if (picture) {
         // Cut into bands of rows as the GPU takes them: a few bands wait at a time, never a second
-        // copy of the whole picture. Before the first frame there is nothing on screen to keep
-        // moving, so it goes whole.
+        // copy of the whole picture. Never whole, even before the first frame: one large upload
+        // grows the browser's transfer buffer (shared by the page and the GPU process) to its
+        // largest, 16 MB, and it keeps that size.
         e.picture = picture;
         e.nextY = 0;
         e.bands = [];
-        e.whole = !firstFrameShown;
         e.state = 1;
         await this.cutBand(index, e);
       } else if (mod) {
@@ -441,12 +501,14 @@
   // let go with its last band.
   atlases.cutBand = async function (index, e) {
     const picture = e.picture;
-    if (!picture || e.cutting || e.bands.length >= BANDS_AHEAD) return;
+    // Before the first frame nothing else is on screen: more bands wait, so the title's art goes
+    // up in the fewest frames.
+    if (!picture || e.cutting || e.bands.length >= (firstFrameShown ? BANDS_AHEAD : BANDS_AHEAD_AT_START)) return;
     const y = e.nextY, rows = Math.min(ATLAS_BAND, picture.height - y);
     e.cutting = true;
     let band = null;
     try {
-      band = y === 0 && (rows === picture.height || e.whole) ? null
+      band = y === 0 && rows === picture.height ? null
         : await createImageBitmap(picture, 0, y, picture.width, rows, { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
     } catch (err) {
       if (y !== 0) { e.cutting = false; fail('an atlas did not decode (atlas ' + index + ': ' + err.message + ')'); return; }
@@ -465,47 +527,62 @@
     if (e) this.cutBand(index, e);
   };
   const atlasFile = (index) => '/assets/art/atlas_' + index + '.png';
+  // An atlas's pixels are let go as soon as they are on the GPU, not when the garbage collector
+  // comes by (tens of megabytes can wait for it): a transfer to nothing frees them now.
+  const release = (view) => {
+    try { if (view && view.buffer.transfer) view.buffer.transfer(0); } catch (err) { /* left to the collector */ }
+  };
 
-  // PNG atlases decoded on a worker thread: on the page's own thread a large one holds up the
-  // frames (about 100 ms on a slow phone). null when there is no worker or it cannot decode this
-  // one; the page's thread (and then the game's decoder) tries next.
+  // PNG atlases decoded on a worker thread (atlas_worker.js): on the page's own thread a large one
+  // holds up the frames (about 100 ms on a slow phone). It answers with premultiplied pixels (or,
+  // for a PNG it does not take, an ImageBitmap); null when there is no worker or it cannot decode
+  // this one, and the page's thread (and then the game's decoder) tries next.
+  // The file goes to the worker (not copied); without a decoded picture it comes back:
+  // { pixels, width, height }, { picture } or { bytes }. The worker is let go when it has been idle
+  // a moment, and with it whatever its decoding left for its garbage collector (a large atlas
+  // leaves some megabytes).
   const decodeOnWorker = (() => {
-    let worker = null;
+    let worker = null, broken = typeof Worker !== 'function', idle = 0;
     const waiting = new Map();
     let next = 0;
     const stop = () => {
+      if (worker) worker.terminate();
       worker = null;
       for (const resolve of waiting.values()) resolve(null);
       waiting.clear();
     };
-    try {
-      if (typeof Worker === 'function' && typeof createImageBitmap === 'function') {
-        const source = 'onmessage = async (m) => {\n' +
-          '  let picture = null;\n' +
-          '  try { picture = await createImageBitmap(new Blob([m.data.bytes], { type: "image/png" }),\n' +
-          '                                          { premultiplyAlpha: "premultiply", colorSpaceConversion: "none" }); } catch (e) {}\n' +
-          '  postMessage({ id: m.data.id, picture }, picture ? [picture] : []);\n' +
-          '};\n';
-        worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-        worker.onmessage = (m) => {
-          const resolve = waiting.get(m.data.id);
-          waiting.delete(m.data.id);
-          if (resolve) resolve(m.data.picture || null);
-        };
-        worker.onerror = stop;
+    const start = () => {
+      try {
+        worker = new Worker('atlas_worker.js');
+      } catch (err) {
+        broken = true;
+        return;
       }
-    } catch (err) { worker = null; }
+      worker.onmessage = (m) => {
+        const resolve = waiting.get(m.data.id);
+        waiting.delete(m.data.id);
+        if (!waiting.size) {
+          clearTimeout(idle);
+          idle = setTimeout(() => { if (!waiting.size) stop(); }, 1500);
+        }
+        if (resolve) resolve(m.data);
+      };
+      worker.onerror = () => { broken = true; stop(); };
+    };
     return (bytes) => {
+      if (!worker && !broken) start();
       if (!worker) return Promise.resolve(null);
+      clearTimeout(idle);
       return new Promise((resolve) => {
         const id = next++;
         waiting.set(id, resolve);
-        worker.postMessage({ id, bytes });
+        worker.postMessage({ id, bytes }, [bytes.buffer]);
       });
     };
   })();
   const ATLAS_BAND = 64;      // rows of an atlas in one band sent to the GPU (a frame takes a few)
   const BANDS_AHEAD = 4;      // bands cut and waiting for the GPU at most
+  const BANDS_AHEAD_AT_START = 32;
   // The loading bar: bytes arrived of those the title needs (known once files.json is in).
   let got = 0, totalBytes = null;
   function progress(n) {
@@ -527,6 +604,7 @@
     if (!running || document.visibilityState === 'hidden') return;
     let rc;
     const began = performance.now();
+    atlases.sentBytes = 0;
     try {
       rc = mod._quoby_frame(now);
       hook.frameTimes.push([began, performance.now() - began, mod._quoby_frame_part(0), mod._quoby_frame_part(1), mod._quoby_frame_part(2)]);

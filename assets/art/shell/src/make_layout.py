@@ -586,6 +586,8 @@ def tutorial():
         pages.append(("page%d" % (i + 1), s + g))
     parts = [("bg", bg)] + pages + [("btn_start", round_button(52, GREEN, icon_play(58)))]
     svg_file("shell/tutorial", parts, "The page before each level.", view=(-100, -100, 1000, 680))
+    # Frame N is level N's; its page is added by the game, so that each page's art lies apart
+    # and the tutorial holds only the page it shows.
     c = Clips("shell/tutorial", "The page before each level: frame N shows level N.")
     button_class(c, "Tutorial_bg", "shell/tutorial#bg")
     for i in range(4):
@@ -593,8 +595,6 @@ def tutorial():
     button_class(c, "Tutorial_btnStart", "shell/tutorial#btn_start")
     c.cls("Tutorial", 4, [(1, "level1"), (2, "level2"), (3, "level3"), (4, "level4")])
     c.place("bg", "clip", "Tutorial_bg", frames=(1, 4))
-    for i in range(4):
-        c.place("page", "clip", "Tutorial_page%d" % (i + 1), frames=(i + 1, i + 1))
     c.place("btnStart", "clip", "Tutorial_btnStart", frames=(1, 4), x=690, y=400)
     toggles_frames(c, 4)
     c.end()
