@@ -144,9 +144,11 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
     for (int i = 0; i < due && !g->app.exitRequested; ++i) g->runtime->advance(eng::Runtime::kTickMs);
     const double ticked = emscripten_get_now();
     // The effects of a screen gone are let go.
+    // (the first screen is no change: what it started before its first frame is its own)
     if (std::string shown = g->view->screenName(); shown != g->screen) {
+        const bool first = g->screen.empty();
         g->screen = shown;
-        qb_screen_changed();
+        if (!first) qb_screen_changed();
     }
     if (g->app.exitRequested) {
         g->stopped = true;

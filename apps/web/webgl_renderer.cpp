@@ -318,7 +318,7 @@ int WebGLRenderer::uploadBands(size_t index) {
     }
     const int done = qb_upload_atlas_bands(textures_[index], static_cast<int>(index), known.width, known.height,
                                            bandsThisFrame_ == 0, uploadDeadline_,
-                                           missing_ > 0 || !drewWhole_ ? kUploadBytesWhileWaiting : kUploadBytesPerFrame);
+                                           !drewWhole_ ? kUploadBytesAtStart : missing_ > 0 ? kUploadBytesWhileWaiting : kUploadBytesPerFrame);
     ++bandsThisFrame_;
     if (done == -1) atlasError_ = eng::atlasFileName(static_cast<int>(index)) + ": the browser's picture of it does not fit";
     if (done == -2)

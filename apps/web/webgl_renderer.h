@@ -79,7 +79,7 @@ private:
     static constexpr double kUploadMsPerFrame = 4, kUploadMsWhileWaiting = 10;
     // And at most this many bytes a frame: the browser's transfer buffer grows to about twice what
     // one frame sends and keeps that size for good.
-    static constexpr double kUploadBytesPerFrame = 1 << 20, kUploadBytesWhileWaiting = 2 << 20;
+    static constexpr double kUploadBytesPerFrame = 1 << 20, kUploadBytesWhileWaiting = 2 << 20, kUploadBytesAtStart = 1e300;
     // Texture bytes the GPU may hold for the screen on display and those expected next together;
     // the screen on display's own art is never held back. Level 1 and its pause screen take 33 MiB
     // as RGBA (ASTC: a quarter).
