@@ -18,5 +18,8 @@ scripts/build-web.sh
 . scripts/serve-lib.sh
 serve apps/web/serve.py build/web/apps/web/site
 
+echo "== the page's PNG band decoder"
+node apps/web/tests/png_rows_test.js
+
 echo "== browser tests against $url"
 QUOBY_WEB_URL="$url" node apps/web/tests/browser_test.js

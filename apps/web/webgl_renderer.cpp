@@ -204,22 +204,27 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
     // Another band while the frame has time and bytes left (the browser's transfer buffer grows to
     // about twice what one frame sends, and keeps that size).
     const more = (n, bytes) => (n === 0 && first) || (performance.now() < deadline && Module.quoby.atlasBytesSent(0) + bytes <= maxBytes);
-    if (e.pixels) {
-        const stride = 4 * width, rows = 64;
-        if (e.pixels.length !== stride * height) return -1;
+    if (e.rows) {
+        // A PNG decoded here a band of rows at a time, each band as it goes up.
+        const rows = e.rows, stride = 4 * width;
+        if (rows.width !== width || rows.height !== height) return -1;
         if (!e.allocated) {
             gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
             e.allocated = true;
         }
-        for (let n = 0; e.row < height && more(n, stride * rows); ++n) {
-            const count = Math.min(rows, height - e.row);
-            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, e.row, width, count, gl.RGBA, gl.UNSIGNED_BYTE,
-                             e.pixels.subarray(stride * e.row, stride * (e.row + count)));
+        for (let n = 0; rows.row < height && more(n, stride * 64); ++n) {
+            const y = rows.row;
+            const band = rows.next(64);
+            if (!band) break;
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, width, band.length / stride, gl.RGBA, gl.UNSIGNED_BYTE, band);
             gl.flush();
-            Module.quoby.atlasBytesSent(stride * count);
-            e.row += count;
+            Module.quoby.atlasBytesSent(band.length);
         }
-        if (e.row < height) return 0;
+        if (rows.error) {
+            Module.quoby.atlasFailed(index, rows.error);
+            return 0;
+        }
+        if (rows.row < height) return 0;
         Module.quoby.atlasUploaded(index);
         return 1;
     }

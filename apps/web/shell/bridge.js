@@ -58,7 +58,7 @@
     },
     // The form of the atlases this page fetches: 'astcz' where its WebGL takes ASTC, else 'png'.
     get atlasForm() { return atlases.format; },
-    // How the PNG atlases were decoded so far: to plain pixels or to ImageBitmaps on the worker.
+    // How the PNG atlases were decoded so far: a band at a time here, or to ImageBitmaps on the worker.
     get atlasDecoders() { return { ...atlases.decoders }; },
     // The sprites of the frame on display (see quoby_draw_list), for the benchmarks' peer pages.
     drawList() { return mod ? JSON.parse(mod.UTF8ToString(mod._quoby_draw_list())) : []; },
@@ -90,6 +90,13 @@
 
   panelButton.addEventListener('click', () => location.reload());
 
+  // Large arrays (an atlas's file once read, the pieces of a fetched file) are let go
+  // now, not when the garbage collector comes by (tens of megabytes can wait for it): a transfer
+  // to nothing frees them.
+  const release = (view) => {
+    try { if (view && view.buffer.transfer) view.buffer.transfer(0); } catch (err) { /* left to the collector */ }
+  };
+
   async function fetchBytes(url, onBytes) {
     return bytesOf(url, await fetch(url), onBytes);
   }
@@ -114,7 +121,7 @@
     }
     const all = new Uint8Array(length);
     let at = 0;
-    for (const p of parts) { all.set(p, at); at += p.length; }
+    for (const p of parts) { all.set(p, at); at += p.length; release(p); }
     return all;
   }
 
@@ -243,6 +250,8 @@
     wantAtlas(index, urgent) { atlases.want(index, urgent, true); },
     prefetchAtlas(index) { atlases.prefetch(index); },
     atlasBytesPerPixel() { return atlases.format === 'astcz' ? 1 : 4; },
+    // An atlas's rows cannot be read (a damaged file the integrity list did not catch).
+    atlasFailed(index, why) { fail('an atlas did not decode (atlas_' + index + '.png: ' + why + ')'); },
     // Bytes sent to the GPU in this frame so far, and more of them.
     atlasBytesSent(more) { atlases.sentBytes += more || 0; return atlases.sentBytes; },
     dropAtlas(index) { atlases.drop(index); },
@@ -297,7 +306,7 @@
     // A decoded picture waiting for the GPU is the page's largest memory: once the title shows,
     // an atlas only expected is decoded when no other picture waits (a shown screen's never waits).
     decoded: new Set(),   // entries holding decoded pixels or blocks not yet all on the GPU
-    decoders: { pixels: 0, worker: 0 },   // PNGs decoded to plain pixels, to ImageBitmaps on the worker
+    decoders: { rows: 0, worker: 0 },   // PNGs decoded a band at a time here, to ImageBitmaps on the worker
     sentBytes: 0,         // sent to the GPU in this animation frame
     turns: [],            // resolvers of decodes waiting for their turn
     async turn(e) {
@@ -357,8 +366,8 @@
       e.bands = [];
       release(e.astc);
       e.astc = null;
-      release(e.pixels);
-      e.pixels = null;
+      if (e.rows) e.rows.cancel();
+      e.rows = null;
       e.bytes = null;
       this.entries.delete(index);
       this.done(e);
@@ -375,8 +384,7 @@
       e.bands = [];
       release(e.astc);
       e.astc = null;
-      release(e.pixels);
-      e.pixels = null;
+      e.rows = null;
       e.state = 4;
       this.done(e);
     },
@@ -445,18 +453,19 @@
         e.state = 1;
         return;
       }
-      const answer = await decodeOnWorker(bytes);
-      let picture = answer && (answer.pixels ? answer : answer.picture);
-      if (answer && answer.bytes) bytes = answer.bytes;
-      if (picture && picture.pixels) {
-        if (this.entries.get(index) !== e) return;
-        // Plain premultiplied pixels, sent up a band of rows at a time straight from this array.
-        e.pixels = picture.pixels;
-        e.row = 0;
+      // The baker's PNGs: decoded a band at a time as the GPU takes them, on this thread (a few
+      // milliseconds a frame), so no whole picture is held.
+      const rows = typeof PngRows === 'object' ? PngRows.open(bytes) : null;
+      if (rows) {
+        release(bytes);
+        e.rows = rows;
         e.state = 1;
-        this.decoders.pixels++;
+        this.decoders.rows++;
         return;
       }
+      const answer = await decodeOnWorker(bytes);
+      let picture = answer && answer.picture;
+      if (answer && answer.bytes) bytes = answer.bytes;
       if (picture) this.decoders.worker++;
       // (a worker that stopped kept the file: it is fetched again, from the cache)
       else if (bytes.byteLength === 0) bytes = await fetchBytes(path, null);
@@ -527,11 +536,6 @@
     if (e) this.cutBand(index, e);
   };
   const atlasFile = (index) => '/assets/art/atlas_' + index + '.png';
-  // An atlas's pixels are let go as soon as they are on the GPU, not when the garbage collector
-  // comes by (tens of megabytes can wait for it): a transfer to nothing frees them now.
-  const release = (view) => {
-    try { if (view && view.buffer.transfer) view.buffer.transfer(0); } catch (err) { /* left to the collector */ }
-  };
 
   // PNG atlases decoded on a worker thread (atlas_worker.js): on the page's own thread a large one
   // holds up the frames (about 100 ms on a slow phone). It answers with premultiplied pixels (or,

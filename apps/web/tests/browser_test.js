@@ -674,26 +674,26 @@ async function main() {
     // Where a GPU's WebGL takes ASTC the page fetches the ASTC atlases and never a PNG one; where
     // it does not, or the renderer is software, the PNGs and never an ASTC one. Both forms draw the
     // title alike (same premultiplied colours, no blocks at the outlines).
-    // The page's own PNG decoder (on its worker) gives the GPU exactly the pixels the game's decoder
-    // makes: the title drawn either way is the same to the last bit. Where the worker cannot take a
-    // file (or there is no worker) the other ways still draw it.
-    await test('atlases: decoded on the worker to the same pixels as the game\'s own decoder', async () => {
+    // The page's own PNG decoder (a band of rows at a time, as the GPU takes them) gives the GPU
+    // exactly the pixels the game's decoder makes: the title drawn either way is the same to the
+    // last bit. Without it (no DecompressionStream, no worker) the game's decoder draws it.
+    await test('atlases: decoded a band at a time to the same pixels as the game\'s own decoder', async () => {
       const shots = {};
-      for (const way of ['worker', 'game']) {
+      for (const way of ['bands', 'game']) {
         shots[way] = await withPage(browser, { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 2, serviceWorkers: 'block' }, async (page) => {
-          if (way === 'game') await page.addInitScript(() => { delete window.Worker; delete window.createImageBitmap; });
+          if (way === 'game') await page.addInitScript(() => { delete window.Worker; delete window.createImageBitmap; delete window.DecompressionStream; });
           await page.goto(base);
           await waitRunning(page);
           await page.waitForTimeout(1500);
           const s = await status(page);
           check(s.atlasesMissing === 0 && s.quads > 0, `${way}: ${s.atlasesMissing} atlases missing, ${s.quads} sprites`);
           const used = await page.evaluate(() => window.__quoby.atlasDecoders);
-          if (way === 'worker') check(used.pixels >= s.atlases.length && used.worker === 0, `worker decodes: ${JSON.stringify(used)} for ${s.atlases.length} atlases`);
-          else check(used.pixels === 0, `without a worker: ${JSON.stringify(used)}`);
+          if (way === 'bands') check(used.rows >= s.atlases.length && used.worker === 0, `decoders: ${JSON.stringify(used)} for ${s.atlases.length} atlases`);
+          else check(used.rows === 0 && used.worker === 0, `without a stream decoder: ${JSON.stringify(used)}`);
           return page.screenshot({ clip: { x: 300, y: 10, width: 400, height: 90 } });
         });
       }
-      check(shots.worker.equals(shots.game), 'the title differs between the worker\'s pixels and the game decoder\'s');
+      check(shots.bands.equals(shots.game), 'the title differs between the page\'s bands and the game decoder\'s pixels');
     });
 
     await test('atlases: ASTC where WebGL takes it, else PNG, never both; the two draw alike', async () => {

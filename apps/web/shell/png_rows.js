@@ -1,0 +1,213 @@
+// The game's PNG atlases decoded a band of rows at a time, as the GPU takes them: the file is
+// inflated by the browser as a stream (a little ahead of what is wanted), and each band is
+// unfiltered and premultiplied (rounded as the game's own decoder does) into one small reused
+// array. No whole picture is ever held: a decoded 2048-pixel-wide atlas is 10 MB or more, and the
+// page would hold it until the garbage collector came by. The baker writes 8-bit RGBA without
+// interlacing; anything else is not taken here (the page decodes it another way). The page has
+// checked each file against the build's integrity list; the checks here keep a damaged or foreign
+// file from being read out of bounds all the same.
+'use strict';
+
+const PngRows = (() => {
+  const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+  const MAX_SIDE = 4096;
+  const AHEAD = 1 << 20;   // inflated bytes waiting at most
+
+  const u32 = (b, at) => ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0;
+  // A large array's memory goes now rather than at the collector's next pass.
+  const free = (view) => { try { if (view && view.buffer.transfer) view.buffer.transfer(0); } catch (e) { /* collector */ } };
+
+  // The picture's size and its compressed rows, or null when this is not a PNG taken here.
+  function chunksOf(bytes) {
+    if (bytes.length < 8 || SIGNATURE.some((v, i) => bytes[i] !== v)) return null;
+    let width = 0, height = 0;
+    const data = [];
+    for (let at = 8; at + 12 <= bytes.length;) {
+      const length = u32(bytes, at);
+      const type = String.fromCharCode(bytes[at + 4], bytes[at + 5], bytes[at + 6], bytes[at + 7]);
+      if (length > bytes.length - at - 12) return null;
+      const body = bytes.subarray(at + 8, at + 8 + length);
+      if (type === 'IHDR') {
+        if (length !== 13) return null;
+        width = u32(body, 0);
+        height = u32(body, 4);
+        // 8 bits, RGBA, deflate, adaptive filters, no interlace
+        if (body[8] !== 8 || body[9] !== 6 || body[10] !== 0 || body[11] !== 0 || body[12] !== 0) return null;
+        if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return null;
+      } else if (type === 'IDAT') {
+        if (!width) return null;
+        data.push(body);
+      } else if (type === 'IEND') {
+        return width && data.length ? { width, height, data } : null;
+      }
+      at += 12 + length;
+    }
+    return null;
+  }
+
+  function paeth(a, b, c) {
+    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  }
+
+  class Rows {
+    constructor(png) {
+      this.width = png.width;
+      this.height = png.height;
+      this.stride = png.width * 4;
+      this.row = 0;                 // rows handed out so far
+      this.error = '';
+      this.pieces = [];             // inflated, not yet used
+      this.waiting = 0;             // their bytes
+      this.used = 0;                // bytes of the first piece already used
+      this.ended = false;
+      this.reading = false;
+      this.prev = new Uint8Array(this.stride);   // the row above, unfiltered, not premultiplied
+      this.line = new Uint8Array(this.stride + 1);
+      this.band = null;
+      this.reader = new Blob(png.data).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+      this.pull();
+    }
+
+    // Keeps about AHEAD bytes inflated ahead of the rows wanted.
+    pull() {
+      if (this.reading || this.ended || this.error || this.waiting >= AHEAD) return;
+      this.reading = true;
+      this.reader.read().then(({ done, value }) => {
+        this.reading = false;
+        if (done) this.ended = true;
+        else if (value.length) {
+          this.pieces.push(value);
+          this.waiting += value.length;
+        }
+        this.pull();
+      }, (e) => {
+        this.reading = false;
+        this.error = 'its compressed rows are damaged (' + e.message + ')';
+      });
+    }
+
+    // Rows that can be had now without waiting for the inflater.
+    ready() {
+      const whole = Math.floor(this.waiting / (this.stride + 1));
+      return Math.min(whole, this.height - this.row);
+    }
+
+    // The next `count` rows as premultiplied RGBA (a view valid until the next call), or null
+    // when fewer are inflated yet (or on a fault: see `error`).
+    next(count) {
+      count = Math.min(count, this.height - this.row);
+      if (this.error || count <= 0) return null;
+      if (this.ready() < count) {
+        if (this.ended) this.error = 'its rows end early (damaged file)';
+        this.pull();
+        return null;
+      }
+      const stride = this.stride;
+      if (!this.band || this.band.length < count * stride) this.band = new Uint8Array(count * stride);
+      const band = this.band.subarray(0, count * stride);
+      for (let r = 0; r < count; ++r) {
+        this.take(this.line);
+        if (!this.unfilter(this.line, band, r * stride)) {
+          this.error = 'a row has an unknown filter (damaged file)';
+          return null;
+        }
+      }
+      premultiply(band);
+      this.row += count;
+      if (this.row >= this.height) this.finish();
+      else this.pull();
+      return band;
+    }
+
+    take(out) {
+      let at = 0;
+      while (at < out.length) {
+        const piece = this.pieces[0];
+        const n = Math.min(piece.length - this.used, out.length - at);
+        out.set(piece.subarray(this.used, this.used + n), at);
+        at += n;
+        this.used += n;
+        if (this.used === piece.length) {
+          this.pieces.shift();
+          free(piece);
+          this.used = 0;
+        }
+      }
+      this.waiting -= out.length;
+    }
+
+    // One filtered line into `band` at `to`; the unfiltered row is kept in `prev` for the next.
+    unfilter(line, band, to) {
+      // (`prev` starts as zeros, the row above the first)
+      const stride = this.stride, prev = this.prev;
+      switch (line[0]) {
+        case 0:
+          for (let x = 0; x < stride; ++x) prev[x] = line[x + 1];
+          break;
+        case 1:
+          for (let x = 0; x < stride; ++x) prev[x] = (line[x + 1] + (x >= 4 ? prev[x - 4] : 0)) & 255;
+          break;
+        case 2:
+          for (let x = 0; x < stride; ++x) prev[x] = (line[x + 1] + prev[x]) & 255;
+          break;
+        case 3:
+          // (left is this row's, already written; above is the row before's, still unread at x)
+          for (let x = 0; x < stride; ++x) prev[x] = (line[x + 1] + (((x >= 4 ? prev[x - 4] : 0) + prev[x]) >> 1)) & 255;
+          break;
+        case 4:
+          for (let x = 0; x < stride; ++x) {
+            const above = prev[x], left = x >= 4 ? prev[x - 4] : 0;
+            const c = x >= 4 ? corner4[x & 3] : 0;
+            corner4[x & 3] = above;
+            prev[x] = (line[x + 1] + paeth(left, above, c)) & 255;
+          }
+          break;
+        default:
+          return false;
+      }
+      band.set(prev, to);
+      return true;
+    }
+
+    finish() {
+      for (const p of this.pieces) free(p);
+      this.pieces = [];
+      this.reader.cancel().catch(() => {});
+      this.band = this.prev = this.line = null;
+    }
+
+    // Let go before the end (the atlas is no longer wanted).
+    cancel() {
+      if (this.prev) this.finish();
+    }
+  }
+
+  // The Paeth corner (the row above, one pixel left) for each of the four channels, read before
+  // `prev` is overwritten at that place.
+  const corner4 = new Uint8Array(4);
+
+  // round(c * a / 255), as the game's decoder has it.
+  function premultiply(px) {
+    for (let i = 0; i < px.length; i += 4) {
+      const a = px[i + 3];
+      if (a === 255) continue;
+      for (let k = 0; k < 3; ++k) {
+        const t = px[i + k] * a + 128;
+        px[i + k] = (t + (t >> 8)) >> 8;
+      }
+    }
+  }
+
+  return {
+    // A band source for this file, or null when it is not a PNG taken here (or the browser has no
+    // DecompressionStream).
+    open(bytes) {
+      if (typeof DecompressionStream !== 'function' || typeof Blob !== 'function') return null;
+      const png = chunksOf(bytes);
+      return png ? new Rows(png) : null;
+    },
+  };
+})();
+
+if (typeof module === 'object' && module.exports) module.exports = { PngRows };
