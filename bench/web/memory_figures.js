@@ -1,8 +1,8 @@
 // Memory and loading figures of one or more served web builds, side by side in one run (headless
 // Debian chromium, a Pixel 7 held sideways): bytes fetched before the first title frame, Chromium's
 // memory over a blank page (renderer and GPU processes of this browser only, proportional set
-// size) on the title, through a play of level 1 to its end and with each later level's art on
-// display, the longest gap between animation frames after each screen change (also with the CPU
+// size, and its dirty part: anonymous and shared memory) on the title, through a play of level 1
+// to its end and with each later level's art on display, the longest gap between animation frames after each screen change (also with the CPU
 // slowed 4x), and the game's own view (atlases on the GPU, wasm heap, decoded sound).
 // Usage: NODE_PATH=apps/web/tests/node_modules node bench/web/memory_figures.js NAME=URL [NAME=URL ...]
 // QUOBY_LEVEL_SECONDS=N plays level 1 for N seconds instead of to its end (its clock: 3 minutes).
@@ -45,27 +45,34 @@ function browserProcesses(mark) {
   return [...ours].map((pid) => all.get(pid));
 }
 
+// A process's proportional set size, and the dirty part of it: its anonymous and shared memory
+// (what a phone cannot drop and read back from the app's files; iOS counts roughly that). The
+// first also holds the browser's own code pages, whose share moves with how many Chromium
+// processes run on the machine at the time.
 function pssMB(pid) {
   try {
-    const m = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-    return m ? +m[1] / 1024 : 0;
-  } catch (e) { return 0; }
+    const text = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const field = (name) => { const m = new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text); return m ? +m[1] / 1024 : 0; };
+    return { pss: field('Pss'), dirty: field('Pss_Anon') + field('Pss_Shmem') };
+  } catch (e) { return { pss: 0, dirty: 0 }; }
 }
 
 // Renderers and the GPU process, apart and together.
 function pageMemory(mark) {
-  const out = { renderer: 0, gpu: 0, total: 0 };
+  const out = { renderer: 0, gpu: 0, total: 0, dirty: 0 };
   for (const p of browserProcesses(mark)) {
     if (p.type !== 'renderer' && p.type !== 'gpu-process') continue;
     const mb = pssMB(p.pid);
-    out[p.type === 'renderer' ? 'renderer' : 'gpu'] += mb;
-    out.total += mb;
+    out[p.type === 'renderer' ? 'renderer' : 'gpu'] += mb.pss;
+    out.total += mb.pss;
+    out.dirty += mb.dirty;
   }
   return out;
 }
 const over = (m, blank) => ({ total: Math.round(m.total - blank.total), renderer: Math.round(m.renderer - blank.renderer),
-                              gpu: Math.round(m.gpu - blank.gpu) });
-const higher = (a, b) => (b.total > a.total ? b : a);
+                              gpu: Math.round(m.gpu - blank.gpu), dirty: Math.round(m.dirty - blank.dirty) });
+// The highest of each figure over the samples.
+const higher = (a, b) => Object.fromEntries(Object.keys(a).map((k) => [k, Math.max(a[k], b[k])]));
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let launches = 0;
