@@ -1,6 +1,7 @@
-// Decodes a PNG atlas to an ImageBitmap off the page's thread, for the PNGs the page does not
-// decode itself a band at a time (png_rows.js), or a browser without DecompressionStream. The
-// file comes back when the browser cannot decode it, for the game's own decoder to say why.
+// Decodes a PNG atlas to an ImageBitmap off the page's thread: the title's before the first frame
+// (the browser decodes on several threads, beside the page's start-up), and any PNG the page does
+// not decode itself a band at a time (png_rows.js). The file comes back when the browser cannot
+// decode it, for the game's own decoder to say why.
 'use strict';
 
 onmessage = async (m) => {

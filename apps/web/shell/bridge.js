@@ -58,7 +58,8 @@
     },
     // The form of the atlases this page fetches: 'astcz' where its WebGL takes ASTC, else 'png'.
     get atlasForm() { return atlases.format; },
-    // How the PNG atlases were decoded so far: a band at a time here, or to ImageBitmaps on the worker.
+    // How the PNG atlases were decoded so far: a band at a time here, or to ImageBitmaps on the
+    // worker (the title's, before the first frame).
     get atlasDecoders() { return { ...atlases.decoders }; },
     // The sprites of the frame on display (see quoby_draw_list), for the benchmarks' peer pages.
     drawList() { return mod ? JSON.parse(mod.UTF8ToString(mod._quoby_draw_list())) : []; },
@@ -384,6 +385,7 @@
       e.bands = [];
       release(e.astc);
       e.astc = null;
+      if (e.rows) e.rows.cancel();
       e.rows = null;
       e.state = 4;
       this.done(e);
@@ -454,8 +456,10 @@
         return;
       }
       // The baker's PNGs: decoded a band at a time as the GPU takes them, on this thread (a few
-      // milliseconds a frame), so no whole picture is held.
-      const rows = typeof PngRows === 'object' ? PngRows.open(bytes) : null;
+      // milliseconds a frame), so no whole picture is held. Before the first frame the title's
+      // are decoded by the browser on the worker instead (on several threads, beside the page's
+      // start-up, which decoding here would hold up) and go up whole.
+      const rows = firstFrameShown && typeof PngRows === 'object' ? PngRows.open(bytes) : null;
       if (rows) {
         release(bytes);
         e.rows = rows;
@@ -481,12 +485,12 @@
       }
       if (picture) {
         // Cut into bands of rows as the GPU takes them: a few bands wait at a time, never a second
-        // copy of the whole picture. Never whole, even before the first frame: one large upload
-        // grows the browser's transfer buffer (shared by the page and the GPU process) to its
-        // largest, 16 MB, and it keeps that size.
+        // copy of the whole picture. Before the first frame there is nothing on screen to keep
+        // moving, so it goes whole.
         e.picture = picture;
         e.nextY = 0;
         e.bands = [];
+        e.whole = !firstFrameShown;
         e.state = 1;
         await this.cutBand(index, e);
       } else if (mod) {
@@ -510,14 +514,12 @@
   // let go with its last band.
   atlases.cutBand = async function (index, e) {
     const picture = e.picture;
-    // Before the first frame nothing else is on screen: more bands wait, so the title's art goes
-    // up in the fewest frames.
-    if (!picture || e.cutting || e.bands.length >= (firstFrameShown ? BANDS_AHEAD : BANDS_AHEAD_AT_START)) return;
+    if (!picture || e.cutting || e.bands.length >= BANDS_AHEAD) return;
     const y = e.nextY, rows = Math.min(ATLAS_BAND, picture.height - y);
     e.cutting = true;
     let band = null;
     try {
-      band = y === 0 && rows === picture.height ? null
+      band = y === 0 && (rows === picture.height || e.whole) ? null
         : await createImageBitmap(picture, 0, y, picture.width, rows, { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
     } catch (err) {
       if (y !== 0) { e.cutting = false; fail('an atlas did not decode (atlas ' + index + ': ' + err.message + ')'); return; }
@@ -586,7 +588,6 @@
   })();
   const ATLAS_BAND = 64;      // rows of an atlas in one band sent to the GPU (a frame takes a few)
   const BANDS_AHEAD = 4;      // bands cut and waiting for the GPU at most
-  const BANDS_AHEAD_AT_START = 32;
   // The loading bar: bytes arrived of those the title needs (known once files.json is in).
   let got = 0, totalBytes = null;
   function progress(n) {

@@ -11,7 +11,7 @@
 const PngRows = (() => {
   const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
   const MAX_SIDE = 4096;
-  const AHEAD = 1 << 20;   // inflated bytes waiting at most
+  const AHEAD = 1 << 20;   // inflated bytes waiting at most, unless told otherwise
 
   const u32 = (b, at) => ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0;
   // A large array's memory goes now rather than at the collector's next pass.
@@ -45,17 +45,14 @@ const PngRows = (() => {
     return null;
   }
 
-  function paeth(a, b, c) {
-    const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-  }
-
   class Rows {
-    constructor(png) {
+    constructor(png, ahead) {
+      this.ahead = ahead;
       this.width = png.width;
       this.height = png.height;
       this.stride = png.width * 4;
       this.row = 0;                 // rows handed out so far
+      this.decoded = 0;             // rows decoded so far
       this.error = '';
       this.pieces = [];             // inflated, not yet used
       this.waiting = 0;             // their bytes
@@ -63,15 +60,17 @@ const PngRows = (() => {
       this.ended = false;
       this.reading = false;
       this.prev = new Uint8Array(this.stride);   // the row above, unfiltered, not premultiplied
+      this.cur = new Uint8Array(this.stride);
       this.line = new Uint8Array(this.stride + 1);
       this.band = null;
+      this.whole = null;            // every row, when decoded ahead (decodeAll)
       this.reader = new Blob(png.data).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
       this.pull();
     }
 
-    // Keeps about AHEAD bytes inflated ahead of the rows wanted.
+    // Keeps about `ahead` bytes inflated ahead of the rows wanted.
     pull() {
-      if (this.reading || this.ended || this.error || this.waiting >= AHEAD) return;
+      if (this.reading || this.ended || this.error || this.waiting >= this.ahead) return;
       this.reading = true;
       this.reader.read().then(({ done, value }) => {
         this.reading = false;
@@ -87,37 +86,72 @@ const PngRows = (() => {
       });
     }
 
-    // Rows that can be had now without waiting for the inflater.
+    // Rows that can be decoded now without waiting for the inflater.
     ready() {
       const whole = Math.floor(this.waiting / (this.stride + 1));
-      return Math.min(whole, this.height - this.row);
+      return Math.min(whole, this.height - this.decoded);
     }
 
-    // The next `count` rows as premultiplied RGBA (a view valid until the next call), or null
-    // when fewer are inflated yet (or on a fault: see `error`).
-    next(count) {
-      count = Math.min(count, this.height - this.row);
-      if (this.error || count <= 0) return null;
+    // Decodes the stream's next `count` rows into `out` from byte `at`; false when fewer are
+    // inflated yet (or on a fault: see `error`).
+    decodeRows(count, out, at) {
       if (this.ready() < count) {
         if (this.ended) this.error = 'its rows end early (damaged file)';
         this.pull();
-        return null;
+        return false;
       }
       const stride = this.stride;
-      if (!this.band || this.band.length < count * stride) this.band = new Uint8Array(count * stride);
-      const band = this.band.subarray(0, count * stride);
       for (let r = 0; r < count; ++r) {
         this.take(this.line);
-        if (!this.unfilter(this.line, band, r * stride)) {
+        if (!this.unfilter(this.line, out, at + r * stride)) {
           this.error = 'a row has an unknown filter (damaged file)';
-          return null;
+          return false;
         }
       }
-      premultiply(band);
+      premultiply(out.subarray(at, at + count * stride));
+      this.decoded += count;
+      if (this.decoded < this.height) this.pull();
+      else this.closeStream();
+      return true;
+    }
+
+    // The next `count` rows as premultiplied RGBA (a view valid until the next call), or null
+    // when they are not decoded yet (or on a fault: see `error`).
+    next(count) {
+      count = Math.min(count, this.height - this.row);
+      if (this.error || count <= 0) return null;
+      const stride = this.stride;
+      if (this.whole) {
+        if (this.decoded < this.row + count) return null;
+        const rows = this.whole.subarray(this.row * stride, (this.row + count) * stride);
+        this.row += count;
+        return rows;
+      }
+      if (!this.band || this.band.length < count * stride) this.band = new Uint8Array(count * stride);
+      const band = this.band.subarray(0, count * stride);
+      if (!this.decodeRows(count, band, 0)) return null;
       this.row += count;
-      if (this.row >= this.height) this.finish();
-      else this.pull();
       return band;
+    }
+
+    // Every row decoded now into one array, a slice of a few milliseconds at a time: before the
+    // first frame, while the page waits for its code, so that the title's frame need not decode.
+    // The array goes with cancel(), once the rows are on the GPU.
+    async decodeAll() {
+      this.whole = new Uint8Array(this.height * this.stride);
+      const pause = () => new Promise((r) => setTimeout(r, 0));
+      let slice = performance.now();
+      while (this.whole && this.decoded < this.height && !this.error) {
+        const n = Math.min(64, this.height - this.decoded);
+        if (!this.decodeRows(n, this.whole, this.decoded * this.stride)) {
+          await pause();
+          continue;
+        }
+        if (performance.now() - slice > 8) {
+          await pause();
+          slice = performance.now();
+        }
+      }
     }
 
     take(out) {
@@ -137,75 +171,86 @@ const PngRows = (() => {
       this.waiting -= out.length;
     }
 
-    // One filtered line into `band` at `to`; the unfiltered row is kept in `prev` for the next.
+    // One filtered line into `band` at `to`; the unfiltered row is kept (in `prev`, the two row
+    // arrays swapped) for the next. (`prev` starts as zeros, the row above the first; the first
+    // pixel's four bytes have no left neighbour, and the loops after them have no tests.)
     unfilter(line, band, to) {
-      // (`prev` starts as zeros, the row above the first)
-      const stride = this.stride, prev = this.prev;
+      const stride = this.stride, up = this.prev, cur = this.cur;
       switch (line[0]) {
         case 0:
-          for (let x = 0; x < stride; ++x) prev[x] = line[x + 1];
+          cur.set(line.subarray(1));
           break;
         case 1:
-          for (let x = 0; x < stride; ++x) prev[x] = (line[x + 1] + (x >= 4 ? prev[x - 4] : 0)) & 255;
+          for (let x = 0; x < 4; ++x) cur[x] = line[x + 1];
+          for (let x = 4; x < stride; ++x) cur[x] = (line[x + 1] + cur[x - 4]) & 255;
           break;
         case 2:
-          for (let x = 0; x < stride; ++x) prev[x] = (line[x + 1] + prev[x]) & 255;
+          for (let x = 0; x < stride; ++x) cur[x] = (line[x + 1] + up[x]) & 255;
           break;
         case 3:
-          // (left is this row's, already written; above is the row before's, still unread at x)
-          for (let x = 0; x < stride; ++x) prev[x] = (line[x + 1] + (((x >= 4 ? prev[x - 4] : 0) + prev[x]) >> 1)) & 255;
+          for (let x = 0; x < 4; ++x) cur[x] = (line[x + 1] + (up[x] >> 1)) & 255;
+          for (let x = 4; x < stride; ++x) cur[x] = (line[x + 1] + ((cur[x - 4] + up[x]) >> 1)) & 255;
           break;
         case 4:
-          for (let x = 0; x < stride; ++x) {
-            const above = prev[x], left = x >= 4 ? prev[x - 4] : 0;
-            const c = x >= 4 ? corner4[x & 3] : 0;
-            corner4[x & 3] = above;
-            prev[x] = (line[x + 1] + paeth(left, above, c)) & 255;
+          for (let x = 0; x < 4; ++x) cur[x] = (line[x + 1] + up[x]) & 255;
+          for (let x = 4; x < stride; ++x) {
+            const a = cur[x - 4], b = up[x], c = up[x - 4];
+            const p = a + b - c, pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
+            cur[x] = (line[x + 1] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c)) & 255;
           }
           break;
         default:
           return false;
       }
-      band.set(prev, to);
+      band.set(cur, to);
+      this.prev = cur;
+      this.cur = up;
       return true;
     }
 
-    finish() {
+    closeStream() {
       for (const p of this.pieces) free(p);
       this.pieces = [];
+      this.waiting = 0;
+      this.ended = true;
       this.reader.cancel().catch(() => {});
-      this.band = this.prev = this.line = null;
+      this.prev = this.cur = this.line = null;
     }
 
-    // Let go before the end (the atlas is no longer wanted).
+    // Everything goes: at the end (the rows are on the GPU) or before (no longer wanted).
     cancel() {
-      if (this.prev) this.finish();
+      if (this.prev) this.closeStream();
+      free(this.whole);
+      this.whole = this.band = null;
     }
   }
 
-  // The Paeth corner (the row above, one pixel left) for each of the four channels, read before
-  // `prev` is overwritten at that place.
-  const corner4 = new Uint8Array(4);
-
   // round(c * a / 255), as the game's decoder has it.
   function premultiply(px) {
-    for (let i = 0; i < px.length; i += 4) {
-      const a = px[i + 3];
+    for (let i = 3; i < px.length; i += 4) {
+      const a = px[i];
       if (a === 255) continue;
-      for (let k = 0; k < 3; ++k) {
-        const t = px[i + k] * a + 128;
-        px[i + k] = (t + (t >> 8)) >> 8;
+      if (a === 0) {
+        px[i - 3] = px[i - 2] = px[i - 1] = 0;
+        continue;
       }
+      let t = px[i - 3] * a + 128;
+      px[i - 3] = (t + (t >> 8)) >> 8;
+      t = px[i - 2] * a + 128;
+      px[i - 2] = (t + (t >> 8)) >> 8;
+      t = px[i - 1] * a + 128;
+      px[i - 1] = (t + (t >> 8)) >> 8;
     }
   }
 
   return {
     // A band source for this file, or null when it is not a PNG taken here (or the browser has no
-    // DecompressionStream).
-    open(bytes) {
+    // DecompressionStream). `ahead`: how far the inflater may run ahead of the rows taken (all of
+    // it before the first frame, when the rows are wanted at once).
+    open(bytes, ahead = AHEAD) {
       if (typeof DecompressionStream !== 'function' || typeof Blob !== 'function') return null;
       const png = chunksOf(bytes);
-      return png ? new Rows(png) : null;
+      return png ? new Rows(png, ahead) : null;
     },
   };
 })();

@@ -674,12 +674,13 @@ async function main() {
     // Where a GPU's WebGL takes ASTC the page fetches the ASTC atlases and never a PNG one; where
     // it does not, or the renderer is software, the PNGs and never an ASTC one. Both forms draw the
     // title alike (same premultiplied colours, no blocks at the outlines).
-    // The page's own PNG decoder (a band of rows at a time, as the GPU takes them) gives the GPU
-    // exactly the pixels the game's decoder makes: the title drawn either way is the same to the
-    // last bit. Without it (no DecompressionStream, no worker) the game's decoder draws it.
-    await test('atlases: decoded a band at a time to the same pixels as the game\'s own decoder', async () => {
+    // The page's own PNG decoder (a band of rows at a time as the GPU takes them, once the title
+    // shows; the title's own are decoded by the browser on the worker) gives the GPU exactly the
+    // pixels the game's decoder makes: the tutorial drawn either way is the same to the last bit.
+    // Without them (no DecompressionStream, no worker) the game's decoder draws it.
+    await test('atlases: decoded in bands to the same pixels as the game\'s own decoder', async () => {
       const shots = {};
-      for (const way of ['bands', 'game']) {
+      for (const way of ['page', 'game']) {
         shots[way] = await withPage(browser, { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 2, serviceWorkers: 'block' }, async (page) => {
           if (way === 'game') await page.addInitScript(() => { delete window.Worker; delete window.createImageBitmap; delete window.DecompressionStream; });
           await page.goto(base);
@@ -687,13 +688,18 @@ async function main() {
           await page.waitForTimeout(1500);
           const s = await status(page);
           check(s.atlasesMissing === 0 && s.quads > 0, `${way}: ${s.atlasesMissing} atlases missing, ${s.quads} sprites`);
+          const play = await page.evaluate(() => window.__quoby.find('BtnPlay'));
+          await page.mouse.click(play.x, play.y);
+          await page.waitForFunction(() => window.__quoby.read().screen === 'tutorial' && window.__quoby.read().atlasesMissing === 0, null, { timeout: 10000 });
+          await page.waitForTimeout(500);
+          const tutorial = await page.screenshot({ clip: { x: 100, y: 100, width: 800, height: 400 } });
           const used = await page.evaluate(() => window.__quoby.atlasDecoders);
-          if (way === 'bands') check(used.rows >= s.atlases.length && used.worker === 0, `decoders: ${JSON.stringify(used)} for ${s.atlases.length} atlases`);
+          if (way === 'page') check(used.worker > 0 && used.rows > 0, `decoders: ${JSON.stringify(used)}`);
           else check(used.rows === 0 && used.worker === 0, `without a stream decoder: ${JSON.stringify(used)}`);
-          return page.screenshot({ clip: { x: 300, y: 10, width: 400, height: 90 } });
+          return { tutorial };
         });
       }
-      check(shots.bands.equals(shots.game), 'the title differs between the page\'s bands and the game decoder\'s pixels');
+      check(shots.page.tutorial.equals(shots.game.tutorial), 'the tutorial differs between the page\'s bands and the game decoder\'s pixels');
     });
 
     await test('atlases: ASTC where WebGL takes it, else PNG, never both; the two draw alike', async () => {
