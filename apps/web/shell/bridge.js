@@ -461,8 +461,7 @@
       // start-up, which decoding here would hold up) and go up whole.
       const rows = firstFrameShown && typeof PngRows === 'object' ? PngRows.open(bytes) : null;
       if (rows) {
-        release(bytes);
-        e.rows = rows;
+        e.rows = rows;   // (it reads the file as it goes)
         e.state = 1;
         this.decoders.rows++;
         return;

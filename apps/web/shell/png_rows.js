@@ -12,6 +12,7 @@ const PngRows = (() => {
   const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
   const MAX_SIDE = 4096;
   const AHEAD = 1 << 20;   // inflated bytes waiting at most, unless told otherwise
+  const SLICE = 16 << 10;  // compressed bytes inflated in one step (about ten times that out)
 
   const u32 = (b, at) => ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0;
   // A large array's memory goes now rather than at the collector's next pass.
@@ -64,7 +65,20 @@ const PngRows = (() => {
       this.line = new Uint8Array(this.stride + 1);
       this.band = null;
       this.whole = null;            // every row, when decoded ahead (decodeAll)
-      this.reader = new Blob(png.data).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+      // The compressed rows go to the inflater a small slice at a time, as it is read: handed a
+      // whole file, it inflates all of it in one go (a long task, and every row at once).
+      const parts = png.data;
+      let part = 0, at = 0;
+      const source = new ReadableStream({
+        pull(c) {
+          while (part < parts.length && at >= parts[part].length) { part++; at = 0; }
+          if (part >= parts.length) { c.close(); return; }
+          const n = Math.min(SLICE, parts[part].length - at);
+          c.enqueue(parts[part].slice(at, at + n));
+          at += n;
+        },
+      }, { highWaterMark: 0 });
+      this.reader = source.pipeThrough(new DecompressionStream('deflate')).getReader();
       this.pull();
     }
 
@@ -248,7 +262,7 @@ const PngRows = (() => {
     // DecompressionStream). `ahead`: how far the inflater may run ahead of the rows taken (all of
     // it before the first frame, when the rows are wanted at once).
     open(bytes, ahead = AHEAD) {
-      if (typeof DecompressionStream !== 'function' || typeof Blob !== 'function') return null;
+      if (typeof DecompressionStream !== 'function' || typeof ReadableStream !== 'function') return null;
       const png = chunksOf(bytes);
       return png ? new Rows(png, ahead) : null;
     },
