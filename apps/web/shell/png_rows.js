@@ -11,7 +11,7 @@
 const PngRows = (() => {
   const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
   const MAX_SIDE = 4096;
-  const AHEAD = 1 << 20;   // inflated bytes waiting at most, unless told otherwise
+  const AHEAD = 1 << 20;   // inflated bytes waiting at most
   const SLICE = 16 << 10;  // compressed bytes inflated in one step (about ten times that out)
 
   const u32 = (b, at) => ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0;
@@ -47,13 +47,11 @@ const PngRows = (() => {
   }
 
   class Rows {
-    constructor(png, ahead) {
-      this.ahead = ahead;
+    constructor(png) {
       this.width = png.width;
       this.height = png.height;
       this.stride = png.width * 4;
       this.row = 0;                 // rows handed out so far
-      this.decoded = 0;             // rows decoded so far
       this.error = '';
       this.pieces = [];             // inflated, not yet used
       this.waiting = 0;             // their bytes
@@ -64,7 +62,6 @@ const PngRows = (() => {
       this.cur = new Uint8Array(this.stride);
       this.line = new Uint8Array(this.stride + 1);
       this.band = null;
-      this.whole = null;            // every row, when decoded ahead (decodeAll)
       // The compressed rows go to the inflater a small slice at a time, as it is read: handed a
       // whole file, it inflates all of it in one go (a long task, and every row at once).
       const parts = png.data;
@@ -82,9 +79,9 @@ const PngRows = (() => {
       this.pull();
     }
 
-    // Keeps about `ahead` bytes inflated ahead of the rows wanted.
+    // Keeps about AHEAD bytes inflated ahead of the rows wanted.
     pull() {
-      if (this.reading || this.ended || this.error || this.waiting >= this.ahead) return;
+      if (this.reading || this.ended || this.error || this.waiting >= AHEAD) return;
       this.reading = true;
       this.reader.read().then(({ done, value }) => {
         this.reading = false;
@@ -103,69 +100,34 @@ const PngRows = (() => {
     // Rows that can be decoded now without waiting for the inflater.
     ready() {
       const whole = Math.floor(this.waiting / (this.stride + 1));
-      return Math.min(whole, this.height - this.decoded);
-    }
-
-    // Decodes the stream's next `count` rows into `out` from byte `at`; false when fewer are
-    // inflated yet (or on a fault: see `error`).
-    decodeRows(count, out, at) {
-      if (this.ready() < count) {
-        if (this.ended) this.error = 'its rows end early (damaged file)';
-        this.pull();
-        return false;
-      }
-      const stride = this.stride;
-      for (let r = 0; r < count; ++r) {
-        this.take(this.line);
-        if (!this.unfilter(this.line, out, at + r * stride)) {
-          this.error = 'a row has an unknown filter (damaged file)';
-          return false;
-        }
-      }
-      premultiply(out.subarray(at, at + count * stride));
-      this.decoded += count;
-      if (this.decoded < this.height) this.pull();
-      else this.closeStream();
-      return true;
+      return Math.min(whole, this.height - this.row);
     }
 
     // The next `count` rows as premultiplied RGBA (a view valid until the next call), or null
-    // when they are not decoded yet (or on a fault: see `error`).
+    // when fewer are inflated yet (or on a fault: see `error`).
     next(count) {
       count = Math.min(count, this.height - this.row);
       if (this.error || count <= 0) return null;
-      const stride = this.stride;
-      if (this.whole) {
-        if (this.decoded < this.row + count) return null;
-        const rows = this.whole.subarray(this.row * stride, (this.row + count) * stride);
-        this.row += count;
-        return rows;
+      if (this.ready() < count) {
+        if (this.ended) this.error = 'its rows end early (damaged file)';
+        this.pull();
+        return null;
       }
+      const stride = this.stride;
       if (!this.band || this.band.length < count * stride) this.band = new Uint8Array(count * stride);
       const band = this.band.subarray(0, count * stride);
-      if (!this.decodeRows(count, band, 0)) return null;
-      this.row += count;
-      return band;
-    }
-
-    // Every row decoded now into one array, a slice of a few milliseconds at a time: before the
-    // first frame, while the page waits for its code, so that the title's frame need not decode.
-    // The array goes with cancel(), once the rows are on the GPU.
-    async decodeAll() {
-      this.whole = new Uint8Array(this.height * this.stride);
-      const pause = () => new Promise((r) => setTimeout(r, 0));
-      let slice = performance.now();
-      while (this.whole && this.decoded < this.height && !this.error) {
-        const n = Math.min(64, this.height - this.decoded);
-        if (!this.decodeRows(n, this.whole, this.decoded * this.stride)) {
-          await pause();
-          continue;
-        }
-        if (performance.now() - slice > 8) {
-          await pause();
-          slice = performance.now();
+      for (let r = 0; r < count; ++r) {
+        this.take(this.line);
+        if (!this.unfilter(this.line, band, r * stride)) {
+          this.error = 'a row has an unknown filter (damaged file)';
+          return null;
         }
       }
+      premultiply(band);
+      this.row += count;
+      if (this.row < this.height) this.pull();
+      else this.closeStream();
+      return band;
     }
 
     take(out) {
@@ -234,8 +196,7 @@ const PngRows = (() => {
     // Everything goes: at the end (the rows are on the GPU) or before (no longer wanted).
     cancel() {
       if (this.prev) this.closeStream();
-      free(this.whole);
-      this.whole = this.band = null;
+      this.band = null;
     }
   }
 
@@ -259,12 +220,11 @@ const PngRows = (() => {
 
   return {
     // A band source for this file, or null when it is not a PNG taken here (or the browser has no
-    // DecompressionStream). `ahead`: how far the inflater may run ahead of the rows taken (all of
-    // it before the first frame, when the rows are wanted at once).
-    open(bytes, ahead = AHEAD) {
+    // DecompressionStream).
+    open(bytes) {
       if (typeof DecompressionStream !== 'function' || typeof ReadableStream !== 'function') return null;
       const png = chunksOf(bytes);
-      return png ? new Rows(png, ahead) : null;
+      return png ? new Rows(png) : null;
     },
   };
 })();

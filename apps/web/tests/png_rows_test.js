@@ -99,19 +99,6 @@ async function main() {
       assert.deepStrictEqual(new Uint8Array(got.pixels), premultiplied(px), `filters ${filters}, ${count} rows a band`);
     }
 
-  // Decoded whole ahead (before the first frame), then handed out in bands as views of it.
-  {
-    const rows = PngRows.open(png(width, height, px, [0, 1, 2, 3, 4]), Infinity);
-    const early = rows.next(5);   // nothing decoded yet: nothing to hand out
-    assert(early === null || early.length === 5 * width * 4);
-    await rows.decodeAll();
-    const got = early ? { pixels: Buffer.concat([Buffer.from(early), (await decode(rows, 7)).pixels]), error: rows.error } : await decode(rows, 7);
-    assert.strictEqual(got.error, '');
-    assert.deepStrictEqual(new Uint8Array(got.pixels), premultiplied(px), 'decoded ahead');
-    rows.cancel();
-    assert.strictEqual(rows.whole, null, 'the whole picture was not let go');
-  }
-
   // Not taken here: another colour type, no signature, a chunk longer than the file.
   assert.strictEqual(PngRows.open(png(width, height, px, [0], { colorType: 2 })), null, 'took an RGB PNG');
   const good = png(width, height, px, [0, 4]);
