@@ -51,6 +51,12 @@ function check(cond, what) {
   if (!cond) throw new Error(what);
 }
 
+// A first touch (in a corner, on nothing), after which the page's sound may begin.
+async function unlockSound(page) {
+  await page.mouse.click(3, 3);
+  await page.waitForFunction(() => window.__quoby.audio.unlocked(), null, { timeout: 5000 });
+}
+
 async function waitRunning(page) {
   await page.waitForFunction(() => window.__quoby && (window.__quoby.phase !== 'loading' || window.__quoby.error) &&
                                    (window.__quoby.phase !== 'running' || window.__quoby.firstFrameMs !== null),
@@ -375,8 +381,7 @@ async function main() {
       await page.route(/assets\/sound\/CrySound\.ogg$/, (route) => route.fulfill({ status: 200, contentType: 'audio/ogg', body: Buffer.from('OggS, but not really') }));
       await page.goto(base);
       await waitRunning(page);
-      await page.mouse.click(3, 3);
-      await page.waitForFunction(() => window.__quoby.audio.unlocked(), null, { timeout: 5000 });
+      await unlockSound(page);
       const r = await page.evaluate(async () => {
         const a = window.__quoby.audio;
         const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -438,8 +443,7 @@ async function main() {
     await test('streamed music: stretches back to back across the loop, the file\'s own samples, little held, hidden pauses it, all let go', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
       await page.goto(base);
       await waitRunning(page);
-      await page.mouse.click(3, 3);
-      await page.waitForFunction(() => window.__quoby.audio.unlocked(), null, { timeout: 5000 });
+      await unlockSound(page);
       const r = await page.evaluate(async () => {
         const a = window.__quoby.audio;
         const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -572,8 +576,7 @@ async function main() {
     await test('streamed music after the page stalls longer than what is ahead: a short silence, then on from where it was, nothing piled up', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
       await page.goto(base);
       await waitRunning(page);
-      await page.mouse.click(3, 3);
-      await page.waitForFunction(() => window.__quoby.audio.unlocked(), null, { timeout: 5000 });
+      await unlockSound(page);
       const r = await page.evaluate(async () => {
         const a = window.__quoby.audio;
         const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
