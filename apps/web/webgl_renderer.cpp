@@ -188,13 +188,14 @@ void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
     bytes_[index] = 4LL * img.width * img.height;
 }
 
-// The browser decoded an atlas (off the main thread, faster than we can) and the page cut it into
-// bands of rows: the bands ready go to the GPU now, one at least if `first`, more while the clock is
-// before `deadline` (performance.now()), so that an atlas arrives over a few frames, none of them
-// long, whatever the speed of the device. Where the GPU takes ASTC the page holds the atlas's
-// blocks instead, and they go up in bands of block rows the same way. 1 when the whole atlas is
-// there as RGBA, 2 as ASTC, 0 when bands are left, -1 when the picture does not fit, -2 when the
-// ASTC file does not.
+// An atlas goes to the GPU in bands of rows: decoded by the page a band at a time (the baker's
+// PNGs once the title shows), or cut from the browser's decoded picture. The bands ready go now,
+// one at least if `first`, more while the clock is before `deadline` (performance.now()) and the
+// frame has sent under `maxBytes`, so that an atlas arrives over a few frames, none of them long,
+// whatever the speed of the device. Where the GPU takes ASTC the page holds the atlas's blocks
+// instead, and they go up in bands of block rows the same way. 1 when the whole atlas is there as
+// RGBA, 2 as ASTC, 0 when bands are left (or the page's decoding failed and the page says so),
+// -1 when the picture does not fit, -2 when the ASTC file does not.
 EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int height, int first, double deadline,
                                     double maxBytes), {
     const e = Module.quoby.atlasBands(index);

@@ -81,8 +81,8 @@ private:
     // one frame sends and keeps that size for good.
     static constexpr double kUploadBytesPerFrame = 1 << 20, kUploadBytesWhileWaiting = 2 << 20, kUploadBytesAtStart = 1e300;
     // Texture bytes the GPU may hold for the screen on display and those expected next together;
-    // the screen on display's own art is never held back. Level 1 and its pause screen take 33 MiB
-    // as RGBA (ASTC: a quarter).
+    // the screen on display's own art is never held back. Level 1 and its pause screen take about
+    // 27 MB as RGBA (ASTC: a quarter).
     static constexpr long long kAheadBudgetBytes = 36LL << 20;
     int bandsThisFrame_ = 0;
     double uploadDeadline_ = 0;
