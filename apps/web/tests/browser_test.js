@@ -189,13 +189,15 @@ async function deviceCase(browser, c) {
     }
 
     // The canvas's backing store: as dense as the screen, but no denser than the art (1600 x 960
-    // for the stage), and never coarser than the page.
+    // for the stage) nor over a megapixel, and never coarser than the page.
     const back = await page.evaluate(() => {
       const c = document.getElementById('stage');
       return { w: c.width, h: c.height, cssW: innerWidth, cssH: innerHeight, dpr: devicePixelRatio };
     });
     check((back.w <= 1601 || back.w <= back.cssW) && (back.h <= 961 || back.h <= back.cssH),
           `canvas ${back.w} x ${back.h} for ${back.cssW} x ${back.cssH} at ${back.dpr}x`);
+    check(back.w * back.h <= 1002000 || (back.w <= back.cssW + 1 && back.h <= back.cssH + 1),
+          `canvas ${back.w} x ${back.h} over a megapixel for ${back.cssW} x ${back.cssH}`);
     check(back.w >= back.cssW && back.h >= back.cssH, `canvas ${back.w} x ${back.h} coarser than the page`);
 
     // The canvas shows the game: the stage has a picture in it, and it covers the window or sits
