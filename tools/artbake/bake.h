@@ -51,10 +51,11 @@ struct Project {
 // keyframes, recursion. Faults go to project.errors.
 void readSources(const std::string& root, Project& project);
 
-// The font baked when the sources declare none.
+// The font baked when the sources declare none, at the largest size the game's text fields use:
+// larger glyphs only cost memory (its atlas is held on every level) and shrink less cleanly.
 extern const char* const kDefaultFontName;
 extern const char* const kDefaultFontPath;
-constexpr double kDefaultFontSize = 48;
+constexpr double kDefaultFontSize = 40;
 
 struct Raster {
     std::string error;              // empty when fine
