@@ -63,6 +63,7 @@ void Step::init() {
     setText("scoreText", std::to_string(gameScore));
     MainClass::levelup = false;
     MainClass::babyHappy = false;
+    keepPanelPlace();
     setInitState();
 }
 
@@ -249,17 +250,17 @@ void Step::ShowLevelUp() {
     MainClass::levelup = true;
     stopAllEffects();
     if (levelTime > 0) bonusScore = 5 * levelTime;
-    if (auto panel = placed("levelUp"); panel && panel->isContainer()) {
-        auto& box = static_cast<eng::DisplayContainer&>(*panel);
+    eng::Clip* panel = putUpPanel();
+    if (panel) {
         auto write = [&](const char* field, int value) {
-            auto t = box.findDescendant(field);
+            auto t = panel->findDescendant(field);
             if (t && t->kind() == std::string_view("TextField")) static_cast<eng::TextField&>(*t).text = std::to_string(value);
         };
         write("levelScore", gameScore);
         write("bonusScore", bonusScore);
     }
     calculateStar();
-    if (auto* panel = placedClip("levelUp")) panel->gotoAndPlay(2);
+    if (panel) panel->gotoAndPlay(2);
     MainClass::isLevelUp = true;
     // The panel covers the stage, pause button included; the sound toggles stay reachable above it.
     for (const char* toggle : {"soundBn", "soundBnEffects"})
@@ -267,6 +268,36 @@ void Step::ShowLevelUp() {
             setChildIndex(t.get(), numChildren() - 1);
             setInput(t, true, true);
         }
+}
+
+// The panel's place among the level's objects, where a scene would put it: over everything it
+// placed but the hand cursor. Until the level ends an empty clip of the panel's name holds it.
+void Step::keepPanelPlace() {
+    if (placed("levelUp")) return;
+    auto place = std::make_shared<eng::Clip>(runtime(), nullptr);
+    place->name = "levelUp";
+    place->stop();
+    setInput(place, false, true);
+    auto hand = placed("bighand");
+    addChildAt(place, hand ? getChildIndex(hand.get()) : numChildren());
+}
+
+// The panel takes its place when the level ends; it rests on frame 1 until it is played.
+eng::Clip* Step::putUpPanel() {
+    auto* known = placedClip("levelUp");
+    if (known && known->clipClass()) return known;
+    auto panel = runtime().createClip(kPanelClass);
+    if (!panel) return nullptr;
+    panel->name = "levelUp";
+    int at = numChildren();
+    if (known) {
+        at = getChildIndex(known);
+        removeChild(known);
+    } else if (auto hand = placed("bighand")) {
+        at = getChildIndex(hand.get());
+    }
+    addChildAt(panel, at);
+    return panel.get();
 }
 
 void Step::calculateStar() {

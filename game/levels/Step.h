@@ -28,6 +28,9 @@ struct LevelValues {
 class Step : public eng::Clip {
 public:
     static constexpr int kTicksPerSecond = 25;
+    // The level-done panel: made when the level ends (placed in the scene, its art would be held
+    // all through the level), so the shell expects its class just before.
+    static constexpr const char* kPanelClass = "Levelup_371";
 
     Step(eng::Runtime& runtime, const eng::ClipClass* cls, LevelValues values);
 
@@ -105,6 +108,8 @@ private:
     void barPacing();
     void goalCheck();
     void buttonStep(const std::string& pressed);
+    void keepPanelPlace();
+    eng::Clip* putUpPanel();
     double& storedTotal() const;
     bool levelUpStarted_ = false;
     // The time display as the scene drew it, before the last seconds' pulse.

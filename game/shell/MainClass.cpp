@@ -342,21 +342,29 @@ void MainClass::expectNextScreens() {
     std::vector<std::string> rarer;
     if (shownScreen_ == "welcome") rarer = {"Instruction", "CreditScreen"};
     runtime().mayShowScreens(std::move(rarer));
-    if (shownScreen_ == "level" && levelEndListener_ < 0)
-        levelEndListener_ = addEventListener(eng::EventType::Tick, [this](eng::Event&) { expectAfterLevel(); });
+    // On the host, after the level's own tick: what the level did in a tick is seen in the same tick.
+    if (shownScreen_ == "level" && container && watchedLevel_.lock() != container) {
+        watchedLevel_ = container;
+        container->addEventListener(eng::EventType::Tick, [this](eng::Event&) { expectAfterLevel(); });
+    }
 }
 
 // What follows a level is made ready near its end, not all through it: the next screen once the
-// level is won, the lose screen in the clock's last seconds.
+// level is won, the lose screen in the clock's last seconds. The level-done panel is made when it
+// shows, so its art goes up once the goal is reached (the completion delay runs before it shows)
+// and in the last seconds too, where the clock running out with the goal reached shows it at once.
 void MainClass::expectAfterLevel() {
     if (shownScreen_ != "level" || !container || !container->step) return;
     constexpr int kLastSeconds = 15;
+    const Step& step = *container->step;
     std::vector<std::string> next = {"PauseScreen"};
     if (levelup || isLevelUp) {
         if (currentLevel < maxLevel) next.insert(next.end(), {"Tutorial", Tutorial::pageClass(currentLevel + 1)});
         else next.push_back("YouWin");
+    } else {
+        if (step.isClickable || step.levelTime <= kLastSeconds) next.push_back(Step::kPanelClass);
+        if (step.levelTime <= kLastSeconds) next.push_back("YouLose");
     }
-    else if (container->step->levelTime <= kLastSeconds) next.push_back("YouLose");
     if (next != runtime().expectedScreens()) runtime().expectScreens(std::move(next));
 }
 

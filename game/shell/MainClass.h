@@ -97,7 +97,7 @@ private:
     std::unique_ptr<eng::AudioDevice> silentAudio_;   // when the platform has no sound at all
     std::unique_ptr<SoundController> ownedController_;
     eng::ListenerId initialiseListener_ = -1;
-    eng::ListenerId levelEndListener_ = -1;
+    std::weak_ptr<Container> watchedLevel_;   // the host whose ticks check how near its level's end is
     std::string shownScreen_;
 };
 

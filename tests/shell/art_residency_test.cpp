@@ -6,6 +6,7 @@
 
 #include "engine/atlas_use.h"
 #include "engine/software_renderer.h"
+#include "game/levels/Step.h"
 #include "support/shell_player.h"
 
 namespace {
@@ -110,6 +111,85 @@ TEST(ArtResidency, TheLoseScreenIsReadyOnlyNearTheEndOfTheClock) {
     p.tick(25LL * 11);
     ASSERT_EQ(p.screen(), "youlose");
     EXPECT_TRUE(includes(held(p), drawn(p)));
+}
+
+// From the title to the page of level n.
+void toPage(Player& p, int n) {
+    p.press("@screen.BtnPlay");
+    for (int k = 1; k < n; ++k) {
+        p.press("@screen.btnStart");
+        p.winLevel(k);
+    }
+    ASSERT_EQ(p.screen(), "tutorial");
+}
+
+// The atlases only the level-done panel draws: none the level or its pause screen draws too.
+std::set<int> panelOnly(Player& p, int level) {
+    return onlyIn(onlyIn(ofClass(p, game::Step::kPanelClass), ofClass(p, "Step" + std::to_string(level))),
+                  ofClass(p, "PauseScreen"));
+}
+
+bool holdsAny(Player& p, const std::set<int>& atlases) {
+    for (int a : held(p))
+        if (atlases.count(a)) return true;
+    return false;
+}
+
+// The level-done panel is made when the level ends: its art is held neither on the tutorial nor
+// through the level, and from the tick the goal is reached on, before the panel shows, it is;
+// also when a rewarded winning action shortens the wait.
+TEST(ArtResidency, ThePanelIsReadyFromTheGoalOnAndNotBefore) {
+    struct Case { int level; bool rewarded; };
+    for (Case c : {Case{1, false}, Case{1, true}, Case{2, false}, Case{2, true}, Case{3, true}, Case{4, false}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.rewarded ? ", rewarded" : ""));
+        Player p;
+        toPage(p, c.level);
+        const std::set<int> panel = panelOnly(p, c.level);
+        ASSERT_FALSE(panel.empty()) << "the level draws every atlas of the panel";
+        EXPECT_FALSE(holdsAny(p, panel)) << "the tutorial holds the panel's art " << str(panel);
+        p.press("@screen.btnStart");
+        EXPECT_EQ(p.get("@level.levelUp")["class"], "MovieClip") << "the panel is made before the level ends";
+        p.tick(200);
+        EXPECT_FALSE(holdsAny(p, panel)) << "the level holds the panel's art " << str(panel) << " while played";
+        if (c.rewarded)
+            std::dynamic_pointer_cast<game::Step>(p.driver().sim().view().level())->updateScoreBar();
+        p.cmd(std::string("goto @level.") + shelltest::goalOf(c.level) + " happy");
+        int waited = 0, notHeld = -1;
+        for (p.tick(); !p.state()["isLevelUp"] && waited < 100; p.tick(), ++waited)
+            if (notHeld < 0 && !includes(held(p), panel)) notHeld = waited;
+        EXPECT_EQ(notHeld, -1) << "not held " << notHeld << " ticks after the goal, before the panel shows";
+        ASSERT_TRUE(p.state()["isLevelUp"]);
+        EXPECT_GT(waited, 0) << "the panel showed on the tick the goal was reached";
+        EXPECT_EQ(p.get("@level.levelUp")["class"], game::Step::kPanelClass);
+        EXPECT_TRUE(includes(drawn(p), panel)) << "the panel does not draw its own atlases";
+        EXPECT_TRUE(includes(held(p), drawn(p)));
+    }
+}
+
+// The clock running out with the goal reached shows the panel at once, with no completion delay:
+// in the clock's last seconds its art is ready whatever the goal.
+TEST(ArtResidency, ThePanelIsReadyInTheClocksLastSeconds) {
+    for (int n : {1, 3}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        Player p;
+        toPage(p, n);
+        const std::set<int> panel = panelOnly(p, n);
+        p.press("@screen.btnStart");
+        const long long ticks = 25LL * p.level()["levelTime"].get<int>();
+        p.tick(ticks - 25 * 16);
+        ASSERT_EQ(p.level()["levelTime"], 16);
+        EXPECT_FALSE(holdsAny(p, panel)) << "held 16 seconds before the end";
+        p.tick(25);
+        EXPECT_TRUE(includes(held(p), panel)) << "not held 15 seconds before the end";
+        p.tick(25 * 15 - 1);   // to the last tick
+        EXPECT_TRUE(includes(held(p), panel));
+        p.cmd(std::string("goto @level.") + shelltest::goalOf(n) + " happy");
+        p.tick();
+        ASSERT_EQ(p.level()["levelTime"], 0);
+        ASSERT_TRUE(p.state()["isLevelUp"]) << "the last tick with the goal reached wins";
+        EXPECT_TRUE(includes(drawn(p), panel));
+        EXPECT_TRUE(includes(held(p), drawn(p)));
+    }
 }
 
 // The held bytes are the decoded size of the held atlases, and a level holds far less than the

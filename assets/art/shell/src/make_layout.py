@@ -836,7 +836,6 @@ def levels():
         if n == 3:
             c.lines[[i for i, l in enumerate(c.lines) if l.startswith('place txtTime')][0]] = c.lines[
                 [i for i, l in enumerate(c.lines) if l.startswith('place txtTime')][0]].replace('"03:00"', '"05:00"')
-        c.place("levelUp", "clip", "Levelup_371")
         c.place("bighand", "clip", "handcursorcopy_338", x=400, y=300)
         c.end()
         c.write()

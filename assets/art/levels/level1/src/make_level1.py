@@ -691,7 +691,6 @@ def step1_class(c):
         p("D" + kind, "clip", "L1_D" + kind, x=-700, y=300)
     p("Ddboy", "clip", "L1_Ddboy", x=-700, y=300)
     p("Ddgirl", "clip", "L1_Ddgirl", x=-700, y=300)
-    c.raw("place levelUp clip Levelup_371")
     c.raw("place bighand clip handcursorcopy_338 x=400 y=300")
     c.end()
 

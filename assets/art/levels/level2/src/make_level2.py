@@ -789,7 +789,6 @@ def step2_class(c):
             p("D" + it, "clip", "L2_D" + it, x=-700, y=300)
     p("Ddirtycloth", "clip", "L2_Ddirtycloth", x=-700, y=300)
     p("Dbaby", "clip", "L2_Dbaby", x=-700, y=300)
-    c.raw("place levelUp clip Levelup_371")
     c.raw("place bighand clip handcursorcopy_338 x=400 y=300")
     c.end()
 

@@ -1046,7 +1046,6 @@ def step3_class(c):
     for n in DISHES:
         p("D" + n, "clip", "L3_D" + n, x=-700, y=300)
     p("Dbaby", "clip", "L3_Dbaby", x=-700, y=300)
-    c.raw("place levelUp clip Levelup_371")
     c.raw("place bighand clip handcursorcopy_338 x=400 y=300")
     c.end()
 

@@ -597,7 +597,6 @@ def step4_class(c):
     for name in ("Dbowl", "Dglass", "Dplate"):
         p(name, "clip", "L4_Dplain", x=-700, y=300)
     p("bigHand", "clip", "L4_pointing", x=-700, y=300)
-    c.raw("place levelUp clip Levelup_371")
     c.raw("place bighand clip handcursorcopy_338 x=400 y=300")
     c.end()
 
