@@ -230,4 +230,17 @@ TEST(ArtResidency, ScreenshotsDecodeOnlyTheHeldAtlases) {
     std::remove(file.c_str());
 }
 
+// The title holds the tutorial's art, the screen that comes next; its page background is made
+// of small pieces sharing an atlas, so that costs a phone a few megabytes, not a picture the
+// size of the stage in an atlas of its own.
+TEST(ArtResidency, TheTitleHoldsTheTutorialAheadInAFewMegabytes) {
+    Player p;
+    auto& lib = p.driver().sim().runtime().library();
+    const std::set<int> ahead = onlyIn(held(p), ofClass(p, "Welcome"));
+    EXPECT_TRUE(includes(ahead, onlyIn(ofClass(p, "Tutorial_bg"), ofClass(p, "Welcome"))));
+    long long bytes = 0;
+    for (int a : ahead) bytes += 4LL * lib.atlases[static_cast<size_t>(a)].width * lib.atlases[static_cast<size_t>(a)].height;
+    EXPECT_LT(bytes, 4'000'000) << "the title holds " << str(ahead) << " for the tutorial";
+}
+
 }  // namespace

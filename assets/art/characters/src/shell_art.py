@@ -14,8 +14,10 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src"))
 
 import make_art  # noqa: E402
+import page_cuts  # noqa: E402
 import characters  # noqa: E402
 from palette import *  # noqa: E402,F401
 from svgkit import DOCS, Doc, E, C, RR, line, fill, fmt  # noqa: E402
@@ -376,9 +378,11 @@ def frame_cards(d, markup, rim):
                   repl, markup)
 
 
-def page_bg(d, orig, base, stripe, rim, card):
-    words = "".join(re.findall(r"<text .*?</text>", orig))
-    return gingham(base, stripe) + framed_card(d, *card, rim) + words
+def page_pieces(d, base, stripe, rim, card):
+    """A page's gingham and framed card, as the pieces page_cuts cuts them into."""
+    ground, framed = gingham(base, stripe), framed_card(d, *card, rim)
+    art = lambda p: ground if p.id == "bg_tile" else ground + framed if p.ground else framed
+    return {p.id: g(d.clipped(RR(*p.cut, 0), art(p)), -p.origin[0], -p.origin[1]) for p in page_cuts.page_pieces(card)}
 
 
 METAL = ("#dfe3ea", "#b4bac8")
@@ -591,20 +595,14 @@ def main():
     d = Doc("shi")
     parts = {"baby": rig("Quoby_face_happy", 1, 0, 50, 0.86)}
     ins = read("instruction.svg")
-    if "bg" in ins:
-        parts["bg"] = around(original(ins["bg"]), before=page_bg(d, original(ins["bg"]), "#e3f4e7", "#bfe5c9",
-                                                                  ("#7bc950", "#5ea83a"), (40, 92, 720, 300)) +
-                             '<g display="none">', after="</g>")
+    parts.update(page_pieces(d, "#e3f4e7", "#bfe5c9", ("#7bc950", "#5ea83a"), (40, 92, 720, 300)))
     parts.update(table_items(d))
     rewrite("instruction.svg", parts, d)
 
     t = read("tutorial.svg")
     origs = {k: original(v) for k, v in t.items()}
     d = Doc("sht")
-    if "bg" in t:
-        rewrite("tutorial.svg", {"bg": around(origs["bg"], before=page_bg(d, origs["bg"], "#fde8cf", "#f9c99a",
-                                                                          ("#f6a04d", "#e0853a"), (60, 70, 680, 330)) +
-                                              '<g display="none">', after="</g>")}, d)
+    rewrite("tutorial.svg", page_pieces(d, "#fde8cf", "#f9c99a", ("#f6a04d", "#e0853a"), (60, 70, 680, 330)), d)
     pages = {k: around(origs[k], before=v + '<g display="none">') .replace(ADDED + origs[k] + ADDED, ADDED + origs[k] + ADDED + "</g>")
              for k, v in tutorial_pages(d, origs).items()}
     rewrite("tutorial.svg", pages, d)

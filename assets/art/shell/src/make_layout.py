@@ -16,6 +16,7 @@ ART = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(ART, "src"))
 from shapes import OUT, SW, circle, ellipse, path, st  # noqa: E402
 from shapes import rect as rrect  # noqa: E402
+import page_cuts  # noqa: E402
 # --svg redraws every drawing; --svg=levels/level3/scene,... only those files.
 REDRAW_ALL = "--svg" in sys.argv[1:]
 REDRAW = {p for a in sys.argv[1:] if a.startswith("--svg=") for p in a[6:].split(",") if p}
@@ -273,6 +274,30 @@ def button_class(c, name, drawing):
     c.end()
 
 
+def page_parts(bg, card):
+    """A page background `bg` (stage coordinates) cut as page_cuts cuts the finished one."""
+    out = []
+    for p in page_cuts.page_pieces(card):
+        x, y, w, h = p.cut
+        out.append((p.id, '<g transform="translate(%g,%g)"><clipPath id="cut_%s"><rect x="%g" y="%g" width="%g" '
+                    'height="%g"/></clipPath><g clip-path="url(#cut_%s)">%s</g></g>'
+                    % (-p.origin[0], -p.origin[1], p.id, x, y, w, h, p.id, bg)))
+    return out
+
+
+def page_bg_class(c, name, file, card, extra=()):
+    """A page background put together from its pieces (and `extra` drawings on top); presses on
+    any of them name its instance."""
+    c.cls(name)
+    for p in page_cuts.page_pieces(card):
+        for x, y, sx, sy in p.places:
+            scale = {k: v for k, v in (("sx", sx), ("sy", sy)) if v != 1}
+            c.place(None, "drawing", "%s#%s" % (file, p.id), x=x, y=y, **scale)
+    for d in extra:
+        c.place(None, "drawing", "%s#%s" % (file, d))
+    c.end()
+
+
 # ---------------------------------------------------------------- shared shell parts
 
 # Under a carried thing: a soft shadow, 80 wide around (0, 0), that the code stretches to fit.
@@ -440,9 +465,11 @@ def table_item(kind):
 
 
 def instruction():
+    card = (40, 92, 720, 300)
     bg = (rrect(-10, -10, 820, 500, 0, "#dff1e4", None) +
           "".join(circle(x, y, 8, "#c9e8d2", None) for x in range(30, 800, 70) for y in range(30, 480, 70)) +
-          rrect(40, 92, 720, 300, 30, PAPER) + text(400, 62, "How to play", 44, GREEN[0], outline=(OUT, 7)))
+          rrect(*card, 30, PAPER))
+    words = text(400, 62, "How to play", 44, GREEN[0], outline=(OUT, 7))
     step1 = (circle(190, 220, 58, "#fff1d8", ORANGE[0], 4) + text(104, 140, "1", 40, ORANGE[0], outline=(OUT, 5)) +
              text(190, 330, "Tap a thing", 24, OUT) + text(190, 362, "to pick it up", 20, OUT))
     step2 = (circle(560, 220, 58, "#fff1d8", ORANGE[0], 4) + text(474, 140, "2", 40, ORANGE[0], outline=(OUT, 5)) +
@@ -456,15 +483,16 @@ def instruction():
             path("M-12,18 Q0,30 12,18", "none", OUT, 4) + ellipse(-26, 16, 8, 5, "#ff8a86", None, extra='fill-opacity=".6"') +
             ellipse(26, 16, 8, 5, "#ff8a86", None, extra='fill-opacity=".6"') +
             path("M18,-56 C22,-70 38,-66 32,-54 Z M18,-56 C12,-70 -2,-64 6,-54 Z", "#ff5f86"))
-    parts = [("bg", bg), ("step1", step1), ("step2", step2), ("arrow", arrow), ("baby", baby),
-             ("finger", hand_drawing())]
+    parts = page_parts(bg, card) + [("bg_words", words), ("step1", step1), ("step2", step2), ("arrow", arrow),
+                                    ("baby", baby), ("finger", hand_drawing())]
     for k in ("tbowl", "tdesfork", "tdesknife", "tdinknife", "teddy", "ttbspoon"):
         parts.append((k, table_item(k)))
     svg_file("shell/instruction", parts, "The instructions: tap to pick up, tap to put down.",
              view=(-100, -100, 1000, 680))
 
     c = Clips("shell/instruction", "The instructions screen.")
-    for n, d in [("Instruction_bg", "bg"), ("Instruction_step1", "step1"), ("Instruction_step2", "step2"),
+    page_bg_class(c, "Instruction_bg", "shell/instruction", card, extra=["bg_words"])
+    for n, d in [("Instruction_step1", "step1"), ("Instruction_step2", "step2"),
                  ("Instruction_arrow", "arrow"), ("Instruction_baby", "baby")]:
         button_class(c, n, "shell/instruction#" + d)
     for k in ("tbowl", "tdesfork", "tdesknife", "tdinknife", "teddy", "ttbspoon"):
@@ -541,9 +569,10 @@ def credits():
 # ---------------------------------------------------------------- the page before each level
 
 def tutorial():
+    card = (60, 70, 680, 330)
     bg = (rrect(-10, -10, 820, 500, 0, "#fde3c4", None) +
           "".join(circle(x, y, 10, "#fbd3a8", None) for x in range(45, 800, 90) for y in range(45, 480, 90)) +
-          rrect(60, 70, 680, 330, 30, PAPER))
+          rrect(*card, 30, PAPER))
     toy_box = rrect(-60, -30, 120, 70, 10, BLUE[0]) + rrect(-66, -40, 132, 18, 8, BLUE[1])
     ball = circle(0, 0, 20, RED[0]) + path("M-20,0 Q0,-10 20,0", "none", PAPER, 4)
     block = rrect(-18, -18, 36, 36, 6, YELLOW[0]) + text(0, 9, "A", 22, OUT)
@@ -584,12 +613,12 @@ def tutorial():
             g += '<g transform="translate(300,250)">%s</g>' % plate
             g += path("M340,240 C380,200 440,206 480,236", "none", OUT, 4, extra='stroke-dasharray="8 10"')
         pages.append(("page%d" % (i + 1), s + g))
-    parts = [("bg", bg)] + pages + [("btn_start", round_button(52, GREEN, icon_play(58)))]
+    parts = page_parts(bg, card) + pages + [("btn_start", round_button(52, GREEN, icon_play(58)))]
     svg_file("shell/tutorial", parts, "The page before each level.", view=(-100, -100, 1000, 680))
     # Frame N is level N's; its page is added by the game, so that each page's art lies apart
     # and the tutorial holds only the page it shows.
     c = Clips("shell/tutorial", "The page before each level: frame N shows level N.")
-    button_class(c, "Tutorial_bg", "shell/tutorial#bg")
+    page_bg_class(c, "Tutorial_bg", "shell/tutorial", card)
     for i in range(4):
         button_class(c, "Tutorial_page%d" % (i + 1), "shell/tutorial#page%d" % (i + 1))
     button_class(c, "Tutorial_btnStart", "shell/tutorial#btn_start")

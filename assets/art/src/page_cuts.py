@@ -1,0 +1,100 @@
+"""How a page's background is cut into small pictures. The layout places the pieces
+(shell/src/make_layout.py) and the finished art draws each from the same cut
+(characters/src/shell_art.py), so both read it from here.
+
+The page is a gingham behind a framed card (shell_art.framed_card: a rim 8 units beyond the paper,
+corners of radius 36 and 28, the far sides shaded). The gingham is one tile of two periods placed
+as a grid; the card is a nine-slice: four corners, four edges stretched along their length, a
+centre stretched both ways. Gingham tiles wholly hidden by the card are left out.
+
+A baked picture has a transparent rim that linear filtering smears over its ends: by a quarter
+unit at scale 1, over about `scale` units where it is stretched. So tiles overlap inside a stripe,
+where both show the same colour; the stretched ends of the edges lie under the corners, which
+carry the gingham behind them and hide all they cover; and the centre's ends lie under the edges'
+opaque paper. (Two half-covered outline pixels over each other would show darker.)
+"""
+
+STEP = 40                  # the gingham's period: its stripes are centred on multiples of it
+TILE = (2 * STEP, STEP)    # one tile, in units
+LAP = 2                    # how far tiles reach over their neighbours
+OUT = 12                   # the card's frame and outline reach this far beyond the paper
+CORNER = 66                # the corner pieces: squares this wide from the frame's outer edge
+EDGE_LEN = (64, 32)        # the cut stretched along the top/bottom and the left/right edges
+CENTRE = (32, 16)          # the cut stretched over the middle
+
+
+class Piece:
+    """One picture: `cut` (x, y, w, h) of the whole page, drawn with (ox, oy) as its origin, and
+    placed at each of `places` (x, y, sx, sy); `ground`: with the gingham behind it."""
+
+    def __init__(self, pid, cut, origin, places, ground=False):
+        self.id, self.cut, self.origin, self.places, self.ground = pid, cut, origin, places, ground
+
+
+def _stretch(e0, c0, c1, e1, n):
+    """Ink from a to a + s*n covering the gap c0..c1 between two corners that start at e0 and
+    end at e1, with both smeared ends under the corners."""
+    s = (c1 - c0 + 2) / (n - 0.5)
+    a = c0 - 1 - s / 4
+    b = a + s * n
+    assert a - s >= e0 and b + s <= e1, "a stretched end would show beside a corner"
+    return a, s
+
+
+def _inside_card(rect, card):
+    """Whether rect lies wholly over the card's opaque frame (a rounded rect, taken 2 units in)."""
+    x, y, w, h = card
+    fx, fy, fw, fh, r = x - 6, y - 6, w + 12, h + 12, 34
+    for px in (rect[0], rect[0] + rect[2]):
+        for py in (rect[1], rect[1] + rect[3]):
+            if not (fx <= px <= fx + fw and fy <= py <= fy + fh):
+                return False
+            cx = min(max(px, fx + r), fx + fw - r)
+            cy = min(max(py, fy + r), fy + fh - r)
+            if (px - cx) ** 2 + (py - cy) ** 2 > r * r:
+                return False
+    return True
+
+
+def tile(card, stage=(800, 480)):
+    tw, th = TILE
+    places = []
+    for j in range(-(-stage[1] // th)):
+        for i in range(-(-stage[0] // tw)):
+            x, y = i * tw, j * th
+            if not _inside_card((x - LAP, y - LAP, tw + 2 * LAP, th + 2 * LAP), card):
+                places.append((x, y, 1, 1))
+    # Cut from the gingham's inside, a whole period from its first stripe.
+    return Piece("bg_tile", (STEP - LAP, STEP - LAP, tw + 2 * LAP, th + 2 * LAP), (STEP, STEP), places, ground=True)
+
+
+def card_pieces(card):
+    x, y, w, h = card
+    X0, Y0, X1, Y1 = x - OUT, y - OUT, x + w + OUT, y + h + OUT
+    K = CORNER
+    # The corners reach past the curves and shading of the frame, so the edges between them are
+    # the same all along: cut from their middles.
+    assert x + 36 <= X0 + K and x + w - 36 >= X1 - K and y + 36 <= Y0 + K and y + h - 38 >= Y1 - K
+    midx, midy = x + w / 2, y + h / 2
+    L, V = EDGE_LEN
+    ax, sx = _stretch(X0, X0 + K, X1 - K, X1, L)
+    ay, sy = _stretch(Y0, Y0 + K, Y1 - K, Y1, V)
+    # The centre reaches under the edges (but not past the corners' curves), its ends smeared there.
+    cw, ch = CENTRE
+    lo_x, hi_x, lo_y, hi_y = x + 12, x + w - 12, y + 12, y + h - 12
+    csx, csy = (hi_x - lo_x) / (cw + 2), (hi_y - lo_y) / (ch + 2)
+    assert lo_x + csx * 1.25 <= X0 + K - 1 and hi_y - csy * 1.25 >= Y1 - K + 1
+    pieces = [Piece("bg_centre", (midx - cw / 2, midy - ch / 2, cw, ch), (midx - cw / 2, midy - ch / 2),
+                    [(lo_x + csx, lo_y + csy, csx, csy)])]
+    for pid, cx, cy in (("bg_top", midx - L / 2, Y0), ("bg_bottom", midx - L / 2, Y1 - K)):
+        pieces.append(Piece(pid, (cx, cy, L, K), (cx, cy), [(ax, cy, sx, 1)]))
+    for pid, cx, cy in (("bg_left", X0, midy - V / 2), ("bg_right", X1 - K, midy - V / 2)):
+        pieces.append(Piece(pid, (cx, cy, K, V), (cx, cy), [(cx, ay, 1, sy)]))
+    for pid, cx, cy in (("bg_tl", X0, Y0), ("bg_tr", X1 - K, Y0), ("bg_bl", X0, Y1 - K), ("bg_br", X1 - K, Y1 - K)):
+        pieces.append(Piece(pid, (cx, cy, K, K), (cx, cy), [(cx, cy, 1, 1)], ground=True))
+    return pieces
+
+
+def page_pieces(card):
+    """Every piece of a page whose card's paper is `card` (x, y, w, h), in drawing order."""
+    return [tile(card)] + card_pieces(card)
