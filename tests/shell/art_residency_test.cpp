@@ -230,10 +230,10 @@ TEST(ArtResidency, ScreenshotsDecodeOnlyTheHeldAtlases) {
     std::remove(file.c_str());
 }
 
-// The title holds the tutorial's art, the screen that comes next; its page background is made
-// of small pieces sharing an atlas, so that costs a phone a few megabytes, not a picture the
-// size of the stage in an atlas of its own.
-TEST(ArtResidency, TheTitleHoldsTheTutorialAheadInAFewMegabytes) {
+// The title holds the tutorial's art, the screen that comes next, and the tutorial holds level 1's,
+// the peak of a play. Their backgrounds are made of small pieces sharing atlases, so that costs a
+// phone a few megabytes, not pictures the size of the stage in atlases of their own.
+TEST(ArtResidency, TheTitleAndTheTutorialHoldTheNextScreenInAFewMegabytes) {
     Player p;
     auto& lib = p.driver().sim().runtime().library();
     const std::set<int> ahead = onlyIn(held(p), ofClass(p, "Welcome"));
@@ -241,6 +241,9 @@ TEST(ArtResidency, TheTitleHoldsTheTutorialAheadInAFewMegabytes) {
     long long bytes = 0;
     for (int a : ahead) bytes += 4LL * lib.atlases[static_cast<size_t>(a)].width * lib.atlases[static_cast<size_t>(a)].height;
     EXPECT_LT(bytes, 4'000'000) << "the title holds " << str(ahead) << " for the tutorial";
+    p.press("@screen.BtnPlay");
+    ASSERT_EQ(p.screen(), "tutorial");
+    EXPECT_LT(p.state()["atlasBytes"].get<long long>(), 22'000'000) << "the tutorial holds " << str(held(p));
 }
 
 }  // namespace

@@ -101,10 +101,11 @@ PADS = {"laptop": (-38, -54, 76, 58), "doll": (-25, -58, 50, 62), "teddy": (-26,
 
 # ---------------------------------------------------------------- drawings of level 1
 
-def room():
+def room_parts():
+    """The playroom as its parts, in stage coordinates, back to front."""
     wall = (rect(-10, -10, 820, 360, 0, WALL[0], None) +
-            "".join(rect(x, -10, 36, 360, 0, WALL[1], None, 'fill-opacity="0.55"') for x in range(10, 800, 84)) +
-            rect(-10, 300, 820, 44, 0, "#ffd9a6", None) + line("M-10,300 H810", "#e9b77e", 4))
+            "".join(rect(x, -10, 36, 360, 0, WALL[1], None, 'fill-opacity="0.55"') for x in range(10, 800, 84)))
+    skirting = rect(-10, 300, 820, 44, 0, "#ffd9a6", None) + line("M-10,300 H810", "#e9b77e", 4)
     floor = (rect(-10, 340, 820, 150, 0, FLOOR[0], None) + rect(-10, 340, 820, 10, 0, FLOOR[1], None) +
              "".join(line("M%d,350 L%d,480" % (x, x - 50), FLOOR[1], 3) for x in range(40, 880, 110)))
     window = (rect(280, 92, 120, 110, 12, "#ffcf91") + rect(290, 102, 100, 90, 6, "#f7a66b", None) +
@@ -115,15 +116,50 @@ def room():
     tv_stand = (rect(150, 252, 110, 70, 8, WOOD[0]) + rect(160, 262, 40, 50, 5, WOOD[1], None) +
                 rect(210, 262, 40, 50, 5, WOOD[1], None) + rect(158, 320, 10, 22, 3, WOOD[1]) +
                 rect(242, 320, 10, 22, 3, WOOD[1]))
-    shelves = (rect(622, 236, 172, 10, 4, WOOD[0]) + rect(622, 306, 172, 10, 4, WOOD[0]) +
-               path("M632,246 l8,14 h6 l-4,-14 Z", WOOD[1]) + path("M784,246 l-8,14 h-6 l4,-14 Z", WOOD[1]) +
-               path("M632,316 l8,14 h6 l-4,-14 Z", WOOD[1]) + path("M784,316 l-8,14 h-6 l4,-14 Z", WOOD[1]))
+    # The upper shelf; the lower one is the same, 70 below.
+    shelf = (rect(622, 236, 172, 10, 4, WOOD[0]) +
+             path("M632,246 l8,14 h6 l-4,-14 Z", WOOD[1]) + path("M784,246 l-8,14 h-6 l4,-14 Z", WOOD[1]))
     stool = (rect(STOOL[0] - 34, STOOL[1], 68, 12, 5, WOOD[0]) +
              line("M%g,%g L%g,%g M%g,%g L%g,%g" % (STOOL[0] - 24, STOOL[1] + 12, STOOL[0] - 30, 440,
                                                   STOOL[0] + 24, STOOL[1] + 12, STOOL[0] + 30, 440), WOOD[1], 8))
     frame_pic = rect(120, 96, 80, 62, 6, YELLOW[0]) + rect(128, 104, 64, 46, 3, "#bfe6ff", None) + \
         path("M128,150 L150,124 L166,140 L178,128 L192,150 Z", GREEN[0], None)
-    return wall + floor + window + frame_pic + rug + tv_stand + shelves + stool
+    return [("wall", wall), ("skirting", skirting), ("floor", floor), ("window", window), ("frame_pic", frame_pic),
+            ("rug", rug), ("tv_stand", tv_stand), ("shelf", shelf), ("stool", stool)]
+
+
+# The room in small pictures, so that no stage-sized one sits in the level's atlas: the wall is one
+# stripe and its gap stretched down the wall and repeated, the skirting a short length stretched
+# along it, the floor one board's width repeated. Each is a cut (x, y, w, h) of its part drawn with
+# `origin` as (0, 0), placed at `places` (x, y, sx, sy). Repeats overlap by 2 units, over the same
+# colours; a stretched end, which linear filtering smears over about its scale in units, lies off
+# the stage or under the skirting.
+ROOM_CUTS = {
+    "wall": ((68, 100, 88, 16), (70, 100), [(x, -6.88, 1, 19.5) for x in range(-14, 800, 84)]),
+    "skirting": ((368, 298, 64, 44), (368, 298), [(-5.18, 298, 12.7, 1)]),
+    "floor": ((38, 340, 114, 144), (40, 340), [(x, 340, 1, 1) for x in range(-70, 800, 110)]),
+    "shelf": (None, (0, 0), [(0, 0, 1, 1), (0, 70, 1, 1)]),
+}
+
+
+def room_pieces():
+    out = []
+    for pid, art in room_parts():
+        cut, origin, _ = ROOM_CUTS.get(pid, (None, (0, 0), None))
+        if cut:
+            art = ('<clipPath id="cut_%s"><rect x="%g" y="%g" width="%g" height="%g"/></clipPath>'
+                   '<g clip-path="url(#cut_%s)">%s</g>' % ((pid,) + cut + (pid, art)))
+        out.append((pid, '<g transform="translate(%g,%g)">%s</g>' % (-origin[0], -origin[1], art)))
+    return out
+
+
+def room_class(c):
+    c.cls("Scene1_bg")
+    for pid, _ in room_parts():
+        for x, y, sx, sy in ROOM_CUTS.get(pid, (None, None, [(0, 0, 1, 1)]))[2]:
+            c.place(None, "drawing", "levels/level1/room#" + pid, x=x, y=y,
+                    **{k: v for k, v in (("sx", sx), ("sy", sy)) if v != 1})
+    c.end()
 
 
 def door_parts():
@@ -316,7 +352,7 @@ def things_svg():
               ("hit_girl_seated", hitbox(-54, -260, 108, 260))]
     svg_file("levels/level1/things", parts, "Level 1's props, bubbles and pointers, each around its own pivot.",
              view=(-120, -260, 240, 300))
-    svg_file("levels/level1/room", [("bg", room())], "Level 1's playroom.", view=(-100, -100, 1000, 680))
+    svg_file("levels/level1/room", room_pieces(), "Level 1's playroom, in pieces.", view=(-100, -100, 1000, 680))
 
 
 # ---------------------------------------------------------------- level 1 timelines
@@ -869,7 +905,7 @@ def main():
     props_svg()
     # The scene itself (the room and Step1) in scene.clip; everything it places in level1.clip.
     c = Clips("levels/level1/scene", "Level 1: the playroom and the scene with every placed object.")
-    one(c, "Scene1_bg", "levels/level1/room#bg")
+    room_class(c)
     step1_class(c)
     c.write()
     c = Clips("levels/level1/level1", "Level 1's props, bubbles, pointers and animations.")
