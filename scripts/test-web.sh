@@ -19,7 +19,7 @@ scripts/build-web.sh
 serve apps/web/serve.py build/web/apps/web/site
 
 echo "== the page's PNG band decoder"
-node apps/web/tests/png_rows_test.js
+node apps/web/tests/png_rows_test.js build/web/apps/web/site/assets/art
 
 echo "== browser tests against $url"
 QUOBY_WEB_URL="$url" node apps/web/tests/browser_test.js

@@ -58,8 +58,8 @@
     },
     // The form of the atlases this page fetches: 'astcz' where its WebGL takes ASTC, else 'png'.
     get atlasForm() { return atlases.format; },
-    // How the PNG atlases were decoded so far: a band at a time here, or to ImageBitmaps on the
-    // worker (the title's, before the first frame).
+    // How the PNG atlases were decoded so far: a band at a time here (where there is no worker) or
+    // on the worker, or to ImageBitmaps on the worker (the title's, before the first frame).
     get atlasDecoders() { return { ...atlases.decoders }; },
     // The sprites of the frame on display (see quoby_draw_list), for the benchmarks' peer pages.
     drawList() { return mod ? JSON.parse(mod.UTF8ToString(mod._quoby_draw_list())) : []; },
@@ -311,7 +311,8 @@
     // A decoded picture waiting for the GPU is the page's largest memory: once the title shows,
     // an atlas only expected is decoded when no other picture waits (a shown screen's never waits).
     decoded: new Set(),   // entries holding decoded pixels or blocks not yet all on the GPU
-    decoders: { rows: 0, worker: 0 },   // PNGs decoded a band at a time here, to ImageBitmaps on the worker
+    // PNGs decoded a band at a time here, a band at a time on the worker, to ImageBitmaps on the worker
+    decoders: { rows: 0, workerRows: 0, worker: 0 },
     sentBytes: 0,         // sent to the GPU in this animation frame
     turns: [],            // resolvers of decodes waiting for their turn
     async turn(e) {
@@ -459,23 +460,33 @@
         e.state = 1;
         return;
       }
-      // The baker's PNGs: decoded a band at a time as the GPU takes them, on this thread (a few
-      // milliseconds a frame), so no whole picture is held. Before the first frame the title's
-      // are decoded by the browser on the worker instead (on several threads, beside the page's
-      // start-up, which decoding here would hold up) and go up whole.
-      const rows = firstFrameShown && typeof PngRows === 'object' ? PngRows.open(bytes) : null;
-      if (rows) {
-        e.rows = rows;   // (it reads the file as it goes)
+      // The baker's PNGs, once the title shows: decoded a band at a time as the GPU takes them, on
+      // the worker (here where there is none; a few milliseconds a frame), so no whole picture is
+      // held. Before the first frame the title's are decoded by the browser on the worker instead
+      // (on several threads, beside the page's start-up, which decoding here would hold up) and go
+      // up whole.
+      const answer = await decodeOnWorker(bytes, firstFrameShown);
+      if (answer && answer.rows) {
+        if (this.entries.get(index) !== e) { answer.rows.cancel(); return; }
+        e.rows = answer.rows;
         e.state = 1;
-        this.decoders.rows++;
+        this.decoders.workerRows++;
         return;
       }
-      const answer = await decodeOnWorker(bytes);
       let picture = answer && answer.picture;
       if (answer && answer.bytes) bytes = answer.bytes;
       if (picture) this.decoders.worker++;
       // (a worker that stopped kept the file: it is fetched again, from the cache)
       else if (bytes.byteLength === 0) bytes = await fetchBytes(path, null);
+      if (!answer && firstFrameShown && typeof PngRows === 'object' && this.entries.get(index) === e) {
+        const rows = PngRows.open(bytes);
+        if (rows) {
+          e.rows = rows;   // (it reads the file as it goes)
+          e.state = 1;
+          this.decoders.rows++;
+          return;
+        }
+      }
       if (!picture && typeof createImageBitmap === 'function') {
         try {
           picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
@@ -542,23 +553,32 @@
   };
   const atlasFile = (index) => '/assets/art/atlas_' + index + '.png';
 
-  // PNG atlases decoded on a worker thread (atlas_worker.js): on the page's own thread a large one
-  // holds up the frames (about 100 ms on a slow phone). It answers with premultiplied pixels (or,
-  // for a PNG it does not take, an ImageBitmap); null when there is no worker or it cannot decode
-  // this one, and the page's thread (and then the game's decoder) tries next.
-  // The file goes to the worker (not copied); without a decoded picture it comes back:
-  // { pixels, width, height }, { picture } or { bytes }. The worker is let go when it has been idle
-  // a moment, and with it whatever its decoding left for its garbage collector (a large atlas
-  // leaves some megabytes).
+  const ATLAS_BAND = 64;      // rows of an atlas in one band sent to the GPU (a frame takes a few)
+  const BANDS_AHEAD = 4;      // bands cut and waiting for the GPU at most
+  // PNG atlases decoded on a worker thread (atlas_worker.js), never on the page's: a large one
+  // holds up the frames (about 100 ms on a slow phone), and what decoding leaves for the garbage
+  // collector (the browser's inflater alone leaves a decoded atlas's size) would stay in the page.
+  // decodeOnWorker(bytes, bands) gives the file to the worker (not copied) and answers
+  // { rows } (a band source, see WorkerRows), { picture } (an ImageBitmap), { bytes } (the file
+  // back: the browser cannot decode it) or null (no worker). The worker is ended when nothing has
+  // been decoded on it for a moment, and its whole heap with it.
+  const WORKER_IDLE_MS = 250;
+  let decoderWorker = null;   // { post, end }, for the band sources
   const decodeOnWorker = (() => {
-    let worker = null, broken = typeof Worker !== 'function', idle = 0;
-    const waiting = new Map();
-    let next = 0;
+    let worker = null, broken = typeof Worker !== 'function', idle = 0, next = 0;
+    const calls = new Map();   // id -> what takes its answers (null: the worker is gone)
     const stop = () => {
+      clearTimeout(idle);
       if (worker) worker.terminate();
       worker = null;
-      for (const resolve of waiting.values()) resolve(null);
-      waiting.clear();
+      const gone = [...calls.values()];
+      calls.clear();
+      for (const f of gone) f(null);
+    };
+    const end = (id) => {
+      calls.delete(id);
+      clearTimeout(idle);
+      if (!calls.size) idle = setTimeout(() => { if (!calls.size) stop(); }, WORKER_IDLE_MS);
     };
     const start = () => {
       try {
@@ -568,29 +588,101 @@
         return;
       }
       worker.onmessage = (m) => {
-        const resolve = waiting.get(m.data.id);
-        waiting.delete(m.data.id);
-        if (!waiting.size) {
-          clearTimeout(idle);
-          idle = setTimeout(() => { if (!waiting.size) stop(); }, 1500);
-        }
-        if (resolve) resolve(m.data);
+        const f = calls.get(m.data.id);
+        if (f) f(m.data);
       };
-      worker.onerror = () => { broken = true; stop(); };
+      worker.onerror = (ev) => {
+        note('the atlas worker stopped: ' + (ev && ev.message));
+        broken = true;
+        stop();
+      };
     };
-    return (bytes) => {
+    decoderWorker = {
+      post(message, transfer) { if (worker) worker.postMessage(message, transfer || []); else return false; return true; },
+      end,
+    };
+    return (bytes, bands) => {
       if (!worker && !broken) start();
       if (!worker) return Promise.resolve(null);
       clearTimeout(idle);
       return new Promise((resolve) => {
         const id = next++;
-        waiting.set(id, resolve);
-        worker.postMessage({ id, bytes }, [bytes.buffer]);
+        calls.set(id, (d) => {
+          if (!d || !d.width) {
+            end(id);
+            resolve(d);
+            return;
+          }
+          const rows = new WorkerRows(id, d.width, d.height, d.error);
+          calls.set(id, (m) => rows.arrived(m));
+          resolve({ rows });
+        });
+        worker.postMessage(bands ? { id, bands: bytes } : { id, bytes }, [bytes.buffer]);
       });
     };
   })();
-  const ATLAS_BAND = 64;      // rows of an atlas in one band sent to the GPU (a frame takes a few)
-  const BANDS_AHEAD = 4;      // bands cut and waiting for the GPU at most
+
+  // An atlas decoded on the worker a band at a time, read as png_rows.js's band sources are (the
+  // renderer calls next() as the GPU takes bands). The worker sends a few bands ahead, each in an
+  // array of its own, and each array goes back to it once its band is on the GPU; at the end every
+  // array is back there, and they go with the worker.
+  class WorkerRows {
+    constructor(id, width, height, error) {
+      this.id = id;
+      this.width = width;
+      this.height = height;
+      this.stride = 4 * width;
+      this.row = 0;           // rows handed out so far
+      this.error = error || '';
+      this.ready = [];        // bands from the worker: { y, rows, array }
+      this.lent = null;       // the array of the band handed out last
+      this.done = false;
+    }
+
+    // A message from the worker for this atlas, or null when the worker is gone.
+    arrived(m) {
+      if (!m) {
+        if (!this.done && !this.error) this.error = 'its decoder stopped';
+        return;
+      }
+      if (m.closed) { decoderWorker.end(this.id); return; }
+      if (this.done || m.error) {
+        if (!this.done && !this.error) this.error = m.error;
+        decoderWorker.post({ id: this.id, fill: m.array }, [m.array]);
+        return;
+      }
+      this.ready.push(m);
+    }
+
+    // The next band (of the worker's ATLAS_BAND rows, whatever the count), valid until the next
+    // call; null while none is there yet, at the end or on a fault (see `error`).
+    next(count) {
+      void count;
+      if (this.lent) {
+        decoderWorker.post({ id: this.id, fill: this.lent }, [this.lent]);
+        this.lent = null;
+      }
+      if (this.error || this.done || !this.ready.length) return null;
+      const b = this.ready[0];
+      if (b.y !== this.row) { this.error = 'its bands came out of order'; return null; }
+      this.ready.shift();
+      this.row += b.rows;
+      this.lent = b.array;
+      return new Uint8Array(b.array, 0, b.rows * this.stride);
+    }
+
+    // At the end (the rows are on the GPU) or before (no longer wanted): the arrays go back.
+    cancel() {
+      if (this.done) return;
+      this.done = true;
+      const arrays = this.ready.map((b) => b.array);
+      if (this.lent) arrays.push(this.lent);
+      this.ready = [];
+      this.lent = null;
+      if (!decoderWorker.post({ id: this.id, close: true, arrays }, arrays)) decoderWorker.end(this.id);
+    }
+  }
+
   // The loading bar: bytes arrived of those the title needs (known once files.json is in).
   let got = 0, totalBytes = null;
   function progress(n) {

@@ -124,6 +124,28 @@ function atlasFetches(page) {
   return seen;
 }
 
+// Changes bytes in the middle of a PNG's first IDAT chunk and gives the chunk a CRC that matches
+// again: a file whose rows are damaged, which only the inflater can tell.
+function damageRows(png) {
+  const crcOf = (b) => {
+    let c = -1;
+    for (const v of b) {
+      c ^= v;
+      for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    }
+    return (c ^ -1) >>> 0;
+  };
+  for (let at = 8; at + 12 <= png.length;) {
+    const n = png.readUInt32BE(at);
+    if (png.toString('latin1', at + 4, at + 8) === 'IDAT') {
+      for (let i = Math.floor(n / 3); i < Math.floor(n / 3) + 64 && i < n; ++i) png[at + 8 + i] ^= 0x5a;
+      png.writeUInt32BE(crcOf(png.subarray(at + 4, at + 8 + n)), at + 8 + n);
+      return;
+    }
+    at += 12 + n;
+  }
+}
+
 async function withPage(browser, contextOptions, fn, { acceptDialogs = false } = {}) {
   const context = await browser.newContext({ ...contextOptions });
   // Nothing leaves this machine: any address but the served build is refused (and noted).
@@ -680,14 +702,22 @@ async function main() {
     // it does not, or the renderer is software, the PNGs and never an ASTC one. Both forms draw the
     // title alike (same premultiplied colours, no blocks at the outlines).
     // The page's own PNG decoder (a band of rows at a time as the GPU takes them, once the title
-    // shows; the title's own are decoded by the browser on the worker) gives the GPU exactly the
-    // pixels the game's decoder makes: the tutorial drawn either way is the same to the last bit.
-    // Without them (no DecompressionStream, no worker) the game's decoder draws it.
-    await test('atlases: decoded in bands to the same pixels as the game\'s own decoder', async () => {
+    // shows: on the worker, or on the page's thread in a browser without workers; the title's own
+    // are decoded by the browser on the worker) gives the GPU exactly the pixels the game's decoder
+    // makes: the tutorial drawn any of these ways is the same to the last bit. Without workers and
+    // without the page's decoder the game's decoder draws it.
+    await test('atlases: decoded in bands, on the worker or the page, to the same pixels as the game\'s own decoder', async () => {
+      const noWorker = () => { delete window.Worker; delete window.createImageBitmap; delete window.DecompressionStream; };
+      const ways = {
+        worker: { used: (u) => u.worker > 0 && u.workerRows > 0 && u.rows === 0 },
+        page: { init: noWorker, used: (u) => u.rows > 0 && u.workerRows === 0 && u.worker === 0 },
+        game: { init: noWorker, noBands: true, used: (u) => u.rows === 0 && u.workerRows === 0 && u.worker === 0 },
+      };
       const shots = {};
-      for (const way of ['page', 'game']) {
+      for (const [way, w] of Object.entries(ways)) {
         shots[way] = await withPage(browser, { viewport: { width: 1000, height: 600 }, deviceScaleFactor: 2, serviceWorkers: 'block' }, async (page) => {
-          if (way === 'game') await page.addInitScript(() => { delete window.Worker; delete window.createImageBitmap; delete window.DecompressionStream; });
+          if (w.init) await page.addInitScript(w.init);
+          if (w.noBands) await page.route(/\/png_rows\.js$/, (route) => route.fulfill({ status: 200, contentType: 'text/javascript', body: '' }));
           await page.goto(base);
           await waitRunning(page);
           await page.waitForTimeout(1500);
@@ -699,12 +729,42 @@ async function main() {
           await page.waitForTimeout(500);
           const tutorial = await page.screenshot({ clip: { x: 100, y: 100, width: 800, height: 400 } });
           const used = await page.evaluate(() => window.__quoby.atlasDecoders);
-          if (way === 'page') check(used.worker > 0 && used.rows > 0, `decoders: ${JSON.stringify(used)}`);
-          else check(used.rows === 0 && used.worker === 0, `without a stream decoder: ${JSON.stringify(used)}`);
+          check(w.used(used), `${way}: decoders ${JSON.stringify(used)}`);
           return { tutorial };
         });
       }
+      check(shots.worker.tutorial.equals(shots.game.tutorial), 'the tutorial differs between the worker\'s bands and the game decoder\'s pixels');
       check(shots.page.tutorial.equals(shots.game.tutorial), 'the tutorial differs between the page\'s bands and the game decoder\'s pixels');
+    });
+
+    // A damaged atlas decoded in bands (one the integrity list did not catch) stops the game with a
+    // message that names the file, on the worker and on the page's thread alike, and never hangs.
+    await test('a damaged atlas decoded in bands: a message naming it, on the worker and the page', async () => {
+      const first = await withPage(browser, { viewport: { width: 200, height: 200 } }, async (page) => {
+        await page.goto(new URL('files.json', base).href);
+        return JSON.parse(await page.evaluate(() => document.body.innerText)).first;
+      });
+      for (const init of [null, () => { delete window.Worker; }]) {
+        await withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
+          await page.addInitScript(withoutAstc);
+          if (init) await page.addInitScript(init);
+          // Every atlas after the first frame's: a run of bytes in its rows changed, its chunk's CRC made to match.
+          await page.route(/\/atlas_\d+\.png$/, async (route) => {
+            const index = +/atlas_(\d+)\.png$/.exec(route.request().url())[1];
+            const r = await route.fetch();
+            const body = Buffer.from(await r.body());
+            if (!first.includes(index)) damageRows(body);
+            await route.fulfill({ response: r, body });
+          });
+          await page.goto(base);
+          await page.waitForFunction(() => window.__quoby.phase === 'error', null, { timeout: START_TIMEOUT_MS });
+          const hook = await page.evaluate(() => ({ error: window.__quoby.error, used: window.__quoby.atlasDecoders }));
+          check(/an atlas did not decode \(atlas_\d+\.png: /.test(hook.error), `the message: "${hook.error}"`);
+          check(init ? hook.used.rows > 0 : hook.used.workerRows > 0, `decoders ${JSON.stringify(hook.used)}`);
+          check(await page.isVisible('#message-text'), 'the message is not shown');
+          env.errors.length = 0;   // the page reports the fault on the console too, as it should
+        });
+      }
     });
 
     await test('atlases: ASTC where WebGL takes it, else PNG, never both; the two draw alike', async () => {
