@@ -164,7 +164,9 @@ fs::path writeFixture(const fs::path& dir) {
 
 // A backdrop wider and taller than the stage, opaque but for a soft see-through rim (as baked art
 // has), over a red square and under a green one; a second backdrop with a hole over the red one.
-// Three stages place them: "Opaque", "Faded" (the backdrop at half opacity) and "Holed".
+// Three stages place them: "Opaque", "Faded" (the backdrop at half opacity) and "Holed". Two more
+// lay the backdrop out of its left and right halves, as a background of pieces: "Pieces" meeting
+// (between them they hide the stage), "Gapped" with the stage showing between them.
 fs::path writeBackdropFixture(const fs::path& dir) {
     fs::create_directories(dir / "art");
     auto lib = std::make_shared<eng::Library>();
@@ -205,8 +207,17 @@ fs::path writeBackdropFixture(const fs::path& dir) {
         d.sprite = {1, block * 20 + 2, 2, 12, 12, 0, 0, 100.0 / 12};
         return d;
     };
+    auto half = [&](const std::string& name, int x0) {
+        eng::Drawing d = testlib::box(name, 0, 0, kW, 2 * kH);
+        d.sprite = {0, x0, 0, kW / 2, kH, 0, 0, 2};
+        return d;
+    };
     testlib::Builder b(lib);
     b.drawing(backdrop("backdrop", 0)).drawing(backdrop("holed", 1)).drawing(square("red", 0)).drawing(square("green", 1));
+    b.drawing(half("left", 0)).drawing(half("right", kW / 2));
+    // The left half's opaque inside ends at 400 (its cut edge), the right one's starts where it lies.
+    b.cls("Pieces", 1).shape("red", 1, 1, 200, 200).shape("left", 1, 1, -20, -20).shape("right", 1, 1, 400, -20);
+    b.cls("Gapped", 1).shape("red", 1, 1, 200, 200).shape("left", 1, 1, -20, -20).shape("right", 1, 1, 440, -20);
     b.cls("Opaque", 1).shape("red", 1, 1, 200, 200).shape("backdrop", 1, 1, -20, -20).shape("green", 1, 1, 600, 300);
     b.cls("Faded", 1).shape("red", 1, 1, 200, 200).shape("backdrop", 1, 1, -20, -20).key(1, -20, -20, false, 0.5);
     b.cls("Holed", 1).shape("red", 1, 1, 200, 200).shape("holed", 1, 1, -20, -20);
@@ -478,6 +489,8 @@ TEST_F(DesktopWindow, WhatLiesUnderABackdropShowsOnlyWhereItShould) {
         {"Opaque", yellow, yellow},
         {"Faded", mix(yellow, red), mix(yellow, {255, 255, 255})},
         {"Holed", red, yellow},
+        {"Pieces", yellow, yellow},
+        {"Gapped", yellow, yellow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stage);
@@ -494,6 +507,12 @@ TEST_F(DesktopWindow, WhatLiesUnderABackdropShowsOnlyWhereItShould) {
         EXPECT_TRUE(near(pixelAt(img, m, 250, 250), c.atSquare)) << "where the red square lies";
         EXPECT_TRUE(near(pixelAt(img, m, 1, 1), c.inCorner)) << "the stage's corner";
         EXPECT_TRUE(near(pixelAt(img, m, 798, 478), c.inCorner)) << "the stage's far corner";
+        if (std::string(c.stage) == "Pieces") {
+            EXPECT_TRUE(near(pixelAt(img, m, 420, 240), yellow)) << "where the halves meet";
+        }
+        if (std::string(c.stage) == "Gapped") {
+            EXPECT_TRUE(near(pixelAt(img, m, 420, 240), {255, 255, 255})) << "the stage's clear colour between the halves";
+        }
         if (std::string(c.stage) == "Opaque") {
             EXPECT_TRUE(near(pixelAt(img, m, 650, 350), green)) << "the square over the backdrop";
             const uint8_t* beside = img.at(20, img.height / 2);

@@ -14,8 +14,9 @@ namespace desktop {
 namespace {
 
 constexpr size_t kMaxAtlasFileBytes = 512u << 20;
-// Only pictures this large are worth drawing without blending (a backdrop, a wall).
-constexpr int kLargePixels = 256 * 256;
+// Only pictures this large are worth measuring: one may be drawn without blending (a backdrop), or
+// several together may hide the stage's clear colour (a background laid out of pieces).
+constexpr int kLargePixels = 24 * 24;
 
 bool opaqueRow(const eng::Image& img, int y, int x0, int x1) {
     const uint8_t* p = img.pixels.data() + (static_cast<size_t>(y) * img.width + x0) * 4 + 3;

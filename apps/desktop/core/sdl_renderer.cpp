@@ -181,7 +181,7 @@ public:
         SDL_Rect drawable{0, 0, drawW_, drawH_}, clip{};
         // What lies under an opaque picture over the whole stage never shows: drawing starts there.
         size_t from = coverOfStage(commands);
-        clearStage(r_, stage, clearColor, from == kNone);
+        clearStage(r_, stage, clearColor, from == kNone && !stageHiddenByPieces(commands));
         // No overlap (a window shrunk to nothing): an empty clip would switch clipping off.
         if (!SDL_IntersectRect(&stage, &drawable, &clip)) return;
         SDL_RenderSetClipRect(r_, &clip);
@@ -200,27 +200,71 @@ public:
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
-    // The last command whose opaque inside, at full opacity, neither turned nor sheared, hides
-    // the whole stage (and a unit beyond, so that smoothing at the edge reads only opaque pixels).
+    // Where the opaque inside of command `c`'s picture lies on the stage, in stage units: only for
+    // a picture drawn at full opacity, neither turned nor sheared, whose inside was measured.
+    bool opaqueOnStage(const eng::DrawCommand& c, double& x0, double& y0, double& x1, double& y1) const {
+        if (c.atlas < 0 || c.atlas >= static_cast<int>(atlases_.size()) || c.alpha < 1 || (c.tint >> 24) != 0xff ||
+            c.matrix.b != 0 || c.matrix.c != 0)
+            return false;
+        const Atlas& a = atlases_[static_cast<size_t>(c.atlas)];
+        if (!a.tex || !a.tried) return false;
+        for (const auto& r : a.opaque) {
+            if (r[0] != c.px || r[1] != c.py || r[2] != c.pw || r[3] != c.ph) continue;
+            eng::Point p0 = c.matrix.apply({double(r[4] - c.px), double(r[5] - c.py)});
+            eng::Point p1 = c.matrix.apply({double(r[4] - c.px + r[6]), double(r[5] - c.py + r[7])});
+            x0 = std::min(p0.x, p1.x), x1 = std::max(p0.x, p1.x), y0 = std::min(p0.y, p1.y), y1 = std::max(p0.y, p1.y);
+            return true;
+        }
+        return false;
+    }
+
+    // The last command whose opaque inside hides the whole stage (and a unit beyond, so that
+    // smoothing at the edge reads only opaque pixels).
     size_t coverOfStage(const std::vector<eng::DrawCommand>& commands) const {
         for (size_t i = commands.size(); i-- > 0;) {
-            const auto& c = commands[i];
-            if (c.atlas < 0 || c.atlas >= static_cast<int>(atlases_.size()) || c.alpha < 1 || (c.tint >> 24) != 0xff ||
-                c.matrix.b != 0 || c.matrix.c != 0)
-                continue;
-            const Atlas& a = atlases_[static_cast<size_t>(c.atlas)];
-            if (!a.tex || !a.tried) continue;
-            for (const auto& r : a.opaque) {
-                if (r[0] != c.px || r[1] != c.py || r[2] != c.pw || r[3] != c.ph) continue;
-                eng::Point p0 = c.matrix.apply({double(r[4] - c.px), double(r[5] - c.py)});
-                eng::Point p1 = c.matrix.apply({double(r[4] - c.px + r[6]), double(r[5] - c.py + r[7])});
-                if (std::min(p0.x, p1.x) <= -1 && std::min(p0.y, p1.y) <= -1 &&
-                    std::max(p0.x, p1.x) >= eng::Runtime::kStageWidth + 1 &&
-                    std::max(p0.y, p1.y) >= eng::Runtime::kStageHeight + 1)
-                    return i;
-            }
+            double x0, y0, x1, y1;
+            if (opaqueOnStage(commands[i], x0, y0, x1, y1) && x0 <= -1 && y0 <= -1 &&
+                x1 >= eng::Runtime::kStageWidth + 1 && y1 >= eng::Runtime::kStageHeight + 1)
+                return i;
         }
         return kNone;
+    }
+
+    // Whether opaque insides of several pictures together hide the whole stage (a background laid
+    // out of pieces), so that its clear colour never shows and need not be filled in.
+    bool stageHiddenByPieces(const std::vector<eng::DrawCommand>& commands) const {
+        const double W = eng::Runtime::kStageWidth, H = eng::Runtime::kStageHeight;
+        struct Box { double x0, y0, x1, y1; };
+        std::vector<Box> boxes;
+        std::vector<double> xs = {0, W};
+        for (const auto& c : commands) {
+            Box b;
+            if (!opaqueOnStage(c, b.x0, b.y0, b.x1, b.y1)) continue;
+            b = {std::max(b.x0, 0.0), std::max(b.y0, 0.0), std::min(b.x1, W), std::min(b.y1, H)};
+            if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
+            boxes.push_back(b);
+            xs.push_back(b.x0);
+            xs.push_back(b.x1);
+        }
+        if (boxes.empty()) return false;
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        // Every slab between neighbouring edges must be covered top to bottom.
+        std::vector<std::pair<double, double>> spans;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            if (xs[i] >= W) break;
+            spans.clear();
+            for (const Box& b : boxes)
+                if (b.x0 <= xs[i] && b.x1 >= xs[i + 1]) spans.push_back({b.y0, b.y1});
+            std::sort(spans.begin(), spans.end());
+            double reach = 0;
+            for (const auto& [top, bottom] : spans) {
+                if (top > reach) return false;
+                reach = std::max(reach, bottom);
+            }
+            if (reach < H) return false;
+        }
+        return true;
     }
 
     // `shade` darkens colour but not opacity; with `only` set, quads wholly outside it are skipped.
