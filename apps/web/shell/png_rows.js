@@ -13,6 +13,13 @@ const PngRows = (() => {
   const MAX_SIDE = 4096;
 
   const u32 = (b, at) => ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0;
+  // A large array goes now rather than at the collector's next pass (one the browser made, a
+  // fetched file, still waits for it). Only a view of a whole buffer: a part may be the caller's.
+  const free = (view) => {
+    try {
+      if (view && view.buffer.transfer && view.byteOffset === 0 && view.byteLength === view.buffer.byteLength) view.buffer.transfer(0);
+    } catch (e) { /* left to the collector */ }
+  };
 
   let crcTable = null;
   function crc32(b, from, to) {
@@ -410,7 +417,7 @@ const PngRows = (() => {
         return null;
       }
       this.row += count;
-      if (this.row === this.height) this.cancel();
+      if (this.row === this.height) this.release();
       return band;
     }
 
@@ -451,10 +458,21 @@ const PngRows = (() => {
       return true;
     }
 
-    // Everything goes: at the end (the rows are on the GPU) or before (no longer wanted).
-    cancel() {
+    // The file and the inflater's arrays go once the last row is out.
+    release() {
+      const f = this.inflater;
+      if (f) for (const view of [f.src, f.ring, f.lit.table, f.dists.table]) free(view);
+      for (const view of [this.prev, this.cur, this.line]) free(view);
       this.inflater = null;
-      this.prev = this.cur = this.line = this.band = null;
+      this.prev = this.cur = this.line = null;
+    }
+
+    // Everything goes, the last band too: at the end (the rows are on the GPU) or before (no
+    // longer wanted).
+    cancel() {
+      this.release();
+      free(this.band);
+      this.band = null;
     }
   }
 

@@ -11,6 +11,15 @@ const path = require('path');
 const zlib = require('zlib');
 const { PngRows } = require('../shell/png_rows.js');
 
+// The decoder lets its arrays go by transferring them to nothing; where this node lacks that, a
+// stand-in that detaches them all the same, so that a band handed out and then let go shows here.
+if (!ArrayBuffer.prototype.transfer) {
+  ArrayBuffer.prototype.transfer = function (length) {
+    structuredClone(this, { transfer: [this] });
+    return new ArrayBuffer(length || 0);
+  };
+}
+
 function crc32(buf) {
   let c, crc = 0xffffffff;
   for (const b of buf) {
