@@ -188,8 +188,9 @@ void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
     bytes_[index] = 4LL * img.width * img.height;
 }
 
-// An atlas goes to the GPU in bands of rows: decoded by the page a band at a time (the baker's
-// PNGs once the title shows), or cut from the browser's decoded picture. The bands ready go now,
+// An atlas goes to the GPU in bands of rows: decoded a band at a time on the page's worker (the
+// baker's PNGs once the title shows; on the page's thread where there is no worker), or cut from
+// the browser's decoded picture. The bands ready go now,
 // one at least if `first`, more while the clock is before `deadline` (performance.now()) and the
 // frame has sent under `maxBytes`, so that an atlas arrives over a few frames, none of them long,
 // whatever the speed of the device. Where the GPU takes ASTC the page holds the atlas's blocks
@@ -206,7 +207,8 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
     // about twice what one frame sends, and keeps that size).
     const more = (n, bytes) => (n === 0 && first) || (performance.now() < deadline && Module.quoby.atlasBytesSent(0) + bytes <= maxBytes);
     if (e.rows) {
-        // A PNG decoded here a band of rows at a time, each band as it goes up.
+        // A PNG decoded a band of rows at a time, each band as it goes up (a band from the worker
+        // is valid until the next call, which gives its array back).
         const rows = e.rows, stride = 4 * width;
         if (rows.width !== width || rows.height !== height) return -1;
         if (!e.allocated) {
