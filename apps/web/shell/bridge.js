@@ -255,7 +255,7 @@
     wantAtlas(index, urgent) { atlases.want(index, urgent, true); },
     prefetchAtlas(index) { atlases.prefetch(index); },
     atlasBytesPerPixel() { return atlases.format === 'astcz' ? 1 : 4; },
-    // An atlas's rows cannot be read (a damaged file the integrity list did not catch).
+    // An atlas's rows cannot be read (a damaged file).
     atlasFailed(index, why) { fail('an atlas did not decode (atlas_' + index + '.png: ' + why + ')'); },
     // Bytes sent to the GPU in this frame so far, and more of them.
     atlasBytesSent(more) { atlases.sentBytes += more || 0; return atlases.sentBytes; },

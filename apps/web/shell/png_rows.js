@@ -4,8 +4,9 @@
 // unfiltered and premultiplied (rounded as the game's own decoder does) into one reused array, or
 // into the caller's. No whole picture is ever held, nothing is allocated after the start. The
 // baker writes 8-bit RGBA without interlacing; anything else is not taken here (the page decodes it
-// another way). The page has checked each file against the build's integrity list; the checks here
-// keep a damaged or foreign file from being read out of bounds all the same.
+// another way). A damaged file is refused with a reason, as the game's decoder refuses it (each
+// chunk's CRC, the stream's checksum, rows that fill the picture exactly), and no file is ever read
+// out of bounds.
 'use strict';
 
 const PngRows = (() => {
