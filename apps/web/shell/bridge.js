@@ -59,7 +59,7 @@
     // The form of the atlases this page fetches: 'astcz' where its WebGL takes ASTC, else 'png'.
     get atlasForm() { return atlases.format; },
     // How the PNG atlases were decoded so far: a band at a time here (where there is no worker) or
-    // on the worker, or to ImageBitmaps on the worker (the title's, before the first frame).
+    // on the worker, or to ImageBitmaps on the worker (a PNG the band decoder does not take).
     get atlasDecoders() { return { ...atlases.decoders }; },
     // The sprites of the frame on display (see quoby_draw_list), for the benchmarks' peer pages.
     drawList() { return mod ? JSON.parse(mod.UTF8ToString(mod._quoby_draw_list())) : []; },
@@ -460,12 +460,12 @@
         e.state = 1;
         return;
       }
-      // The baker's PNGs, once the title shows: decoded a band at a time as the GPU takes them, on
-      // the worker (here where there is none; a few milliseconds a frame), so no whole picture is
-      // held. Before the first frame the title's are decoded by the browser on the worker instead
-      // (on several threads, beside the page's start-up, which decoding here would hold up) and go
-      // up whole.
-      const answer = await decodeOnWorker(bytes, firstFrameShown);
+      // The baker's PNGs: decoded a band at a time as the GPU takes them, on the worker (here where
+      // there is none, once the title shows; a few milliseconds a frame), so no whole picture is
+      // held and no upload is larger than a band (one large upload grows the browser's transfer
+      // buffer to its largest for good). Before the first frame the worker decodes the title's
+      // ahead of the GPU, beside the page's start-up, so that they are there when the game is.
+      const answer = await decodeOnWorker(bytes, firstFrameShown ? 0 : Infinity);
       if (answer && answer.rows) {
         if (this.entries.get(index) !== e) { answer.rows.cancel(); return; }
         e.rows = answer.rows;
@@ -499,12 +499,10 @@
       }
       if (picture) {
         // Cut into bands of rows as the GPU takes them: a few bands wait at a time, never a second
-        // copy of the whole picture. Before the first frame there is nothing on screen to keep
-        // moving, so it goes whole.
+        // copy of the whole picture, and never one large upload (even before the first frame).
         e.picture = picture;
         e.nextY = 0;
         e.bands = [];
-        e.whole = !firstFrameShown;
         e.state = 1;
         await this.cutBand(index, e);
       } else if (mod) {
@@ -533,7 +531,7 @@
     e.cutting = true;
     let band = null;
     try {
-      band = y === 0 && (rows === picture.height || e.whole) ? null
+      band = y === 0 && rows === picture.height ? null
         : await createImageBitmap(picture, 0, y, picture.width, rows, { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
     } catch (err) {
       if (y !== 0) { e.cutting = false; fail('an atlas did not decode (atlas ' + index + ': ' + err.message + ')'); return; }
@@ -558,8 +556,9 @@
   // PNG atlases decoded on a worker thread (atlas_worker.js), never on the page's: a large one
   // holds up the frames (about 100 ms on a slow phone), and what decoding leaves for the garbage
   // collector (the browser's inflater alone leaves a decoded atlas's size) would stay in the page.
-  // decodeOnWorker(bytes, bands) gives the file to the worker (not copied) and answers
-  // { rows } (a band source, see WorkerRows), { picture } (an ImageBitmap), { bytes } (the file
+  // decodeOnWorker(bytes, ahead) gives the file to the worker (not copied) and answers
+  // { rows } (a band source, see WorkerRows; the worker decodes `ahead` bands ahead of the GPU, 0
+  // for its own few), { picture } (an ImageBitmap: a PNG it cannot cut in bands), { bytes } (the file
   // back: the browser cannot decode it) or null (no worker). The worker is ended when nothing has
   // been decoded on it for a moment, and its whole heap with it.
   const WORKER_IDLE_MS = 250;
@@ -601,7 +600,7 @@
       post(message, transfer) { if (worker) worker.postMessage(message, transfer || []); else return false; return true; },
       end,
     };
-    return (bytes, bands) => {
+    return (bytes, ahead) => {
       if (!worker && !broken) start();
       if (!worker) return Promise.resolve(null);
       clearTimeout(idle);
@@ -617,7 +616,7 @@
           calls.set(id, (m) => rows.arrived(m));
           resolve({ rows });
         });
-        worker.postMessage(bands ? { id, bands: bytes } : { id, bytes }, [bytes.buffer]);
+        worker.postMessage({ id, bands: bytes, ahead }, [bytes.buffer]);
       });
     };
   })();

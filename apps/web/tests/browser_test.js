@@ -702,14 +702,14 @@ async function main() {
     // it does not, or the renderer is software, the PNGs and never an ASTC one. Both forms draw the
     // title alike (same premultiplied colours, no blocks at the outlines).
     // The page's own PNG decoder (a band of rows at a time as the GPU takes them, once the title
-    // shows: on the worker, or on the page's thread in a browser without workers; the title's own
-    // are decoded by the browser on the worker) gives the GPU exactly the pixels the game's decoder
+    // shows: on the worker, the title's too, or on the page's thread in a browser without workers)
+    // gives the GPU exactly the pixels the game's decoder
     // makes: the tutorial drawn any of these ways is the same to the last bit. Without workers and
     // without the page's decoder the game's decoder draws it.
     await test('atlases: decoded in bands, on the worker or the page, to the same pixels as the game\'s own decoder', async () => {
       const noWorker = () => { delete window.Worker; delete window.createImageBitmap; delete window.DecompressionStream; };
       const ways = {
-        worker: { used: (u) => u.worker > 0 && u.workerRows > 0 && u.rows === 0 },
+        worker: { used: (u) => u.worker === 0 && u.workerRows > 0 && u.rows === 0 },
         page: { init: noWorker, used: (u) => u.rows > 0 && u.workerRows === 0 && u.worker === 0 },
         game: { init: noWorker, noBands: true, used: (u) => u.rows === 0 && u.workerRows === 0 && u.worker === 0 },
       };
@@ -995,6 +995,35 @@ async function main() {
       check(same(r.first, r.drawn), `the title draws from atlases ${r.drawn}, files.json names ${r.first}`);
       check(same(r.early, r.first), `fetched before the game started: ${r.early}, not ${r.first}`);
       check(same(r.beforeFrame, r.first), `fetched before the first frame: ${r.beforeFrame}`);
+    }));
+
+    // The browser's transfer buffer grows to fit the largest upload and keeps that size: every
+    // atlas goes up in bands, the title's before the first frame too (a whole atlas in one call
+    // was 16 MB of it for good).
+    await test('atlases go up in bands, before the first frame too: no pixel upload over 1 MB', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
+      await page.addInitScript(withoutAstc);
+      await page.addInitScript(() => {
+        const calls = window.__uploads = [];
+        const proto = WebGLRenderingContext.prototype;
+        for (const name of ['texImage2D', 'texSubImage2D']) {
+          const real = proto[name];
+          proto[name] = function (...args) {
+            const source = args[args.length - 1];
+            const bytes = !source ? 0 : ArrayBuffer.isView(source) ? source.byteLength : 4 * (source.width || 0) * (source.height || 0);
+            calls.push({ name, bytes, beforeFirstFrame: window.__quoby.firstFrameMs === null });
+            return real.apply(this, args);
+          };
+        }
+      });
+      await page.goto(base);
+      await waitRunning(page);
+      await page.waitForTimeout(1500);
+      const r = await page.evaluate(() => ({ form: window.__quoby.atlasForm, calls: window.__uploads }));
+      check(r.form === 'png', `atlases as ${r.form}`);
+      const early = r.calls.filter((c) => c.beforeFirstFrame && c.bytes > 0);
+      check(early.length > 0, 'no pixels went up before the first frame');
+      const largest = Math.max(...r.calls.map((c) => c.bytes));
+      check(largest <= 1 << 20, `an upload of ${largest} bytes (${JSON.stringify(r.calls.filter((c) => c.bytes > 1 << 20).slice(0, 3))})`);
     }));
 
     await test('wasm served as application/wasm', async () => {
