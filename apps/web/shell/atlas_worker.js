@@ -1,6 +1,6 @@
-// Decodes PNG atlases off the page's thread. { id, bands: bytes, ahead }: a band of rows at a time
-// (png_rows.js), a few bands ahead (or `ahead` of them: the title's, decoded while the game
-// starts, before the GPU takes any), each in an array
+// Decodes PNG atlases off the page's thread. { id, bytes }: to an ImageBitmap (the title's, before
+// the first frame: the browser decodes on several threads, beside the page's start-up).
+// { id, bands: bytes }: a band of rows at a time (png_rows.js), a few bands ahead, each in an array
 // sent to the page and sent back ({ id, fill: array }) once its band is on the GPU, for the next
 // band; { id, close, arrays } ends it and is answered { id, closed }. A file that png_rows.js does
 // not take goes to an ImageBitmap instead, and a file the browser cannot decode comes back, for
@@ -47,13 +47,15 @@ function sendBand(id, rows, array) {
 
 onmessage = (m) => {
   const d = m.data;
-  if (d.bands) {
+  if (d.bytes) {
+    picture(d.id, d.bytes);
+  } else if (d.bands) {
     const rows = PngRows.open(d.bands);
     if (!rows) { picture(d.id, d.bands); return; }
     postMessage({ id: d.id, width: rows.width, height: rows.height, error: rows.error });
     if (rows.error) return;
     jobs.set(d.id, rows);
-    const n = Math.min(d.ahead || AHEAD, Math.ceil(rows.height / BAND));
+    const n = Math.min(AHEAD, Math.ceil(rows.height / BAND));
     for (let i = 0; i < n && jobs.has(d.id); ++i) sendBand(d.id, rows, arrayFor(BAND * rows.stride));
   } else if (d.fill) {
     const rows = jobs.get(d.id);

@@ -59,7 +59,7 @@
     // The form of the atlases this page fetches: 'astcz' where its WebGL takes ASTC, else 'png'.
     get atlasForm() { return atlases.format; },
     // How the PNG atlases were decoded so far: a band at a time here (where there is no worker) or
-    // on the worker, or to ImageBitmaps on the worker (a PNG the band decoder does not take).
+    // on the worker, or to ImageBitmaps on the worker (the title's, before the first frame).
     get atlasDecoders() { return { ...atlases.decoders }; },
     // The sprites of the frame on display (see quoby_draw_list), for the benchmarks' peer pages.
     drawList() { return mod ? JSON.parse(mod.UTF8ToString(mod._quoby_draw_list())) : []; },
@@ -460,12 +460,12 @@
         e.state = 1;
         return;
       }
-      // The baker's PNGs: decoded a band at a time as the GPU takes them, on the worker (here where
-      // there is none, once the title shows; a few milliseconds a frame), so no whole picture is
-      // held and no upload is larger than a band (one large upload grows the browser's transfer
-      // buffer to its largest for good). Before the first frame the worker decodes the title's
-      // ahead of the GPU, beside the page's start-up, so that they are there when the game is.
-      const answer = await decodeOnWorker(bytes, firstFrameShown ? 0 : Infinity);
+      // The baker's PNGs, once the title shows: decoded a band at a time as the GPU takes them, on
+      // the worker (here where there is none; a few milliseconds a frame), so no whole picture is
+      // held. Before the first frame the title's are decoded by the browser on the worker instead
+      // (on several threads, beside the page's start-up: our decoder takes 150-250 ms over the
+      // title's largest) and cut in bands here.
+      const answer = await decodeOnWorker(bytes, firstFrameShown);
       if (answer && answer.rows) {
         if (this.entries.get(index) !== e) { answer.rows.cancel(); return; }
         e.rows = answer.rows;
@@ -498,11 +498,14 @@
         return;
       }
       if (picture) {
-        // Cut into bands of rows as the GPU takes them: a few bands wait at a time, never a second
-        // copy of the whole picture, and never one large upload (even before the first frame).
+        // Cut into bands of rows, never one large upload (it grows the browser's transfer buffer to
+        // its largest for good). Once the title shows, as the GPU takes them: a few bands wait at a
+        // time, never a second copy of the whole picture; before the first frame all at once,
+        // while the game starts, so that its first frames take them all.
         e.picture = picture;
         e.nextY = 0;
         e.bands = [];
+        e.ahead = firstFrameShown ? BANDS_AHEAD : Infinity;
         e.state = 1;
         await this.cutBand(index, e);
       } else if (mod) {
@@ -526,7 +529,7 @@
   // let go with its last band.
   atlases.cutBand = async function (index, e) {
     const picture = e.picture;
-    if (!picture || e.cutting || e.bands.length >= BANDS_AHEAD) return;
+    if (!picture || e.cutting || e.bands.length >= e.ahead) return;
     const y = e.nextY, rows = Math.min(ATLAS_BAND, picture.height - y);
     e.cutting = true;
     let band = null;
@@ -556,9 +559,8 @@
   // PNG atlases decoded on a worker thread (atlas_worker.js), never on the page's: a large one
   // holds up the frames (about 100 ms on a slow phone), and what decoding leaves for the garbage
   // collector (the browser's inflater alone leaves a decoded atlas's size) would stay in the page.
-  // decodeOnWorker(bytes, ahead) gives the file to the worker (not copied) and answers
-  // { rows } (a band source, see WorkerRows; the worker decodes `ahead` bands ahead of the GPU, 0
-  // for its own few), { picture } (an ImageBitmap: a PNG it cannot cut in bands), { bytes } (the file
+  // decodeOnWorker(bytes, bands) gives the file to the worker (not copied) and answers
+  // { rows } (a band source, see WorkerRows), { picture } (an ImageBitmap), { bytes } (the file
   // back: the browser cannot decode it) or null (no worker). The worker is ended when nothing has
   // been decoded on it for a moment, and its whole heap with it.
   const WORKER_IDLE_MS = 250;
@@ -600,7 +602,7 @@
       post(message, transfer) { if (worker) worker.postMessage(message, transfer || []); else return false; return true; },
       end,
     };
-    return (bytes, ahead) => {
+    return (bytes, bands) => {
       if (!worker && !broken) start();
       if (!worker) return Promise.resolve(null);
       clearTimeout(idle);
@@ -616,7 +618,7 @@
           calls.set(id, (m) => rows.arrived(m));
           resolve({ rows });
         });
-        worker.postMessage({ id, bands: bytes, ahead }, [bytes.buffer]);
+        worker.postMessage(bands ? { id, bands: bytes } : { id, bytes }, [bytes.buffer]);
       });
     };
   })();

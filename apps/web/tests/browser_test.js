@@ -702,14 +702,14 @@ async function main() {
     // it does not, or the renderer is software, the PNGs and never an ASTC one. Both forms draw the
     // title alike (same premultiplied colours, no blocks at the outlines).
     // The page's own PNG decoder (a band of rows at a time as the GPU takes them, once the title
-    // shows: on the worker, the title's too, or on the page's thread in a browser without workers)
-    // gives the GPU exactly the pixels the game's decoder
+    // shows: on the worker, or on the page's thread in a browser without workers; the title's own
+    // are decoded by the browser on the worker) gives the GPU exactly the pixels the game's decoder
     // makes: the tutorial drawn any of these ways is the same to the last bit. Without workers and
     // without the page's decoder the game's decoder draws it.
     await test('atlases: decoded in bands, on the worker or the page, to the same pixels as the game\'s own decoder', async () => {
       const noWorker = () => { delete window.Worker; delete window.createImageBitmap; delete window.DecompressionStream; };
       const ways = {
-        worker: { used: (u) => u.worker === 0 && u.workerRows > 0 && u.rows === 0 },
+        worker: { used: (u) => u.worker > 0 && u.workerRows > 0 && u.rows === 0 },
         page: { init: noWorker, used: (u) => u.rows > 0 && u.workerRows === 0 && u.worker === 0 },
         game: { init: noWorker, noBands: true, used: (u) => u.rows === 0 && u.workerRows === 0 && u.worker === 0 },
       };
