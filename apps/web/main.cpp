@@ -59,8 +59,12 @@ std::string statusText;
 // Ticks due are run at once, but never more than this many in one animation frame: after a long
 // stall (a dialog, a hidden page) the game goes on where it was instead of racing to catch up.
 constexpr int kMaxTicksPerFrame = 5;
-// Sounds are decoded in the time after each frame, this much of it.
+// Sounds are decoded in the time after each frame, this much of it; more while a one-shot waits
+// (a tap's effect, a frame or two late rather than a long frame at the tap).
 constexpr double kDecodeMsPerFrame = 4;
+constexpr double kOneShotDecodeMsPerFrame = 8;
+
+double decodeBudget() { return g->audio.oneShotWaits() ? kOneShotDecodeMsPerFrame : kDecodeMsPerFrame; }
 
 web::StageFit cssFit() { return web::StageFit::compute(g->app.scaleMode, g->cssWidth, g->cssHeight); }
 
@@ -160,7 +164,7 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
     const bool draw = due > 0 || g->redraw || !g->firstFrameDrawn || pw != g->drawnWidth || ph != g->drawnHeight ||
                       g->renderer->missingLastFrame() > 0 || g->renderer->uploadsPending();
     if (!draw) {
-        g->audio.work(kDecodeMsPerFrame);
+        g->audio.work(decodeBudget());
         return 0;
     }
     g->redraw = false;
@@ -175,7 +179,7 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
         return 3;
     }
     const double spent = emscripten_get_now() - began;
-    g->audio.work(kDecodeMsPerFrame);
+    g->audio.work(decodeBudget());
     const double withDecoding = emscripten_get_now() - began;
     g->lastFrameParts[0] = ticked - began;
     g->lastFrameParts[1] = spent - (ticked - began);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/sound_file.h"
 
 namespace web {
 namespace {
@@ -14,31 +13,43 @@ constexpr int kStretchFrames = 4096;
 // A streamed stretch is at most this long, whatever the page asks.
 constexpr double kMaxStreamStretchSeconds = 2;
 
+// The length the file declares (its last page's granule position): there, and not too long.
+bool lengthOk(eng::WebVorbis& vorbis, std::string& error) {
+    const unsigned frames = vorbis.declaredFrames();
+    if (frames == 0) {
+        error = "cannot read the length of the sound (no final granule position)";
+        return false;
+    }
+    if (static_cast<double>(frames) / vorbis.rate() > kMaxSeconds) {
+        error = "sound longer than 15 minutes";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 SliceDecoder::~SliceDecoder() = default;
 
 bool SliceDecoder::add(int handle, const uint8_t* data, size_t size, bool first, std::string& error) {
-    std::optional<double> seconds = eng::probeSoundSeconds(data, size, error);
-    if (!seconds) return false;
-    if (*seconds > kMaxSeconds) {
-        error = "sound longer than 15 minutes";
-        return false;
-    }
     auto job = std::make_unique<Job>();
     job->handle = handle;
     job->bytes.assign(data, data + size);
+    // Opened once (the setup header's tables are the costly part), its length checked from there.
     job->vorbis = eng::WebVorbis::open(job->bytes.data(), job->bytes.size(), error);
     if (!job->vorbis) return false;
+    if (!lengthOk(*job->vorbis, error)) return false;
     job->channels = job->vorbis->channels();
     job->rate = job->vorbis->rate();
     job->frames = static_cast<int>(job->vorbis->declaredFrames());
-    if (job->frames <= 0) {
-        error = "sound has no samples";
-        return false;
+    if (first) {
+        // Behind the ones a one-shot waits for.
+        auto at = jobs_.begin();
+        while (at != jobs_.end() && (*at)->urged) ++at;
+        jobs_.insert(at, std::move(job));
+    } else {
+        jobs_.push_back(std::move(job));
     }
-    if (first) jobs_.push_front(std::move(job));
-    else jobs_.push_back(std::move(job));
     return true;
 }
 
@@ -55,20 +66,11 @@ void SliceDecoder::work(double budgetMs) {
 }
 
 bool SliceDecoder::hold(int handle, const uint8_t* data, size_t size, std::string& error) {
-    std::optional<double> seconds = eng::probeSoundSeconds(data, size, error);
-    if (!seconds) return false;
-    if (*seconds > kMaxSeconds) {
-        error = "sound longer than 15 minutes";
-        return false;
-    }
     Held held;
     held.file = std::make_shared<const std::vector<uint8_t>>(data, data + size);
     held.spare = eng::WebVorbis::open(held.file->data(), held.file->size(), error);
     if (!held.spare) return false;
-    if (held.spare->declaredFrames() == 0) {
-        error = "sound has no samples";
-        return false;
-    }
+    if (!lengthOk(*held.spare, error)) return false;
     files_[handle] = std::move(held);
     return true;
 }
@@ -201,6 +203,23 @@ void SliceDecoder::hurry(int handle, bool now) {
         if (now) stepFront(-1);
         return;
     }
+}
+
+void SliceDecoder::urge(int handle) {
+    for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+        if ((*it)->handle != handle) continue;
+        (*it)->urged = true;
+        if (it != jobs_.begin()) {
+            std::unique_ptr<Job> job = std::move(*it);
+            jobs_.erase(it);
+            jobs_.push_front(std::move(job));
+        }
+        return;
+    }
+}
+
+bool SliceDecoder::oneShotWaits() const {
+    return std::any_of(jobs_.begin(), jobs_.end(), [](const std::unique_ptr<Job>& j) { return j->urged; });
 }
 
 bool SliceDecoder::stepFront(double untilMs) {

@@ -48,6 +48,11 @@ public:
     void work(double budgetMs);
     // A start waits for this sound: it goes first, and with `now` it is finished at once.
     void hurry(int handle, bool now);
+    // A one-shot waits for this sound: it goes first and is decoded in the time after the next
+    // frames (with the larger budget that oneShotWaits() asks for), never inside the call that
+    // started it, which may be a tap that also changes the screen.
+    void urge(int handle);
+    bool oneShotWaits() const;
     bool idle() const { return jobs_.empty(); }
 
     // Keeps a long sound's file for its streams (checked first); `forget` lets it go (the streams
@@ -71,6 +76,7 @@ private:
         int frames = 0;        // as the file says
         int decoded = 0;
         bool begun = false;
+        bool urged = false;    // a one-shot waits for it
     };
     struct Stream {
         int channel = 0;

@@ -20,10 +20,6 @@ EM_JS(void, qb_audio_stop, (int channel), { Module.quoby.audio.stop(channel); })
 EM_JS(void, qb_audio_set_volume, (int channel, double volume), { Module.quoby.audio.setVolume(channel, volume); });
 EM_JS(int, qb_audio_is_playing, (int channel), { return Module.quoby.audio.isPlaying(channel) ? 1 : 0; });
 EM_JS(void, qb_audio_set_global, (double volume), { Module.quoby.audio.setGlobalVolume(volume); });
-EM_JS(void, qb_audio_samples, (int handle, const int16_t* samples, int frames, int channels, int rate), {
-    Module.quoby.audio.samples(handle, HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), frames,
-                               channels, rate);
-});
 EM_JS(void, qb_audio_begin, (int handle, int channels, int frames, int rate),
       { Module.quoby.audio.begin(handle, channels, frames, rate); });
 EM_JS(void, qb_audio_stretch, (int handle, const float* left, const float* right, int channels, int offset, int count), {
@@ -132,13 +128,55 @@ bool WebAudio::hold(eng::SoundHandle sound, const uint8_t* data, size_t size, st
 }
 
 bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error) {
-    // Only what the build made reaches the decoder.
-    if (!listed(sound, data, size, error)) return false;
-    if (need != Need::Now) return decoder_.add(sound, data, size, need == Need::Loop, error);
-    std::optional<eng::SoundData> decoded = eng::decodeSound(data, size, error);
-    if (!decoded) return false;
-    qb_audio_samples(sound, decoded->samples.data(), decoded->frames(), decoded->channels, decoded->sampleRate);
+    if (size == 0) {
+        error = "empty sound file";
+        return false;
+    }
+    Delivered d{sound, std::vector<uint8_t>(data, data + size), need};
+    auto at = delivered_.begin();
+    while (at != delivered_.end() && at->need >= need) ++at;
+    delivered_.insert(at, std::move(d));
     return true;
+}
+
+void WebAudio::hurry(eng::SoundHandle sound, Need need) {
+    for (auto it = delivered_.begin(); it != delivered_.end(); ++it) {
+        if (it->sound != sound) continue;
+        if (need <= it->need) return;
+        Delivered d = std::move(*it);
+        delivered_.erase(it);
+        d.need = need;
+        auto at = delivered_.begin();
+        while (at != delivered_.end() && at->need >= need) ++at;
+        delivered_.insert(at, std::move(d));
+        return;
+    }
+    if (need == Need::Now) decoder_.urge(sound);
+    else decoder_.hurry(sound, false);
+}
+
+bool WebAudio::oneShotWaits() const {
+    return decoder_.oneShotWaits() ||
+           std::any_of(delivered_.begin(), delivered_.end(), [](const Delivered& d) { return d.need == Need::Now; });
+}
+
+void WebAudio::work(double budgetMs) {
+    const double until = emscripten_get_now() + budgetMs;
+    // At least one file a frame is opened, however little time there is.
+    while (!delivered_.empty()) {
+        Delivered d = std::move(delivered_.front());
+        delivered_.erase(delivered_.begin());
+        std::string error;
+        // Only what the build made reaches the decoder.
+        if (!listed(d.sound, d.bytes.data(), d.bytes.size(), error) ||
+            !decoder_.add(d.sound, d.bytes.data(), d.bytes.size(), d.need != Need::Later, error)) {
+            qb_audio_failed(d.sound, (error.empty() ? std::string("sound file cannot be read") : error).c_str());
+        } else if (d.need == Need::Now) {
+            decoder_.urge(d.sound);
+        }
+        if (emscripten_get_now() >= until) return;
+    }
+    decoder_.work(until - emscripten_get_now());
 }
 
 bool isOpenableUrl(const std::string& address) { return app::isOpenableAddress(address, true); }

@@ -25,15 +25,20 @@ public:
     void setGlobalVolume(double volume) override;
     double globalVolume() const override { return global_; }
 
-    // How soon the page wants a fetched sound: a one-shot waits for it (decoded at once), a loop
-    // waits for it (decoded first, a slice per frame), or nothing waits yet.
+    // How soon the page wants a fetched sound: a one-shot waits for it (decoded first, right after
+    // the next frame, with more of its time), a loop waits for it (decoded first, a slice per
+    // frame), or nothing waits yet.
     enum class Need { Later = 0, Loop = 1, Now = 2 };
     // The page fetched a sound file: decode it and give the page its samples. False when the file
     // is no playable Ogg Vorbis (the page then drops what waited for it).
+    // The file is only kept here: it is checked, opened and decoded in the time after the frames
+    // (work), never inside the call that hands it over, which may be a tap that changes the
+    // screen. A file that fails its checks is reported to the page from there.
     bool deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error);
-    void hurry(eng::SoundHandle sound, Need need) { decoder_.hurry(sound, need == Need::Now); }
-    // Decodes for about `budgetMs`; called after each drawn frame.
-    void work(double budgetMs) { decoder_.work(budgetMs); }
+    void hurry(eng::SoundHandle sound, Need need);
+    // Decodes for about `budgetMs`; called after each frame.
+    void work(double budgetMs);
+    bool oneShotWaits() const;
 
     // Long sounds are streamed: the page hands over the file while channels play it, and opens a
     // stream for each channel (by the page's channel id), decoded as the page asks for more.
@@ -51,6 +56,13 @@ private:
     bool listed(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) const;
 
     SliceDecoder decoder_;
+    // Files handed over and not yet checked, the ones a one-shot waits for first.
+    struct Delivered {
+        eng::SoundHandle sound;
+        std::vector<uint8_t> bytes;
+        Need need;
+    };
+    std::vector<Delivered> delivered_;
     std::map<std::string, eng::SoundHandle> handles_;
     double global_ = 1.0;
 };

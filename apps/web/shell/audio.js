@@ -5,8 +5,9 @@
 // while it plays, decoded a second or so at a time only a few seconds ahead of what is heard, each
 // stretch scheduled on the context's clock where the one before ends; a short one (an effect)
 // keeps its small file once fetched and its samples only while the screen it sounded on is up,
-// decoded again from the file (in a millisecond or two, so it still sounds at once) when it is
-// wanted later.
+// decoded again from the file when it is wanted later. No sound is decoded inside the call that
+// asks for it (often a tap that also changes the screen): a one-shot waiting for its samples is
+// decoded first, right after the next frame, and sounds a frame or two later.
 'use strict';
 
 class QuobyAudio {
@@ -359,20 +360,7 @@ class QuobyAudio {
     }
   }
 
-  // The wasm side decoded a sound: interleaved 16-bit samples (short sounds, decoded at once).
-  samples(handle, int16, frames, channels, rate) {
-    const sound = this.sounds[handle];
-    if (!sound) return;
-    const buffer = this.makeBuffer(handle, channels, frames, rate);
-    if (!buffer) return;
-    for (let c = 0; c < channels; ++c) {
-      const out = buffer.getChannelData(c);
-      for (let i = 0, j = c; i < frames; ++i, j += channels) out[i] = int16[j] / 32768;
-    }
-    this.ready(handle, buffer);
-  }
-
-  // A short sound decoded in slices (a loop that waits for it) arrives a stretch at a time (float
+  // A short sound is decoded in slices after the frames and arrives a stretch at a time (float
   // planes, one per channel) into a buffer made at the start.
   begin(handle, channels, frames, rate) {
     const sound = this.sounds[handle];

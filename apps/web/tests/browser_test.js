@@ -438,7 +438,7 @@ async function main() {
         a.stop(c1);
         a.stop(c2);
         out.none = !a.isPlaying(c1) && !a.isPlaying(c2);
-        // The loop's sound came a slice at a time, a one-shot's all at once: the same samples.
+        // The loop's sound came behind the others, a one-shot's first and faster: the same samples.
         a.register(903, 'DropSound');
         const whole = a.start(903, 1, 0);
         for (let i = 0; i < 50 && a.sounds[903].state !== 'ready'; ++i) await sleep(50);
@@ -873,7 +873,7 @@ async function main() {
       check(t.audio.failed === 0, `${t.audio.failed} sounds failed: ${(await page.evaluate(() => window.__quoby.log)).join(' | ')}`);
     }));
 
-    await test('sound memory: music streamed while it plays, a screen\'s effects let go after it, a kept effect sounds at once', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
+    await test('sound memory: music streamed while it plays, a screen\'s effects let go after it, a kept effect sounds within frames', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
       await page.goto(base);
       await waitRunning(page);
       const play = await page.evaluate(() => window.__quoby.find('BtnPlay'));
@@ -910,17 +910,27 @@ async function main() {
       const off = Object.entries(rates.files).filter(([, r]) => r !== rates.context);
       check(Object.keys(rates.files).length >= 4 && off.length === 0,
             `long sounds not at the context's ${rates.context} Hz: ${JSON.stringify(off)} (of ${Object.keys(rates.files).length})`);
-      // Once the short files are kept, an effect started anew sounds in the same call.
+      // Once the short files are kept, an effect started anew is not decoded inside the call that
+      // starts it (a tap), but sounds within a frame or two of it.
       await page.waitForFunction(() => window.__quoby.read().audio.fetched > 10, null, { timeout: 15000 })
         .catch(() => { throw new Error('the short sounds were not fetched in the background'); });
-      const started = await page.evaluate(() => {
+      const started = await page.evaluate(async () => {
         const au = window.__quoby.audio;
         const h = au.sounds.findIndex((x) => x && x.name === 'ClickSound' && x.state === 'fetched');
         if (h < 0) return null;
         const id = au.start(h, 1, 0.5);
-        return { id, playing: au.channels.get(id) && au.channels.get(id).state };
+        const inCall = au.channels.get(id) && au.channels.get(id).state;
+        let frames = 0;
+        while (frames < 3 && !(au.channels.get(id) && au.channels.get(id).state === 'playing')) {
+          await new Promise((r) => requestAnimationFrame(r));
+          ++frames;
+        }
+        return { id, inCall, frames, playing: au.channels.get(id) && au.channels.get(id).state };
       });
-      if (started) check(started.playing === 'playing', `a kept effect did not sound at once: ${JSON.stringify(started)}`);
+      if (started) {
+        check(started.inCall === 'pending', `a kept effect was decoded inside the call that started it: ${JSON.stringify(started)}`);
+        check(started.playing === 'playing', `a kept effect did not sound within 3 frames: ${JSON.stringify(started)}`);
+      }
     }));
 
     await test('installable, and after one full visit it starts and plays level 1 offline', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
