@@ -285,7 +285,7 @@ EMSCRIPTEN_KEEPALIVE void quoby_sound_forget(int handle) {
 }
 
 // A channel starts streaming a held sound; its first `firstMs` are decoded (and handed to the
-// page) before this returns. 1 when it streams; 0 with quoby_error() saying why not.
+// page) after the next frame. 1 when it streams; 0 with quoby_error() saying why not.
 EMSCRIPTEN_KEEPALIVE int quoby_stream_open(int channel, int handle, int repeats, double firstMs) {
     if (!g) return 0;
     std::string error;

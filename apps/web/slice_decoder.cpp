@@ -60,7 +60,7 @@ void SliceDecoder::work(double budgetMs) {
     for (const auto& [channel, s] : streams_) channels.push_back(channel);
     for (int channel : channels) {
         if (emscripten_get_now() >= until) break;
-        feed(channel, until, false);
+        feed(channel, until);
     }
     while (!jobs_.empty() && emscripten_get_now() < until) stepFront(until);
 }
@@ -101,8 +101,9 @@ bool SliceDecoder::open(int channel, int handle, int repeats, double firstMs, st
     s->target = std::clamp(static_cast<int>(firstMs * s->rate / 1000), 1,
                            static_cast<int>(kMaxStreamStretchSeconds * s->rate));
     for (int c = 0; c < s->channels; ++c) s->planes[c].resize(s->target);
+    // Its first stretch is decoded after the next frame (streams go first there), not in this
+    // call, which may be a tap that changes the screen.
     streams_[channel] = std::move(s);
-    feed(channel, -1, true);
     return true;
 }
 
@@ -137,12 +138,11 @@ bool SliceDecoder::handOver(Stream& s) {
     return stream(channel) != nullptr;
 }
 
-void SliceDecoder::feed(int channel, double untilMs, bool firstOnly) {
-    for (bool handed = false;;) {
+void SliceDecoder::feed(int channel, double untilMs) {
+    for (;;) {
         Stream* s = stream(channel);
         if (!s) return;
         if (s->target == 0) {
-            if (firstOnly && handed) return;
             const int want = sink_.wanted(channel);
             if (want <= 0) return;
             s->target = std::min(want, static_cast<int>(kMaxStreamStretchSeconds * s->rate));
@@ -161,7 +161,6 @@ void SliceDecoder::feed(int channel, double untilMs, bool firstOnly) {
             s->inPass += got;
             if (s->count == s->target) {
                 if (!handOver(*s)) return;
-                handed = true;
             }
         } else {
             // The end of a pass (the file's end, or as far as it said it goes), or a fault in it.
@@ -169,7 +168,6 @@ void SliceDecoder::feed(int channel, double untilMs, bool firstOnly) {
             if (fault.empty() && s->inPass == 0) fault = "sound has no samples";
             if (fault.empty() && s->count > 0) {
                 if (!handOver(*s)) return;
-                handed = true;
             }
             if (fault.empty() && --s->passesLeft > 0 && !s->vorbis->rewind()) {
                 fault = s->vorbis->failure();
@@ -188,7 +186,7 @@ void SliceDecoder::feed(int channel, double untilMs, bool firstOnly) {
             ++s->pass;
             s->inPass = 0;
         }
-        if (untilMs >= 0 && emscripten_get_now() >= untilMs) return;
+        if (emscripten_get_now() >= untilMs) return;
     }
 }
 

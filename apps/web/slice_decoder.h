@@ -60,7 +60,7 @@ public:
     bool hold(int handle, const uint8_t* data, size_t size, std::string& error);
     void forget(int handle);
     // A channel starts streaming a held file, `repeats` passes of it; its first `firstMs` of sound
-    // are decoded at once, so that it can start now.
+    // are decoded first, in the work after the next frame.
     bool open(int channel, int handle, int repeats, double firstMs, std::string& error);
     // The channel stopped (or ended): its decoder and samples go.
     void close(int channel);
@@ -92,9 +92,8 @@ private:
     };
     // Decodes the front job until `untilMs` (to its end when negative); false when it ended.
     bool stepFront(double untilMs);
-    // Decodes what the channel's page wants until `untilMs` (all of it when negative), or only
-    // the stretch already asked for.
-    void feed(int channel, double untilMs, bool firstOnly);
+    // Decodes what the channel's page wants until `untilMs`.
+    void feed(int channel, double untilMs);
     Stream* stream(int channel);
     // Hands over the stretch decoded so far; false when the page closed the stream meanwhile.
     bool handOver(Stream& s);

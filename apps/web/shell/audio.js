@@ -29,7 +29,7 @@ class QuobyAudio {
     this.hurry = null;
     // Set by the bridge too, for long sounds: holdFile(handle, Uint8Array) -> '' or the reason;
     // forgetFile(handle); openStream(channel, handle, repeats, firstMs) -> '' or the reason (the
-    // first stretch arrives, through streamed(), before it returns); closeStream(channel).
+    // first stretch arrives, through streamed(), after the next frame); closeStream(channel).
     this.holdFile = null;
     this.forgetFile = null;
     this.openStream = null;
@@ -60,7 +60,7 @@ class QuobyAudio {
   // without each being resampled, meet sample for sample; the browser resamples the whole mix once.
   static get RATE() { return 32000; }
   // A stream decodes at most this far ahead of what is heard, a stretch of STRETCH_S at a time
-  // (its first, decoded before it starts, FIRST_MS), and starts START_S after it was asked to.
+  // (its first, decoded after the next frame, FIRST_MS), and starts START_S after that stretch came.
   static get AHEAD_S() { return 3; }
   static get STRETCH_S() { return 1; }
   static get FIRST_MS() { return 500; }
@@ -204,7 +204,8 @@ class QuobyAudio {
     ch.state = 'playing';
   }
 
-  // A long sound's channel: its stretches come from the decoder from now on, the first at once.
+  // A long sound's channel: its stretches come from the decoder from now on, the first after the
+  // next frame.
   stream(id, ch) {
     const ctx = this.ctx, sound = this.sounds[ch.handle];
     if (ch.repeats === 1 && ctx.state !== 'running') {
