@@ -132,11 +132,14 @@ bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size,
         error = "empty sound file";
         return false;
     }
-    Delivered d{sound, std::vector<uint8_t>(data, data + size), need};
-    auto at = delivered_.begin();
-    while (at != delivered_.end() && at->need >= need) ++at;
-    delivered_.insert(at, std::move(d));
+    queue({sound, std::vector<uint8_t>(data, data + size), need});
     return true;
+}
+
+void WebAudio::queue(Delivered d) {
+    auto at = delivered_.begin();
+    while (at != delivered_.end() && at->need >= d.need) ++at;
+    delivered_.insert(at, std::move(d));
 }
 
 void WebAudio::hurry(eng::SoundHandle sound, Need need) {
@@ -146,9 +149,7 @@ void WebAudio::hurry(eng::SoundHandle sound, Need need) {
         Delivered d = std::move(*it);
         delivered_.erase(it);
         d.need = need;
-        auto at = delivered_.begin();
-        while (at != delivered_.end() && at->need >= need) ++at;
-        delivered_.insert(at, std::move(d));
+        queue(std::move(d));
         return;
     }
     if (need == Need::Now) decoder_.urge(sound);

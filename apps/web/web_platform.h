@@ -63,6 +63,8 @@ private:
         Need need;
     };
     std::vector<Delivered> delivered_;
+    // In order of need, after those of the same need already waiting.
+    void queue(Delivered d);
     std::map<std::string, eng::SoundHandle> handles_;
     double global_ = 1.0;
 };
