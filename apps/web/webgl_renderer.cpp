@@ -190,10 +190,9 @@ void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
 
 // An atlas goes to the GPU in bands of rows: decoded a band at a time on the page's worker (the
 // baker's PNGs once the title shows; on the page's thread where there is no worker), or cut from
-// the browser's decoded picture. The bands ready go now,
-// one at least if `first`, more while the clock is before `deadline` (performance.now()) and the
-// frame has sent under `maxBytes`, so that an atlas arrives over a few frames, none of them long,
-// whatever the speed of the device. Where the GPU takes ASTC the page holds the atlas's blocks
+// the browser's decoded picture. The bands ready go now, one at least if `first`, more while the
+// clock is before `deadline` (performance.now()) and the frame has sent under `maxBytes`, so that
+// an atlas arrives over a few frames, none of them long, whatever the speed of the device. Where the GPU takes ASTC the page holds the atlas's blocks
 // instead, and they go up in bands of block rows the same way. 1 when the whole atlas is there as
 // RGBA, 2 as ASTC, 0 when bands are left (or the page's decoding failed and the page says so),
 // -1 when the picture does not fit, -2 when the ASTC file does not.
@@ -204,7 +203,7 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
     const gl = GLctx;
     gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
     // Another band while the frame has time and bytes left (the browser's transfer buffer grows to
-    // about twice what one frame sends, and keeps that size).
+    // a few times what one frame sends, and keeps that size).
     const more = (n, bytes) => (n === 0 && first) || (performance.now() < deadline && Module.quoby.atlasBytesSent(0) + bytes <= maxBytes);
     if (e.rows) {
         // A PNG decoded a band of rows at a time, each band as it goes up (a band from the worker

@@ -77,12 +77,12 @@ private:
     // Time a frame spends sending atlas bands to the GPU (at least one band goes when one waits),
     // and more while the screen on display lacks some of its art (its frames show nothing new).
     static constexpr double kUploadMsPerFrame = 4, kUploadMsWhileWaiting = 10;
-    // And at most this many bytes a frame: the browser's transfer buffer grows to about twice what
-    // one frame sends and keeps that size for good.
+    // And at most this many bytes a frame: the browser's transfer buffer grows to a few times what
+    // one frame sends (4 MB for 1 MB a frame) and keeps that size for good.
     static constexpr double kUploadBytesPerFrame = 1 << 20, kUploadBytesWhileWaiting = 2 << 20, kUploadBytesAtStart = 1e300;
     // Texture bytes the GPU may hold for the screen on display and those expected next together;
     // the screen on display's own art is never held back. Level 1 and its pause screen take about
-    // 27 MB as RGBA (ASTC: a quarter).
+    // 18 MB as RGBA (ASTC: a quarter).
     static constexpr long long kAheadBudgetBytes = 36LL << 20;
     int bandsThisFrame_ = 0;
     double uploadDeadline_ = 0;

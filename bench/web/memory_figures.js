@@ -2,8 +2,9 @@
 // Debian chromium, a Pixel 7 held sideways): bytes fetched before the first title frame, Chromium's
 // memory over a blank page (renderer and GPU processes of this browser only, proportional set
 // size, and its dirty part: anonymous and shared memory) on the title, through a play of level 1
-// to its end and with each later level's art on display, the longest gap between animation frames after each screen change (also with the CPU
-// slowed 4x), and the game's own view (atlases on the GPU, wasm heap, decoded sound).
+// to its end and with each later level's art on display, the longest gap between animation frames
+// after each screen change (also with the CPU slowed 4x), and the game's own view (atlases on the
+// GPU, wasm heap, decoded sound).
 // Usage: NODE_PATH=apps/web/tests/node_modules node bench/web/memory_figures.js NAME=URL [NAME=URL ...]
 // QUOBY_LEVEL_SECONDS=N plays level 1 for N seconds instead of to its end (its clock: 3 minutes).
 'use strict';
