@@ -599,7 +599,11 @@
       };
     };
     decoderWorker = {
-      post(message, transfer) { if (worker) worker.postMessage(message, transfer || []); else return false; return true; },
+      post(message, transfer) {
+        if (!worker) return false;
+        worker.postMessage(message, transfer || []);
+        return true;
+      },
       end,
     };
     return (bytes, bands) => {
@@ -655,10 +659,10 @@
       this.ready.push(m);
     }
 
-    // The next band (of the worker's ATLAS_BAND rows, whatever the count), valid until the next
-    // call; null while none is there yet, at the end or on a fault (see `error`).
-    next(count) {
-      void count;
+    // The next band (of the worker's rows: a row count asked for, as of png_rows.js's sources, is
+    // not needed), valid until the next call; null while none is there yet, at the end or on a
+    // fault (see `error`).
+    next() {
       if (this.lent) {
         decoderWorker.post({ id: this.id, fill: this.lent }, [this.lent]);
         this.lent = null;
