@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/json.h"
+#include "engine/library_io.h"
 #include "engine/runtime.h"
 #include "launch.h"
 #include "stage_fit.h"
@@ -118,6 +120,9 @@ EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
         lastError = error.empty() ? "the game did not start" : error;
         return 1;
     }
+    // The game holds the art's description now; the page's in-memory copy of the file (2.5 MB)
+    // would otherwise stay for good.
+    std::remove((options.assetDir + "/art/" + eng::kLibraryFile).c_str());
     game.release();
     return 0;
 }
