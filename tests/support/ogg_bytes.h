@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/sound_file.h"
+#include "../../fuzz/fuzz_fix.h"
 
 namespace oggbytes {
 
@@ -42,24 +43,7 @@ inline size_t vorbisHeader(const std::vector<uint8_t>& f, uint8_t type) {
     return static_cast<size_t>(at - f.begin());
 }
 
-// Puts right the CRC of every whole page, as an attacker would.
-inline void fixCrcs(std::vector<uint8_t>& b) {
-    for (size_t pos = 0; pos + 27 <= b.size();) {
-        if (std::memcmp(&b[pos], "OggS", 4) != 0) return;
-        size_t segments = b[pos + 26], body = 0;
-        if (pos + 27 + segments > b.size()) return;
-        for (size_t i = 0; i < segments; ++i) body += b[pos + 27 + i];
-        size_t len = 27 + segments + body;
-        if (pos + len > b.size()) return;
-        for (int i = 0; i < 4; ++i) b[pos + 22 + i] = 0;
-        uint32_t c = 0;
-        for (size_t i = pos; i < pos + len; ++i) {
-            c ^= static_cast<uint32_t>(b[i]) << 24;
-            for (int k = 0; k < 8; ++k) c = (c & 0x80000000u) ? (c << 1) ^ 0x04c11db7u : c << 1;
-        }
-        for (int i = 0; i < 4; ++i) b[pos + 22 + i] = static_cast<uint8_t>(c >> (8 * i));
-        pos += len;
-    }
-}
+// Puts right the CRC of every whole page, as an attacker would (the fuzzers' own fixer).
+inline void fixCrcs(std::vector<uint8_t>& b) { fuzzfix::fixOggCrcs(b); }
 
 }  // namespace oggbytes
