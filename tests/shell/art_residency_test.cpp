@@ -231,8 +231,8 @@ TEST(ArtResidency, ScreenshotsDecodeOnlyTheHeldAtlases) {
 }
 
 // The title holds the tutorial's art, the screen that comes next, and the tutorial holds level 1's,
-// the peak of a play. Their backgrounds are made of small pieces sharing atlases, so that costs a
-// phone a few megabytes, not pictures the size of the stage in atlases of their own.
+// the peak of a play. Their backgrounds (and the title's) are made of small pieces sharing atlases,
+// so that costs a phone a few megabytes, not pictures the size of the stage in atlases of their own.
 TEST(ArtResidency, TheTitleAndTheTutorialHoldTheNextScreenInAFewMegabytes) {
     Player p;
     auto& lib = p.driver().sim().runtime().library();
@@ -241,6 +241,8 @@ TEST(ArtResidency, TheTitleAndTheTutorialHoldTheNextScreenInAFewMegabytes) {
     long long bytes = 0;
     for (int a : ahead) bytes += 4LL * lib.atlases[static_cast<size_t>(a)].width * lib.atlases[static_cast<size_t>(a)].height;
     EXPECT_LT(bytes, 4'000'000) << "the title holds " << str(ahead) << " for the tutorial";
+    // The title's own room is in pieces too (one picture of it made the title hold 16.8 MB).
+    EXPECT_LT(p.state()["atlasBytes"].get<long long>(), 14'000'000) << "the title holds " << str(held(p));
     p.press("@screen.BtnPlay");
     ASSERT_EQ(p.screen(), "tutorial");
     EXPECT_LT(p.state()["atlasBytes"].get<long long>(), 22'000'000) << "the tutorial holds " << str(held(p));

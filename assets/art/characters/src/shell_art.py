@@ -18,6 +18,7 @@ sys.path.append(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "
 
 import make_art  # noqa: E402
 import page_cuts  # noqa: E402
+import title_cuts  # noqa: E402
 import characters  # noqa: E402
 from palette import *  # noqa: E402,F401
 from svgkit import DOCS, Doc, E, C, RR, line, fill, fmt  # noqa: E402
@@ -68,7 +69,8 @@ def star(cx, cy, r, inner=0.48, n=5, rot=-90):
 
 
 # ---------------------------------------------------------------------------------------------
-def welcome_bg(d):
+def welcome_room(d):
+    """The title's room without the things in it: papered wall, wainscot, floor."""
     out = [fill(RR(-10, -10, 820, 320, 0), WALL[0])]
     # wallpaper: soft stripes with little flowers
     for x in range(-10, 820, 60):
@@ -89,16 +91,32 @@ def welcome_bg(d):
         for x in range(40 + (i % 2) * 70, 820, 140):
             out.append(line(f"M{x},{y - (38 if i else 30)} V{y}", "#c5863f", 2.5, 0.6))
     out.append(d.shape(RR(-10, 296, 820, 12, 0), WOOD[1], "#a86c2e", off=(0, -3)))
-    out.append(window(d, 32, 122))
-    out.append(cuckoo_clock(d, 694, 100))
+    return "".join(out)
+
+
+def welcome_rug(d):
     # the rug under the buttons
-    out.append(d.shape(E(400, 424, 334, 50), "#ec6c8f", "#d9557a", off=(0, -6)))
+    out = [d.shape(E(400, 424, 334, 50), "#ec6c8f", "#d9557a", off=(0, -6))]
     out.append(fill(E(400, 418, 300, 38), "#ff8fab"))
     out.append(line(E(400, 418, 264, 30), "#fffaf2", 4))
     for i in range(14):
         a = 2 * math.pi * i / 14
         out.append(fill(C(400 + 282 * math.cos(a), 418 + 34 * math.sin(a), 4), "#fffaf2"))
     return "".join(out)
+
+
+def welcome_pieces(d):
+    """The title's background as the pieces title_cuts cuts it into."""
+    room = welcome_room(d)
+    things = {"window": lambda: window(d, 32, 122), "clock": lambda: cuckoo_clock(d, 694, 100),
+              "rug": lambda: welcome_rug(d)}
+    out = {}
+    for p in title_cuts.PIECES:
+        if p.layer == "room":
+            out[p.id] = g(d.clipped(RR(*p.cut, 0), room), -p.origin[0], -p.origin[1])
+        else:
+            out[p.id] = things[p.layer]()
+    return out
 
 
 def flower(x, y, r):
@@ -572,7 +590,7 @@ def main():
 
     w = read("welcome.svg")
     d = Doc("shw")
-    parts = {"bg": welcome_bg(d)}
+    parts = welcome_pieces(d)
     if "title" in w:
         parts["title"] = around(original(w["title"]), before=welcome_title(d, ""))
     rewrite("welcome.svg", parts, d)

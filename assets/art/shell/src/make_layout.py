@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.join(ART, "src"))
 from shapes import OUT, SW, circle, ellipse, path, st  # noqa: E402
 from shapes import rect as rrect  # noqa: E402
 import page_cuts  # noqa: E402
+import title_cuts  # noqa: E402
 # --svg redraws every drawing; --svg=levels/level3/scene,... only those files.
 REDRAW_ALL = "--svg" in sys.argv[1:]
 REDRAW = {p for a in sys.argv[1:] if a.startswith("--svg=") for p in a[6:].split(",") if p}
@@ -274,22 +275,24 @@ def button_class(c, name, drawing):
     c.end()
 
 
+def cut_part(p, art):
+    """Piece `p` cut from `art` (stage coordinates) and drawn around its origin."""
+    x, y, w, h = p.cut
+    return ('<g transform="translate(%g,%g)"><clipPath id="cut_%s"><rect x="%g" y="%g" width="%g" '
+            'height="%g"/></clipPath><g clip-path="url(#cut_%s)">%s</g></g>'
+            % (-p.origin[0], -p.origin[1], p.id, x, y, w, h, p.id, art))
+
+
 def page_parts(bg, card):
     """A page background `bg` (stage coordinates) cut as page_cuts cuts the finished one."""
-    out = []
-    for p in page_cuts.page_pieces(card):
-        x, y, w, h = p.cut
-        out.append((p.id, '<g transform="translate(%g,%g)"><clipPath id="cut_%s"><rect x="%g" y="%g" width="%g" '
-                    'height="%g"/></clipPath><g clip-path="url(#cut_%s)">%s</g></g>'
-                    % (-p.origin[0], -p.origin[1], p.id, x, y, w, h, p.id, bg)))
-    return out
+    return [(p.id, cut_part(p, bg)) for p in page_cuts.page_pieces(card)]
 
 
-def page_bg_class(c, name, file, card, extra=()):
+def page_bg_class(c, name, file, card, extra=(), pieces=None):
     """A page background put together from its pieces (and `extra` drawings on top); presses on
     any of them name its instance."""
     c.cls(name)
-    for p in page_cuts.page_pieces(card):
+    for p in pieces if pieces is not None else page_cuts.page_pieces(card):
         for x, y, sx, sy in p.places:
             scale = {k: v for k, v in (("sx", sx), ("sy", sy)) if v != 1}
             c.place(None, "drawing", "%s#%s" % (file, p.id), x=x, y=y, **scale)
@@ -390,26 +393,28 @@ def toggles(c):
 # ---------------------------------------------------------------- title
 
 def welcome():
-    bg = (rrect(-10, -10, 820, 330, 0, WALL[0], None) +
-          "".join(rrect(x, -10, 38, 330, 0, WALL[1], None, extra='fill-opacity="0.55"') for x in range(20, 800, 90)) +
-          rrect(-10, 300, 820, 200, 0, FLOOR[0], None) +
-          rrect(-10, 300, 820, 14, 0, FLOOR[1], None) +
-          "".join('<path d="M%d,314 L%d,480" stroke="%s" stroke-width="3" stroke-opacity="0.5"/>' % (x, x - 40, FLOOR[1])
-                  for x in range(60, 880, 120)) +
-          # window with an evening sky
-          rrect(560, 40, 170, 150, 14, "#ffcf91") + rrect(572, 52, 146, 126, 8, "#f7a66b", None) +
-          circle(680, 150, 26, "#ffe27a", None) + path("M645,52 V178 M572,115 H718", "none", OUT, 5) +
-          # a rug
-          ellipse(400, 420, 330, 48, PINK[1], OUT, SW) + ellipse(400, 416, 300, 38, PINK[0], None) +
-          ellipse(400, 416, 220, 24, "none", PAPER, 4, extra='stroke-dasharray="10 12"'))
+    layers = {
+        "room": (rrect(-10, -10, 820, 330, 0, WALL[0], None) +
+                 "".join(rrect(x, -10, 38, 330, 0, WALL[1], None, extra='fill-opacity="0.55"') for x in range(20, 800, 90)) +
+                 rrect(-10, 300, 820, 200, 0, FLOOR[0], None) +
+                 rrect(-10, 300, 820, 14, 0, FLOOR[1], None) +
+                 "".join('<path d="M%d,314 L%d,480" stroke="%s" stroke-width="3" stroke-opacity="0.5"/>' % (x, x - 40, FLOOR[1])
+                         for x in range(60, 880, 120))),
+        # window with an evening sky
+        "window": (rrect(560, 40, 170, 150, 14, "#ffcf91") + rrect(572, 52, 146, 126, 8, "#f7a66b", None) +
+                   circle(680, 150, 26, "#ffe27a", None) + path("M645,52 V178 M572,115 H718", "none", OUT, 5)),
+        "clock": circle(100, 150, 40, PAPER) + path("M100,150 V124 M100,150 H118", "none", OUT, 5),
+        "rug": (ellipse(400, 420, 330, 48, PINK[1], OUT, SW) + ellipse(400, 416, 300, 38, PINK[0], None) +
+                ellipse(400, 416, 220, 24, "none", PAPER, 4, extra='stroke-dasharray="10 12"')),
+    }
     title = (text(400, 80, "Quoby's Supper", 60, "#ff8fab", outline=(OUT, 9)) +
              path(star_path(120, 48, 16), YELLOW[0]) + path(star_path(684, 40, 12), YELLOW[0]))
     # The banana lies on the floor: its shadow right under it, drawn first.
     banana = (ellipse(4, 16, 44, 6, FLOOR[1], None, extra='fill-opacity="0.6"') +
               path("M-34,-6 C-20,22 22,26 40,-2 C30,6 -14,10 -30,-14 Z", YELLOW[0], OUT, 3) +
               path("M-34,-6 L-40,-12", "none", OUT, 5))
-    parts = [
-        ("bg", bg),
+    parts = [(p.id, cut_part(p, layers["room"]) if p.layer == "room" else layers[p.layer]) for p in title_cuts.PIECES]
+    parts += [
         ("title", title),
         ("btn_play", round_button(62, GREEN, icon_play(70))),
         ("btn_instruction", round_button(44, BLUE, icon_question(44))),
@@ -419,7 +424,8 @@ def welcome():
     svg_file("shell/welcome", parts, "The title screen.", view=(-100, -100, 1000, 680))
 
     c = Clips("shell/welcome", "The title screen and its buttons.")
-    for n, d in [("Welcome_bg", "bg"), ("Welcome_title", "title"), ("Welcome_btnPlay", "btn_play"),
+    page_bg_class(c, "Welcome_bg", "shell/welcome", None, pieces=title_cuts.PIECES)
+    for n, d in [("Welcome_title", "title"), ("Welcome_btnPlay", "btn_play"),
                  ("Welcome_btnInstruction", "btn_instruction"), ("Welcome_btnCredit", "btn_credit"),
                  ("Welcome_banana", "banana")]:
         button_class(c, n, "shell/welcome#" + d)
