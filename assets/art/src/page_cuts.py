@@ -68,9 +68,10 @@ def tile(card, stage=(800, 480)):
     return Piece("bg_tile", (STEP - LAP, STEP - LAP, tw + 2 * LAP, th + 2 * LAP), (STEP, STEP), places, ground=True)
 
 
-def card_pieces(card):
+def card_pieces(card, out=OUT):
+    """The nine-slice of a card whose paper is `card`, its frame and outline reaching `out` beyond."""
     x, y, w, h = card
-    X0, Y0, X1, Y1 = x - OUT, y - OUT, x + w + OUT, y + h + OUT
+    X0, Y0, X1, Y1 = x - out, y - out, x + w + out, y + h + out
     K = CORNER
     # The corners reach past the curves and shading of the frame, so the edges between them are
     # the same all along: cut from their middles.
@@ -98,3 +99,8 @@ def card_pieces(card):
 def page_pieces(card):
     """Every piece of a page whose card's paper is `card` (x, y, w, h), in drawing order."""
     return [tile(card)] + card_pieces(card)
+
+
+# The level-done panel's card: its paper, and how far its orange frame and outline reach beyond it.
+LEVELUP_CARD = (-202, -162, 404, 314)
+LEVELUP_OUT = 16

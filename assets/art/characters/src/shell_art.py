@@ -441,46 +441,48 @@ def table_items(d):
     }
 
 
-def levelup_panel(d, orig):
-    """The panel: a framed card with a ribbon header, Quoby cheering in its corner. Keeps the
-    layout's words and score boxes as they are."""
-    texts = re.findall(r"<text .*?</text>", orig)
-    boxes = [r for r in re.findall(r"<rect [^>]*/>", orig) if 'width="120"' in r]
-    header = [t for t in texts if "-162" in t or "Level" in t][:1]
-    rest = [t for t in texts if t not in header]
-    orange = ("#f6a04d", "#e0853a")
-    out = [d.shape(RR(-216, -176, 432, 342, 40), orange[0], orange[1], off=(-5, -5), width=4),
-           d.shape(RR(-202, -162, 404, 314, 30), "#fffaf2", "#f6ead6", off=(-6, -8), width=3)]
-    for x, y in ((-186, -146), (186, -146), (-186, 136), (186, 136)):
-        out.append(fill(C(x, y, 4), "#ffd6a8"))
-    # ribbon header
+LEVELUP_ORANGE = ("#f6a04d", "#e0853a")
+
+
+def levelup_pieces(d, card, out):
+    """The level-done card (an orange frame around paper) as the nine-slice page_cuts cuts it."""
+    x, y, w, h = card
+    art = (d.shape(RR(x - 14, y - 14, w + 28, h + 28, 40), LEVELUP_ORANGE[0], LEVELUP_ORANGE[1], off=(-5, -5), width=4) +
+           d.shape(RR(x, y, w, h, 30), "#fffaf2", "#f6ead6", off=(-6, -8), width=3) +
+           "".join(fill(C(cx, cy, 4), "#ffd6a8") for cx, cy in ((x + 16, y + 16), (x + w - 16, y + 16),
+                                                                (x + 16, y + h - 16), (x + w - 16, y + h - 16))))
+    return {p.id: g(d.clipped(RR(*p.cut, 0), art), -p.origin[0], -p.origin[1]) for p in page_cuts.card_pieces(card, out)}
+
+
+def levelup_header(d, orig):
+    """The ribbon over the card, with the layout's words on it."""
+    out = []
     for sx in (-1, 1):
         x0 = sx * 150
         out.append(d.shape(f"M{x0},-194 L{x0 + sx * 46},-194 L{x0 + sx * 32},-168 L{x0 + sx * 48},-140 L{x0},-140 Z",
-                           orange[1], "#c96f2c", off=(0, -3)))
-    out.append(d.shape("M-156,-208 Q0,-218 156,-208 L160,-146 Q0,-156 -160,-146 Z", orange[0], orange[1], off=(0, -6)))
+                           LEVELUP_ORANGE[1], "#c96f2c", off=(0, -3)))
+    out.append(d.shape("M-156,-208 Q0,-218 156,-208 L160,-146 Q0,-156 -160,-146 Z", LEVELUP_ORANGE[0],
+                       LEVELUP_ORANGE[1], off=(0, -6)))
     out.append(line("M-140,-198 Q0,-207 140,-198", "#ffc58a", 2.5))
-    out.append("".join(header))
-    out.append("".join(boxes) + "".join(rest))
-    # Quoby cheering in the lower left corner
-    out.append(rig("Quoby_face_laugh", 1, -176, 166, 0.52))
+    out.append("".join(re.findall(r"<text .*?</text>", orig)))
+    return "".join(out)
+
+
+def levelup_cheer(d):
+    """Quoby cheering in the card's lower left corner, sparkles beside her."""
+    out = [rig("Quoby_face_laugh", 1, -176, 166, 0.52)]
     for x, y, r in ((-138, 92, 8), (-200, 70, 6)):
         out.append(d.shape(star(x, y, r, 0.4, 4), GOLD[0], None, width=1.6))
     return "".join(out)
 
 
-def stars_drawing(d, n, size=44, gap=100):
-    out = []
-    for i in range(3):
-        x = (i - 1) * gap
-        y = -14 if i == 1 else 0
-        if i < n:
-            out.append(d.shape(star(x, y, size, 0.5), GOLD[0], GOLD[1], off=(-5, -5), width=3.5))
-            out.append(fill(E(x - size * 0.22, y - size * 0.28, size * 0.12, size * 0.2), "#ffffff", 0.7))
-            out.append(d.shape(star(x + size * 0.95, y - size * 0.8, size * 0.18, 0.35, 4), "#fffaf2", None, width=1.5))
-        else:
-            out.append(d.shape(star(x, y, size, 0.5), "#f1e2c8", "#e2cfae", off=(-5, -5), width=3.5))
-    return "".join(out)
+def star_drawing(d, on, size=44):
+    """One star of the panel's three, around its centre: won (gold, with a glint) or not."""
+    if not on:
+        return d.shape(star(0, 0, size, 0.5), "#f1e2c8", "#e2cfae", off=(-5, -5), width=3.5)
+    return (d.shape(star(0, 0, size, 0.5), GOLD[0], GOLD[1], off=(-5, -5), width=3.5) +
+            fill(E(-size * 0.22, -size * 0.28, size * 0.12, size * 0.2), "#ffffff", 0.7) +
+            d.shape(star(size * 0.95, -size * 0.8, size * 0.18, 0.35, 4), "#fffaf2", None, width=1.5))
 
 
 def pause_panel(d, orig):
@@ -627,10 +629,11 @@ def main():
 
     lu = read("levelup.svg")
     d = Doc("shl")
-    parts = {f"stars{n}": stars_drawing(d, n) for n in (1, 2, 3)}
-    if "panel" in lu:
-        parts["panel"] = around(original(lu["panel"]), before=levelup_panel(d, original(lu["panel"])) + "<g display=\"none\">")
-        parts["panel"] = parts["panel"].replace(ADDED + original(lu["panel"]) + ADDED, ADDED + original(lu["panel"]) + ADDED + "</g>")
+    parts = {"star_on": star_drawing(d, True), "star_off": star_drawing(d, False), "cheer": levelup_cheer(d)}
+    parts.update(levelup_pieces(d, page_cuts.LEVELUP_CARD, page_cuts.LEVELUP_OUT))
+    if "header" in lu:
+        parts["header"] = around(original(lu["header"]), before=levelup_header(d, original(lu["header"])) + '<g display="none">',
+                                 after="</g>")
     rewrite("levelup.svg", parts, d)
 
     p = read("pause.svg")

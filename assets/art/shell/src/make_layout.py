@@ -208,17 +208,6 @@ def face(kind, r=46):
     return s
 
 
-def stars_row(n, size=44, gap=100):
-    s = ""
-    for i in range(3):
-        x = (i - 1) * gap
-        y = -14 if i == 1 else 0
-        fill = YELLOW[0] if i < n else "#f1e2c8"
-        s += path(star_path(x, y + 3, size), YELLOW[1] if i < n else "#dcc9a8", OUT, 3)
-        s += path(star_path(x, y, size), fill, OUT, 3)
-    return s
-
-
 def sparkle(r):
     return path(star_path(0, 0, r, 0.35, 4), YELLOW[0], OUT, 2)
 
@@ -288,14 +277,19 @@ def page_parts(bg, card):
     return [(p.id, cut_part(p, bg)) for p in page_cuts.page_pieces(card)]
 
 
+def place_pieces(c, file, pieces):
+    """Places each of `pieces` (page_cuts.Piece) of `file` where its cut goes, stretched as it says."""
+    for p in pieces:
+        for x, y, sx, sy in p.places:
+            scale = {k: v for k, v in (("sx", sx), ("sy", sy)) if v != 1}
+            c.place(None, "drawing", "%s#%s" % (file, p.id), x=x, y=y, **scale)
+
+
 def page_bg_class(c, name, file, card, extra=(), pieces=None):
     """A page background put together from its pieces (and `extra` drawings on top); presses on
     any of them name its instance."""
     c.cls(name)
-    for p in pieces if pieces is not None else page_cuts.page_pieces(card):
-        for x, y, sx, sy in p.places:
-            scale = {k: v for k, v in (("sx", sx), ("sy", sy)) if v != 1}
-            c.place(None, "drawing", "%s#%s" % (file, p.id), x=x, y=y, **scale)
+    place_pieces(c, file, pieces if pieces is not None else page_cuts.page_pieces(card))
     for d in extra:
         c.place(None, "drawing", "%s#%s" % (file, d))
     c.end()
@@ -720,29 +714,43 @@ def pause():
 
 # ---------------------------------------------------------------- the level-up panel
 
+def one_star(on, size=44):
+    fill = YELLOW[0] if on else "#f1e2c8"
+    return path(star_path(0, 3, size), YELLOW[1] if on else "#dcc9a8", OUT, 3) + path(star_path(0, 0, size), fill, OUT, 3)
+
+
+# The card is a nine-slice (page_cuts); its header, words and Quoby's face are pictures of their own.
 def levelup():
-    parts = [
-        ("backdrop", '<rect x="0" y="0" width="40" height="24" fill="#3a2620" fill-opacity="0.45"/>'),
-        ("panel", rrect(-210, -170, 420, 330, 36, PAPER, OUT, 4) + rrect(-150, -206, 300, 64, 28, ORANGE[0], OUT, 4) +
-         text(0, -162, "Level done!", 32, PAPER, outline=(OUT, 5)) +
-         text(-110, 66, "Score", 22, OUT, anchor="start") + text(-110, 108, "Time bonus", 22, OUT, anchor="start") +
+    x, y, w, h = page_cuts.LEVELUP_CARD
+    card = rrect(x - 14, y - 14, w + 28, h + 28, 40, ORANGE[0], OUT, 4) + rrect(x, y, w, h, 30, PAPER, OUT, 3)
+    parts = [("backdrop", '<rect x="0" y="0" width="40" height="24" fill="#3a2620" fill-opacity="0.45"/>')]
+    parts += [(p.id, cut_part(p, card)) for p in page_cuts.card_pieces(page_cuts.LEVELUP_CARD, page_cuts.LEVELUP_OUT)]
+    parts += [
+        ("header", rrect(-150, -206, 300, 64, 28, ORANGE[0], OUT, 4) + text(0, -162, "Level done!", 32, PAPER, outline=(OUT, 5))),
+        ("rows", text(-110, 66, "Score", 22, OUT, anchor="start") + text(-110, 108, "Time bonus", 22, OUT, anchor="start") +
          rrect(50, 40, 120, 38, 12, "#fff1d8", ORANGE[0], 3) + rrect(50, 82, 120, 38, 12, "#fff1d8", ORANGE[0], 3)),
+        ("cheer", circle(-176, 166, 40, PAPER)),
         ("btn_next", round_button(40, GREEN, icon_arrow(46))),
+        ("star_on", one_star(True)),
+        ("star_off", one_star(False)),
     ]
-    for n in (1, 2, 3):
-        parts.append(("stars%d" % n, stars_row(n)))
     svg_file("shell/levelup", parts, "The level-up panel with its stars.", view=(-420, -320, 1240, 800))
     c = Clips("shell/levelup", "The level-up panel: rests empty on frame 1, drops in from frame 2, waits on \"middle\".")
     c.cls("Levelup_backdrop")
     c.place(None, "drawing", "shell/levelup#backdrop", scale=20)
     c.end()
     button_class(c, "Levelup_btnNext", "shell/levelup#btn_next")
+    # Frame k shows 4 - k stars won, of three.
     c.cls("Smiley_stars", 3)
     for k in (1, 2, 3):
-        c.place(None, "drawing", "shell/levelup#stars%d" % (4 - k), frames=(k, k))
+        for i in range(3):
+            c.place(None, "drawing", "shell/levelup#star_%s" % ("on" if i < 4 - k else "off"), frames=(k, k),
+                    x=(i - 1) * 100, y=-14 if i == 1 else 0)
     c.end()
     c.cls("Levelup_box")
-    c.place(None, "drawing", "shell/levelup#panel")
+    place_pieces(c, "shell/levelup", page_cuts.card_pieces(page_cuts.LEVELUP_CARD, page_cuts.LEVELUP_OUT))
+    for part in ("header", "rows", "cheer"):
+        c.place(None, "drawing", "shell/levelup#" + part)
     c.place("mySmiley", "clip", "Smiley_stars", y=-50)
     c.text("levelScore", 50, 44, 120, 32, "0", size=24)
     c.text("bonusScore", 50, 86, 120, 32, "0", size=24)
