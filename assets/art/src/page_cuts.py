@@ -101,6 +101,22 @@ def page_pieces(card):
     return [tile(card)] + card_pieces(card)
 
 
+def bar_pieces(pid, x0, x1, y0, y1, corner=48, n=64):
+    """A bar from x0 to x1 (ink included) that does not change along its length between its ends:
+    both ends as they are, and an `n` units long cut of its middle stretched between them, its
+    smeared ends under theirs. The bar must be opaque where they meet."""
+    mid, h = (x0 + x1) / 2, y1 - y0
+    a, s = _stretch(x0, x0 + corner, x1 - corner, x1, n)
+    return [Piece(pid + "_mid", (mid - n / 2, y0, n, h), (mid - n / 2, y0), [(a, y0, s, 1)]),
+            Piece(pid + "_left", (x0, y0, corner, h), (x0, y0), [(x0, y0, 1, 1)]),
+            Piece(pid + "_right", (x1 - corner, y0, corner, h), (x1 - corner, y0), [(x1 - corner, y0, 1, 1)])]
+
+
+# The level bar along the top of every level (shell/src/make_layout.py hud()): its ink, from above
+# the stage's top edge to below its outline.
+HUD_TOP = ("top", -8, 808, -2, 82)
+
+
 # The level-done panel's card: its paper, and how far its orange frame and outline reach beyond it.
 LEVELUP_CARD = (-202, -162, 404, 314)
 LEVELUP_OUT = 16

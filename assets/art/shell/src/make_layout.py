@@ -772,7 +772,6 @@ def levelup():
 
 def hud():
     parts = [
-        ("top", rrect(-6, -20, 812, 100, 24, "#fff1d8", OUT, 3, extra='fill-opacity="0.92"')),
         ("clock", circle(0, 0, 22, PAPER) + path("M0,0 V-13 M0,0 L9,5", "none", OUT, 4) + circle(0, 0, 3, OUT, None)),
         ("star", path(star_path(0, 0, 22), YELLOW[0])),
         ("heart", path("M0,14 C-28,-4 -20,-24 -8,-22 C-3,-21 0,-16 0,-12 C0,-16 3,-21 8,-22 C20,-24 28,-4 0,14 Z",
@@ -782,9 +781,14 @@ def hud():
                                                                          extra='fill-opacity="0.45"')),
         ("goal_ring", ellipse(0, 0, 80, 18, "#000000", None, extra='fill-opacity="0.12"')),
     ]
+    # The bar is opaque so that its middle, stretched from one narrow cut, can end under its ends.
+    top = page_cuts.bar_pieces(*page_cuts.HUD_TOP)
+    parts += [(p.id, cut_part(p, rrect(-6, -20, 812, 100, 24, "#fff1d8", OUT, 3))) for p in top]
     svg_file("levels/hud", parts, "What every level shows: time, score, happiness bar.", view=(-100, -100, 1000, 680))
     c = Clips("levels/hud", "The level bar: time, score and the happiness bar.")
-    button_class(c, "Hud_top", "levels/hud#top")
+    c.cls("Hud_top")
+    place_pieces(c, "levels/hud", top)
+    c.end()
     button_class(c, "Hud_clock", "levels/hud#clock")
     button_class(c, "Hud_star", "levels/hud#star")
     button_class(c, "Hud_heart", "levels/hud#heart")
