@@ -120,3 +120,7 @@ HUD_TOP = ("top", -8, 808, -2, 82)
 # The level-done panel's card: its paper, and how far its orange frame and outline reach beyond it.
 LEVELUP_CARD = (-202, -162, 404, 314)
 LEVELUP_OUT = 16
+
+# The pause panel's card, likewise.
+PAUSE_CARD = (256, 116, 288, 248)
+PAUSE_OUT = 14

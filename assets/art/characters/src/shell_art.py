@@ -444,13 +444,16 @@ def table_items(d):
 LEVELUP_ORANGE = ("#f6a04d", "#e0853a")
 
 
-def levelup_pieces(d, card, out):
-    """The level-done card (an orange frame around paper) as the nine-slice page_cuts cuts it."""
+def panel_pieces(d, card, out, rim, dots=True):
+    """A panel's card (a coloured frame around paper, both with rounded corners) as the nine-slice
+    page_cuts cuts it; the frame reaches `out` beyond the paper, its outline included."""
     x, y, w, h = card
-    art = (d.shape(RR(x - 14, y - 14, w + 28, h + 28, 40), LEVELUP_ORANGE[0], LEVELUP_ORANGE[1], off=(-5, -5), width=4) +
-           d.shape(RR(x, y, w, h, 30), "#fffaf2", "#f6ead6", off=(-6, -8), width=3) +
-           "".join(fill(C(cx, cy, 4), "#ffd6a8") for cx, cy in ((x + 16, y + 16), (x + w - 16, y + 16),
-                                                                (x + 16, y + h - 16), (x + w - 16, y + h - 16))))
+    f = out - 2
+    art = (d.shape(RR(x - f, y - f, w + 2 * f, h + 2 * f, 40), rim[0], rim[1], off=(-5, -5), width=4) +
+           d.shape(RR(x, y, w, h, 30), "#fffaf2", "#f6ead6", off=(-6, -8), width=3))
+    if dots:
+        art += "".join(fill(C(cx, cy, 4), "#ffd6a8") for cx, cy in ((x + 16, y + 16), (x + w - 16, y + 16),
+                                                                    (x + 16, y + h - 16), (x + w - 16, y + h - 16)))
     return {p.id: g(d.clipped(RR(*p.cut, 0), art), -p.origin[0], -p.origin[1]) for p in page_cuts.card_pieces(card, out)}
 
 
@@ -485,14 +488,9 @@ def star_drawing(d, on, size=44):
             d.shape(star(size * 0.95, -size * 0.8, size * 0.18, 0.35, 4), "#fffaf2", None, width=1.5))
 
 
-def pause_panel(d, orig):
-    texts = "".join(re.findall(r"<text .*?</text>", orig))
-    green = ("#7bc950", "#5ea83a")
-    out = [d.shape(RR(244, 104, 312, 272, 40), green[0], green[1], off=(-5, -5), width=4),
-           d.shape(RR(256, 116, 288, 248, 30), "#fffaf2", "#f6ead6", off=(-6, -8), width=3),
-           texts,
-           # Quoby resting in the corner, eyes shut
-           rig("Quoby_face_normal", 53, 300, 362, 0.52)]
+def pause_sleep(d):
+    """Quoby resting in the pause card's corner, eyes shut."""
+    out = [rig("Quoby_face_normal", 53, 300, 362, 0.52)]
     for x, y, s_ in ((318, 300, 11), (332, 282, 8)):
         out.append(f'<text x="{x}" y="{y}" font-size="{s_ * 2}" font-family="Comfortaa" font-weight="bold" '
                    f'text-anchor="middle" fill="#8d7fd0" stroke="#5a3a2e" stroke-width="3" paint-order="stroke">z</text>')
@@ -630,18 +628,16 @@ def main():
     lu = read("levelup.svg")
     d = Doc("shl")
     parts = {"star_on": star_drawing(d, True), "star_off": star_drawing(d, False), "cheer": levelup_cheer(d)}
-    parts.update(levelup_pieces(d, page_cuts.LEVELUP_CARD, page_cuts.LEVELUP_OUT))
+    parts.update(panel_pieces(d, page_cuts.LEVELUP_CARD, page_cuts.LEVELUP_OUT, LEVELUP_ORANGE))
     if "header" in lu:
         parts["header"] = around(original(lu["header"]), before=levelup_header(d, original(lu["header"])) + '<g display="none">',
                                  after="</g>")
     rewrite("levelup.svg", parts, d)
 
-    p = read("pause.svg")
     d = Doc("shp")
-    if "panel" in p:
-        parts = {"panel": around(original(p["panel"]), before=pause_panel(d, original(p["panel"])) + "<g display=\"none\">")}
-        parts["panel"] = parts["panel"].replace(ADDED + original(p["panel"]) + ADDED, ADDED + original(p["panel"]) + ADDED + "</g>")
-        rewrite("pause.svg", parts, d)
+    parts = panel_pieces(d, page_cuts.PAUSE_CARD, page_cuts.PAUSE_OUT, ("#7bc950", "#5ea83a"), dots=False)
+    parts["sleep"] = pause_sleep(d)
+    rewrite("pause.svg", parts, d)
 
     cm = read("common.svg")
     d = Doc("shm")

@@ -692,15 +692,25 @@ def results():
 def pause():
     parts = [
         ("dim", '<rect x="0" y="0" width="40" height="24" fill="#3a2620" fill-opacity="0.55"/>'),
-        ("panel", rrect(250, 110, 300, 260, 36, PAPER, OUT, 4) + text(400, 170, "Paused", 44, GREEN[0], outline=(OUT, 7))),
         ("btn_play", round_button(58, GREEN, icon_play(64))),
     ]
+    # The card is a nine-slice (page_cuts) with its word and Quoby asleep on it.
+    x, y, w, h = page_cuts.PAUSE_CARD
+    f = page_cuts.PAUSE_OUT - 2
+    card = rrect(x - f, y - f, w + 2 * f, h + 2 * f, 40, GREEN[0], OUT, 4) + rrect(x, y, w, h, 30, PAPER, OUT, 3)
+    pieces = page_cuts.card_pieces(page_cuts.PAUSE_CARD, page_cuts.PAUSE_OUT)
+    parts += [(p.id, cut_part(p, card)) for p in pieces]
+    parts += [("words", text(400, 170, "Paused", 44, GREEN[0], outline=(OUT, 7))), ("sleep", circle(300, 362, 40, PAPER))]
     svg_file("shell/pause", parts, "The pause overlay.", view=(-100, -100, 1000, 680))
     c = Clips("shell/pause", "The pause overlay.")
     c.cls("Pause_dim")
     c.place(None, "drawing", "shell/pause#dim", scale=20)
     c.end()
-    button_class(c, "Pause_panel", "shell/pause#panel")
+    c.cls("Pause_panel")
+    place_pieces(c, "shell/pause", pieces)
+    for part in ("words", "sleep"):
+        c.place(None, "drawing", "shell/pause#" + part)
+    c.end()
     button_class(c, "Pause_btnPlay", "shell/pause#btn_play")
     c.cls("PauseScreen")
     c.place("dim", "clip", "Pause_dim")
