@@ -111,6 +111,8 @@ TEST(ArtResidency, TheLoseScreenIsReadyOnlyNearTheEndOfTheClock) {
     p.tick(25LL * 11);
     ASSERT_EQ(p.screen(), "youlose");
     EXPECT_TRUE(includes(held(p), drawn(p)));
+    // Its page is in pieces (stage-sized pictures of both result pages made it 24.7 MB).
+    EXPECT_LT(p.state()["atlasBytes"].get<long long>(), 17'000'000) << "the lose screen holds " << str(held(p));
 }
 
 // From the title to the page of level n.

@@ -1,6 +1,6 @@
-"""How a page's background is cut into small pictures. The layout places the pieces
-(shell/src/make_layout.py) and the finished art draws each from the same cut
-(characters/src/shell_art.py), so both read it from here.
+"""How a page's background is cut into small pictures (the tutorial's, the instructions', the
+credits' and the results'). The layout places the pieces (shell/src/make_layout.py) and the
+finished art draws each from the same cut (characters/src/shell_art.py), so both read it from here.
 
 The page is a gingham behind a framed card (shell_art.framed_card: a rim 8 units beyond the paper,
 corners of radius 36 and 28, the far sides shaded). The gingham is one tile of two periods placed
@@ -56,20 +56,22 @@ def _inside_card(rect, card):
     return True
 
 
-def tile(card, stage=(800, 480)):
-    tw, th = TILE
+def tile(card, stage=(800, 480), size=TILE, at=(STEP, STEP), prefix="bg"):
+    """The ground's tile: `size` units of it from `at` (by default cut from the gingham's inside, a
+    whole period from its first stripe), placed as a grid from the stage's corner."""
+    tw, th = size
     places = []
     for j in range(-(-stage[1] // th)):
         for i in range(-(-stage[0] // tw)):
             x, y = i * tw, j * th
             if not _inside_card((x - LAP, y - LAP, tw + 2 * LAP, th + 2 * LAP), card):
                 places.append((x, y, 1, 1))
-    # Cut from the gingham's inside, a whole period from its first stripe.
-    return Piece("bg_tile", (STEP - LAP, STEP - LAP, tw + 2 * LAP, th + 2 * LAP), (STEP, STEP), places, ground=True)
+    return Piece(prefix + "_tile", (at[0] - LAP, at[1] - LAP, tw + 2 * LAP, th + 2 * LAP), at, places, ground=True)
 
 
-def card_pieces(card, out=OUT):
-    """The nine-slice of a card whose paper is `card`, its frame and outline reaching `out` beyond."""
+def card_pieces(card, out=OUT, prefix="bg"):
+    """The nine-slice of a card whose paper is `card`, its frame and outline reaching `out` beyond;
+    the ids start with `prefix`."""
     x, y, w, h = card
     X0, Y0, X1, Y1 = x - out, y - out, x + w + out, y + h + out
     K = CORNER
@@ -85,20 +87,21 @@ def card_pieces(card, out=OUT):
     lo_x, hi_x, lo_y, hi_y = x + 12, x + w - 12, y + 12, y + h - 12
     csx, csy = (hi_x - lo_x) / (cw + 2), (hi_y - lo_y) / (ch + 2)
     assert lo_x + csx * 1.25 <= X0 + K - 1 and hi_y - csy * 1.25 >= Y1 - K + 1
-    pieces = [Piece("bg_centre", (midx - cw / 2, midy - ch / 2, cw, ch), (midx - cw / 2, midy - ch / 2),
+    pieces = [Piece(prefix + "_centre", (midx - cw / 2, midy - ch / 2, cw, ch), (midx - cw / 2, midy - ch / 2),
                     [(lo_x + csx, lo_y + csy, csx, csy)])]
-    for pid, cx, cy in (("bg_top", midx - L / 2, Y0), ("bg_bottom", midx - L / 2, Y1 - K)):
-        pieces.append(Piece(pid, (cx, cy, L, K), (cx, cy), [(ax, cy, sx, 1)]))
-    for pid, cx, cy in (("bg_left", X0, midy - V / 2), ("bg_right", X1 - K, midy - V / 2)):
-        pieces.append(Piece(pid, (cx, cy, K, V), (cx, cy), [(cx, ay, 1, sy)]))
-    for pid, cx, cy in (("bg_tl", X0, Y0), ("bg_tr", X1 - K, Y0), ("bg_bl", X0, Y1 - K), ("bg_br", X1 - K, Y1 - K)):
-        pieces.append(Piece(pid, (cx, cy, K, K), (cx, cy), [(cx, cy, 1, 1)], ground=True))
+    for pid, cx, cy in (("top", midx - L / 2, Y0), ("bottom", midx - L / 2, Y1 - K)):
+        pieces.append(Piece(prefix + "_" + pid, (cx, cy, L, K), (cx, cy), [(ax, cy, sx, 1)]))
+    for pid, cx, cy in (("left", X0, midy - V / 2), ("right", X1 - K, midy - V / 2)):
+        pieces.append(Piece(prefix + "_" + pid, (cx, cy, K, V), (cx, cy), [(cx, ay, 1, sy)]))
+    for pid, cx, cy in (("tl", X0, Y0), ("tr", X1 - K, Y0), ("bl", X0, Y1 - K), ("br", X1 - K, Y1 - K)):
+        pieces.append(Piece(prefix + "_" + pid, (cx, cy, K, K), (cx, cy), [(cx, cy, 1, 1)], ground=True))
     return pieces
 
 
-def page_pieces(card):
-    """Every piece of a page whose card's paper is `card` (x, y, w, h), in drawing order."""
-    return [tile(card)] + card_pieces(card)
+def page_pieces(card, prefix="bg", size=TILE, at=(STEP, STEP)):
+    """Every piece of a page whose card's paper is `card` (x, y, w, h), in drawing order; the
+    ground's tile is `size` units cut from `at` (see tile), the ids start with `prefix`."""
+    return [tile(card, size=size, at=at, prefix=prefix)] + card_pieces(card, prefix=prefix)
 
 
 def bar_pieces(pid, x0, x1, y0, y1, corner=48, n=64):
@@ -124,3 +127,9 @@ LEVELUP_OUT = 16
 # The pause panel's card, likewise.
 PAUSE_CARD = (256, 116, 288, 248)
 PAUSE_OUT = 14
+
+# The credits' and the results' pages: a ground with a little pattern every 90 units (stars,
+# dots) behind a framed card. Their tile is one period from the stage's corner, between patterns.
+DOTTED = dict(size=(90, 90), at=(0, 0))
+CREDITS_CARD = (150, 80, 500, 340)
+RESULTS_CARD = (170, 100, 460, 260)

@@ -364,9 +364,26 @@ def tutorial_pages(d, originals):
     return out
 
 
-def credits_bg(d, original):
-    extra = (rig("Boy_standing_wave", 11, 110, 480, 0.48, sx=-0.48) + rig("Girl_standing_wave", 5, 44, 484, 0.48))
-    return original + extra
+def credits_pieces(d):
+    """The credits' page in pieces, and the children waving in front of it."""
+    ground = dotted("#e8ddf7", lambda x, y: fill(star(x, y, 9, 0.45), "#d6c6ef"), 40)
+    parts = ground_pieces(d, ground, ("#a587dd", "#8568c2"), page_cuts.CREDITS_CARD, **page_cuts.DOTTED)
+    parts["bg_kids"] = rig("Boy_standing_wave", 11, 110, 480, 0.48, sx=-0.48) + rig("Girl_standing_wave", 5, 44, 484, 0.48)
+    return parts
+
+
+def results_pieces(d):
+    """The win's and the lose's pages in pieces, and who stands in front of them (the win's
+    confetti stays the layout's)."""
+    card = page_cuts.RESULTS_CARD
+    parts = ground_pieces(d, dotted("#fff0b8", lambda x, y: fill(C(x, y, 10), "#ffe48a"), 45), GOLD, card, "win",
+                          **page_cuts.DOTTED)
+    parts.update(ground_pieces(d, dotted("#dbe9f5", lambda x, y: fill(C(x, y, 10), "#c6dbee"), 45), ("#54b0e8", "#3a90c8"),
+                               card, "lose", **page_cuts.DOTTED))
+    parts["win_kids"] = rig("Boy_standing_clap", 4, 62, 474, 0.52) + rig("Girl_standing_clap", 8, 150, 476, 0.52, sx=-0.52)
+    parts["win_quoby"] = rig("Quoby_standing_happy", 8, 724, 372, 0.85)
+    parts["lose_quoby"] = rig("Quoby_standing_sobbing", 4, 724, 372, 0.85)
+    return parts
 
 
 # ---------------------------------------------------------------------------------------------
@@ -387,20 +404,24 @@ def framed_card(d, x, y, w, h, rim):
                                                                  (x + 16, y + h - 16), (x + w - 16, y + h - 16))))
 
 
-def frame_cards(d, markup, rim):
-    """The layout's big paper panels in `markup`, given the framed look."""
-    def repl(m):
-        x, y, w, h = (float(m.group(i)) for i in range(1, 5))
-        return framed_card(d, x, y, w, h, rim)
-    return re.sub(r'<rect x="([\d.]+)" y="([\d.]+)" width="([\d.]+)" height="([\d.]+)" rx="3\d" fill="#fffaf2"[^>]*/>',
-                  repl, markup)
-
-
 def page_pieces(d, base, stripe, rim, card):
     """A page's gingham and framed card, as the pieces page_cuts cuts them into."""
-    ground, framed = gingham(base, stripe), framed_card(d, *card, rim)
-    art = lambda p: ground if p.id == "bg_tile" else ground + framed if p.ground else framed
-    return {p.id: g(d.clipped(RR(*p.cut, 0), art(p)), -p.origin[0], -p.origin[1]) for p in page_cuts.page_pieces(card)}
+    return ground_pieces(d, gingham(base, stripe), rim, card)
+
+
+def ground_pieces(d, ground, rim, card, prefix="bg", **tile):
+    """A page's `ground` and framed card, as the pieces page_cuts cuts them into."""
+    framed = framed_card(d, *card, rim)
+    pieces = page_cuts.page_pieces(card, prefix, **tile)
+    art = lambda p: ground if p is pieces[0] else ground + framed if p.ground else framed
+    return {p.id: g(d.clipped(RR(*p.cut, 0), art(p)), -p.origin[0], -p.origin[1]) for p in pieces}
+
+
+def dotted(base, mark, first):
+    """A flat ground with `mark(x, y)` every 90 units from (first, first): the credits' stars and
+    the results' dots."""
+    return fill(RR(-10, -10, 820, 500, 0), base) + "".join(
+        mark(x, y) for x in range(first, 800, 90) for y in range(first, 480, 90))
 
 
 METAL = ("#dfe3ea", "#b4bac8")
@@ -596,18 +617,11 @@ def main():
     rewrite("welcome.svg", parts, d)
 
     d = Doc("shr")
-    r = read("results.svg")
     parts = results_faces(d)
     # Decorations, not buttons: nothing happens when they are tapped.
     parts["btn_game1"] = sticker_star(d)
     parts["btn_game2"] = sticker_flower(d)
-    if "bg_win" in r:
-        parts["bg_win"] = frame_cards(d, original(r["bg_win"]), ("#ffcf3a", "#f0a81e")) + around(original(r["bg_win"]), before='<g display="none">', after="</g>" + (
-            rig("Quoby_standing_happy", 8, 724, 372, 0.85) + rig("Boy_standing_clap", 4, 62, 474, 0.52) +
-            rig("Girl_standing_clap", 8, 150, 476, 0.52, sx=-0.52)))
-    if "bg_lose" in r:
-        parts["bg_lose"] = frame_cards(d, original(r["bg_lose"]), ("#54b0e8", "#3a90c8")) + around(
-            original(r["bg_lose"]), before='<g display="none">', after="</g>" + rig("Quoby_standing_sobbing", 4, 724, 372, 0.85))
+    parts.update(results_pieces(d))
     rewrite("results.svg", parts, d)
 
     d = Doc("shi")
@@ -653,11 +667,8 @@ def main():
         parts["maker_logo"] = around(original(cm["maker_logo"]), before=logo + '<g display="none">', after="</g>")
     rewrite("common.svg", parts, d)
 
-    c = read("credits.svg")
     d = Doc("shc")
-    if "bg" in c:
-        rewrite("credits.svg", {"bg": frame_cards(d, original(c["bg"]), ("#a587dd", "#8568c2")) +
-                                around(original(c["bg"]), before='<g display="none">', after="</g>" + credits_bg(d, ""))}, d)
+    rewrite("credits.svg", credits_pieces(d), d)
 
 
 if __name__ == "__main__":

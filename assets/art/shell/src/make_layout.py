@@ -272,9 +272,14 @@ def cut_part(p, art):
             % (-p.origin[0], -p.origin[1], p.id, x, y, w, h, p.id, art))
 
 
-def page_parts(bg, card):
+def page_parts(bg, card, pieces=None):
     """A page background `bg` (stage coordinates) cut as page_cuts cuts the finished one."""
-    return [(p.id, cut_part(p, bg)) for p in page_cuts.page_pieces(card)]
+    return [(p.id, cut_part(p, bg)) for p in (pieces if pieces is not None else page_cuts.page_pieces(card))]
+
+
+def figure_at(x, y, kind, r=30):
+    """Where the finished art puts characters in front of a background: a face, in stage coordinates."""
+    return '<g transform="translate(%g,%g)">%s</g>' % (x, y, face(kind, r))
 
 
 def place_pieces(c, file, pieces):
@@ -535,19 +540,21 @@ def instruction():
 def credits():
     bg = (rrect(-10, -10, 820, 500, 0, "#e8ddf7", None) +
           "".join(path(star_path(x, y, 9), "#d6c6ef", None) for x in range(40, 800, 90) for y in range(40, 480, 90)) +
-          rrect(150, 80, 500, 340, 32, PAPER))
+          rrect(*page_cuts.CREDITS_CARD, 32, PAPER))
     words = (text(400, 150, "Quoby's Supper", 44, PINK[0], outline=(OUT, 7)) +
              text(400, 200, "a game by", 22, OUT) +
              text(400, 244, "Quoby Studio", 36, TEAL[0], outline=(OUT, 6)) +
              text(400, 290, "drawings, music and code made with love", 18, OUT) +
              text(400, 318, "for little ones and their families", 18, OUT))
-    parts = [("bg", bg), ("words", words),
+    pieces = page_cuts.page_pieces(page_cuts.CREDITS_CARD, **page_cuts.DOTTED)
+    parts = page_parts(bg, None, pieces) + [("bg_kids", figure_at(44, 420, 1) + figure_at(110, 420, 2)), ("words", words),
              ("btn_url", pill_button(150, 50, TEAL, "Studio", 20)),
              ("btn_url1", pill_button(150, 50, PINK, "Baby Quoby", 18)),
              ("our_url", pill_button(150, 50, ORANGE, "Our site", 20))]
     svg_file("shell/credits", parts, "The credits.", view=(-100, -100, 1000, 680))
     c = Clips("shell/credits", "The credits screen.")
-    for n, d in [("Credits_bg", "bg"), ("Credits_words", "words"), ("Credits_btnUrl", "btn_url"),
+    page_bg_class(c, "Credits_bg", "shell/credits", None, extra=["bg_kids"], pieces=pieces)
+    for n, d in [("Credits_words", "words"), ("Credits_btnUrl", "btn_url"),
                  ("Credits_btnUrl1", "btn_url1"), ("Credits_ourURL", "our_url")]:
         button_class(c, n, "shell/credits#" + d)
     c.cls("CreditScreen")
@@ -641,14 +648,19 @@ def results():
     def bg(tone, dots):
         return (rrect(-10, -10, 820, 500, 0, tone, None) +
                 "".join(circle(x, y, 10, dots, None) for x in range(45, 800, 90) for y in range(45, 480, 90)) +
-                rrect(170, 100, 460, 260, 32, PAPER))
-    confetti = "".join(rrect(x, y, 12, 6, 2, col, None, extra='transform="rotate(%d %d %d)"' % (r, x, y))
-                       for (x, y, col, r) in [(80, 120, PINK[0], 20), (700, 90, BLUE[0], -30), (120, 380, YELLOW[0], 45),
-                                              (690, 400, GREEN[0], 10), (60, 250, ORANGE[0], -20),
-                                              (740, 260, PURPLE[0], 35)])
-    parts = [
-        ("bg_win", bg("#fff0b8", "#ffe48a") + confetti),
-        ("bg_lose", bg("#dbe9f5", "#c6dbee")),
+                rrect(*page_cuts.RESULTS_CARD, 32, PAPER))
+    # The win's confetti, each its own small picture over the page.
+    confetti = [("win_confetti%d" % (i + 1), rrect(x, y, 12, 6, 2, col, None, extra='transform="rotate(%d %d %d)"' % (r, x, y)))
+                for i, (x, y, col, r) in enumerate([(80, 120, PINK[0], 20), (700, 90, BLUE[0], -30), (120, 380, YELLOW[0], 45),
+                                                    (690, 400, GREEN[0], 10), (60, 250, ORANGE[0], -20),
+                                                    (740, 260, PURPLE[0], 35)])]
+    win = page_cuts.page_pieces(page_cuts.RESULTS_CARD, "win", **page_cuts.DOTTED)
+    lose = page_cuts.page_pieces(page_cuts.RESULTS_CARD, "lose", **page_cuts.DOTTED)
+    win_extra = [pid for pid, _ in confetti] + ["win_kids", "win_quoby"]
+    parts = page_parts(bg("#fff0b8", "#ffe48a"), None, win) + confetti + [
+        ("win_kids", figure_at(62, 420, 1) + figure_at(150, 420, 1)), ("win_quoby", figure_at(724, 300, 1, 46))]
+    parts += page_parts(bg("#dbe9f5", "#c6dbee"), None, lose) + [("lose_quoby", figure_at(724, 300, 4, 46))]
+    parts += [
         ("banner_win", text(400, 76, "Well done!", 56, YELLOW[0], outline=(OUT, 8))),
         ("banner_lose", text(400, 76, "Time is up!", 56, BLUE[0], outline=(OUT, 8))),
         ("score_label", text(400, 150, "Your score", 26, OUT) + rrect(290, 170, 220, 64, 20, "#fff1d8", ORANGE[0], 4)),
@@ -660,7 +672,9 @@ def results():
         parts.append(("face%d" % k, face(k)))
     svg_file("shell/results", parts, "The win and lose screens and their faces.", view=(-100, -100, 1000, 680))
     c = Clips("shell/results", "The win and lose screens.")
-    for n, d in [("Result_bgWin", "bg_win"), ("Result_bgLose", "bg_lose"), ("Result_bannerWin", "banner_win"),
+    page_bg_class(c, "Result_bgWin", "shell/results", None, extra=win_extra, pieces=win)
+    page_bg_class(c, "Result_bgLose", "shell/results", None, extra=["lose_quoby"], pieces=lose)
+    for n, d in [("Result_bannerWin", "banner_win"),
                  ("Result_bannerLose", "banner_lose"), ("Result_scoreLabel", "score_label"),
                  ("Result_btnPlayAgain", "btn_playagain"), ("Result_btnGame1", "btn_game1"),
                  ("Result_btnGame2", "btn_game2")]:
