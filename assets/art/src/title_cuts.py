@@ -9,18 +9,22 @@ Each band is one period, cut 2 units wider on either side and placed side by sid
 overlap over the same colours. The bands meet inside the rail and the skirting, where both show the
 same flat wood: the wainscot lies over the wall's foot and the floor over the wainscot's. The
 window, the clock and the rug are pictures of their own, drawn over the bands.
+
+The rug is the same on both sides of its middle: its left half is drawn again mirrored. Where the
+halves overlap, the soft edge of its outline would be drawn twice (darker), so a narrow strip of
+the rug with the floor behind it, opaque, covers their seam.
 """
 
 LAP = 2        # how far a band's repeats reach over their neighbours
 
 
 class Piece:
-    """One picture: `cut` (x, y, w, h) of the room, drawn with (ox, oy) as its origin, and placed at
-    each of `places` (x, y, sx, sy); `layer`: what of the room it is cut from ("room": the bands
-    only; otherwise the thing of that name alone, uncut)."""
+    """One picture: `cut` (x, y, w, h) of the room (None: all of it), drawn with (ox, oy) as its
+    origin, and placed at each of `places` (x, y, sx, sy); `layers`: what of the room it is cut
+    from, back to front ("room": the bands; "window", "clock", "rug": that thing alone)."""
 
-    def __init__(self, pid, cut, origin, places, layer="room"):
-        self.id, self.cut, self.origin, self.places, self.layer = pid, cut, origin, places, layer
+    def __init__(self, pid, cut, origin, places, layers=("room",)):
+        self.id, self.cut, self.origin, self.places, self.layers = pid, cut, origin, places, layers
 
 
 def _band(pid, x0, period, top, bottom, stage_w=800):
@@ -41,7 +45,9 @@ PIECES = [
     _band("bg_wall", 28, 60, -2, 220),
     _band("bg_wainscot", 134.5, 133, 218, 301),
     _band("bg_floor", 75, 140, 299, 484),
-    Piece("bg_window", None, (0, 0), [(0, 0, 1, 1)], layer="window"),
-    Piece("bg_clock", None, (0, 0), [(0, 0, 1, 1)], layer="clock"),
-    Piece("bg_rug", None, (0, 0), [(0, 0, 1, 1)], layer="rug"),
+    Piece("bg_window", None, (0, 0), [(0, 0, 1, 1)], ("window",)),
+    Piece("bg_clock", None, (0, 0), [(0, 0, 1, 1)], ("clock",)),
+    # The rug's middle is x = 400.
+    Piece("bg_rug", (60, 368, 342, 112), (0, 0), [(0, 0, 1, 1), (800, 0, -1, 1)], ("rug",)),
+    Piece("bg_rug_seam", (394, 368, 12, 116), (0, 0), [(0, 0, 1, 1)], ("room", "rug")),
 ]

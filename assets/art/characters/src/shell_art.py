@@ -107,15 +107,12 @@ def welcome_rug(d):
 
 def welcome_pieces(d):
     """The title's background as the pieces title_cuts cuts it into."""
-    room = welcome_room(d)
-    things = {"window": lambda: window(d, 32, 122), "clock": lambda: cuckoo_clock(d, 694, 100),
-              "rug": lambda: welcome_rug(d)}
+    layers = {"room": lambda: welcome_room(d), "window": lambda: window(d, 32, 122),
+              "clock": lambda: cuckoo_clock(d, 694, 100), "rug": lambda: welcome_rug(d)}
     out = {}
     for p in title_cuts.PIECES:
-        if p.layer == "room":
-            out[p.id] = g(d.clipped(RR(*p.cut, 0), room), -p.origin[0], -p.origin[1])
-        else:
-            out[p.id] = things[p.layer]()
+        art = "".join(layers[k]() for k in p.layers)
+        out[p.id] = g(d.clipped(RR(*p.cut, 0), art), -p.origin[0], -p.origin[1]) if p.cut else art
     return out
 
 

@@ -412,7 +412,10 @@ def welcome():
     banana = (ellipse(4, 16, 44, 6, FLOOR[1], None, extra='fill-opacity="0.6"') +
               path("M-34,-6 C-20,22 22,26 40,-2 C30,6 -14,10 -30,-14 Z", YELLOW[0], OUT, 3) +
               path("M-34,-6 L-40,-12", "none", OUT, 5))
-    parts = [(p.id, cut_part(p, layers["room"]) if p.layer == "room" else layers[p.layer]) for p in title_cuts.PIECES]
+    parts = []
+    for p in title_cuts.PIECES:
+        art = "".join(layers[k] for k in p.layers)
+        parts.append((p.id, cut_part(p, art) if p.cut else art))
     parts += [
         ("title", title),
         ("btn_play", round_button(62, GREEN, icon_play(70))),
