@@ -68,6 +68,37 @@ EM_JS(void, qb_offer_texture_formats, (), {
     if (Module.quoby && Module.quoby.textureFormats) Module.quoby.textureFormats({ astc: !!astc, software: software, renderer: name });
 });
 
+// What a new texture is first drawn with (see qb_upload_atlas_bands): a program that reads one
+// texel of the texture on unit 0, and a one-pixel target of its own.
+EM_JS(void, qb_make_first_use, (), {
+    const gl = GLctx;
+    const shader = (type, source) => {
+        const s = gl.createShader(type);
+        gl.shaderSource(s, source);
+        gl.compileShader(s);
+        return s;
+    };
+    const program = gl.createProgram();
+    const vs = shader(gl.VERTEX_SHADER, 'void main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); gl_PointSize = 1.0; }');
+    const fs = shader(gl.FRAGMENT_SHADER, 'precision mediump float; uniform sampler2D t; void main() { gl_FragColor = texture2D(t, vec2(0.5)); }');
+    gl.attachShader(program, vs);
+    gl.attachShader(program, fs);
+    gl.linkProgram(program);
+    gl.deleteShader(vs);
+    gl.deleteShader(fs);
+    const pixel = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, pixel);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    const framebuffer = gl.createFramebuffer();
+    gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+    gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, pixel, 0);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    gl.bindTexture(gl.TEXTURE_2D, null);
+    // (its sampler is unit 0 by default; no link check, which would wait for the GPU: a program
+    // that does not link only draws nothing, and the bands are then staged as before)
+    gl.quobyFirstUse = { program, framebuffer };
+});
+
 WebGLRenderer::WebGLRenderer(const std::string& canvasSelector) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -146,6 +177,8 @@ bool WebGLRenderer::setUp() {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     vertices_.reserve(static_cast<size_t>(kMaxQuads) * 4 * kFloatsPerVertex);
+    qb_make_first_use();
+    glUseProgram(program_);
     qb_offer_texture_formats();
     return true;
 }
@@ -205,6 +238,22 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
     // Another band while the frame has time and bytes left (the browser's transfer buffer grows to
     // a few times what one frame sends, and keeps that size).
     const more = (n, bytes) => (n === 0 && first) || (performance.now() < deadline && Module.quoby.atlasBytesSent(0) + bytes <= maxBytes);
+    // A texture just made is drawn with once, into a pixel of its own, before its first band.
+    // Until a texture is first used, the browser's GPU layer (ANGLE on Vulkan) has no image for
+    // it and keeps every band sent meanwhile as a staged copy, applied at the first draw; the
+    // GPU process keeps the memory of those copies for good (16 MB more for a 2048x1400 atlas,
+    // measured by bench/web/texture_cost.js). Once the image is there, each band goes straight in.
+    const made = () => {
+        const u = gl.quobyFirstUse;
+        if (!u) return;
+        gl.bindFramebuffer(gl.FRAMEBUFFER, u.framebuffer);
+        gl.disable(gl.SCISSOR_TEST);   // (a frame sets it again before it draws, and its viewport)
+        gl.viewport(0, 0, 1, 1);
+        gl.useProgram(u.program);
+        gl.drawArrays(gl.POINTS, 0, 1);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        gl.useProgram(gl.currentProgram || null);
+    };
     if (e.rows) {
         // A PNG decoded a band of rows at a time, each band as it goes up (a band from the worker
         // is valid until the next call, which gives its array back).
@@ -212,6 +261,7 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
         if (rows.width !== width || rows.height !== height) return -1;
         if (!e.allocated) {
             gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+            made();
             e.allocated = true;
         }
         for (let n = 0; rows.row < height && more(n, stride * 64); ++n) {
@@ -243,6 +293,7 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
             const whole = down <= e.bandRows;
             gl.compressedTexImage2D(gl.TEXTURE_2D, 0, format, width, height, 0,
                                     whole ? f.subarray(16) : new Uint8Array(16 * across * down));
+            made();
             e.allocated = true;
             e.row = whole ? down : 0;
         }
@@ -264,6 +315,7 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
     gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
     if (!e.allocated) {
         gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+        made();
         e.allocated = true;
     }
     for (let n = 0; e.bands.length && more(n, 4 * width * e.bands[0].picture.height); ++n) {
