@@ -1009,18 +1009,35 @@ async function main() {
 
     // The browser's transfer buffer grows to fit the largest upload and keeps that size: every
     // atlas goes up in bands, the title's before the first frame too (a whole atlas in one call
-    // was 16 MB of it for good).
-    await test('atlases go up in bands, before the first frame too: no pixel upload over 1 MB', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
+    // was 16 MB of it for good). And a texture is drawn from before its first band: until then
+    // the GPU layer has no image for it and stages every band, and the GPU process keeps that
+    // memory after the first draw.
+    await test('atlases go up in bands, before the first frame too: no pixel upload over 1 MB, none to a texture never drawn from', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
       await page.addInitScript(withoutAstc);
       await page.addInitScript(() => {
         const calls = window.__uploads = [];
         const proto = WebGLRenderingContext.prototype;
+        const bound = new WeakMap(), used = new WeakSet();
+        const bindTexture = proto.bindTexture;
+        proto.bindTexture = function (target, texture) {
+          bound.set(this, texture);
+          return bindTexture.call(this, target, texture);
+        };
+        for (const name of ['drawArrays', 'drawElements']) {
+          const real = proto[name];
+          proto[name] = function (...args) {
+            if (bound.get(this)) used.add(bound.get(this));
+            return real.apply(this, args);
+          };
+        }
         for (const name of ['texImage2D', 'texSubImage2D']) {
           const real = proto[name];
           proto[name] = function (...args) {
             const source = args[args.length - 1];
             const bytes = !source ? 0 : ArrayBuffer.isView(source) ? source.byteLength : 4 * (source.width || 0) * (source.height || 0);
-            calls.push({ name, bytes, beforeFirstFrame: window.__quoby.firstFrameMs === null });
+            const texture = bound.get(this);
+            calls.push({ name, bytes, beforeFirstFrame: window.__quoby.firstFrameMs === null, drawnFrom: !!texture && used.has(texture) });
+            if (name === 'texImage2D' && texture) used.delete(texture);   // a new image
             return real.apply(this, args);
           };
         }
@@ -1034,6 +1051,9 @@ async function main() {
       check(early.length > 0, 'no pixels went up before the first frame');
       const largest = Math.max(...r.calls.map((c) => c.bytes));
       check(largest <= 1 << 20, `an upload of ${largest} bytes (${JSON.stringify(r.calls.filter((c) => c.bytes > 1 << 20).slice(0, 3))})`);
+      const staged = r.calls.filter((c) => c.name === 'texSubImage2D' && !c.drawnFrom);
+      check(staged.length === 0, `${staged.length} bands sent to a texture not yet drawn from (${JSON.stringify(staged.slice(0, 3))})`);
+      check(r.calls.some((c) => c.name === 'texSubImage2D' && !c.beforeFirstFrame), 'no band went up after the first frame');
     }));
 
     await test('wasm served as application/wasm', async () => {
