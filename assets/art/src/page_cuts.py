@@ -56,16 +56,50 @@ def _inside_card(rect, card):
     return True
 
 
+def _covered(rect, boxes):
+    """Whether rect (x, y, w, h) lies wholly under the union of boxes (x0, y0, x1, y1)."""
+    x0, y0, x1, y1 = rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3]
+    xs = sorted({x0, x1} | {v for b in boxes for v in (b[0], b[2]) if x0 < v < x1})
+    for a, b in zip(xs, xs[1:]):
+        reach = y0
+        for top, bottom in sorted((bx[1], bx[3]) for bx in boxes if bx[0] <= a and bx[2] >= b):
+            if top > reach:
+                break
+            reach = max(reach, bottom)
+        if reach < y1:
+            return False
+    return True
+
+
+def _card_boxes(card):
+    """Where the card's pieces draw opaque (x0, y0, x1, y1), as the desktop finds it: it pares a
+    picture's see-through rim a row, then a column at a time, so the left and right edges (clear
+    beyond the frame at one side) lose a row of pixels at each stretched end; all else is whole."""
+    boxes = []
+    for p in card_pieces(card):
+        for x, y, sx, sy in p.places:
+            iy = sy / 2 if sx == 1 and sy != 1 else 0
+            boxes.append((x, y + iy, x + p.cut[2] * sx, y + p.cut[3] * sy - iy))
+    return boxes
+
+
 def tile(card, stage=(800, 480), size=TILE, at=(STEP, STEP), prefix="bg"):
     """The ground's tile: `size` units of it from `at` (by default cut from the gingham's inside, a
     whole period from its first stripe), placed as a grid from the stage's corner."""
     tw, th = size
-    places = []
-    for j in range(-(-stage[1] // th)):
-        for i in range(-(-stage[0] // tw)):
-            x, y = i * tw, j * th
-            if not _inside_card((x - LAP, y - LAP, tw + 2 * LAP, th + 2 * LAP), card):
-                places.append((x, y, 1, 1))
+    rect = lambda x, y: (x - LAP, y - LAP, tw + 2 * LAP, th + 2 * LAP)
+    grid = [(i * tw, j * th) for j in range(-(-stage[1] // th)) for i in range(-(-stage[0] // tw))]
+    # Tiles the card's frame hides are left out where the card's opaque pieces, with the tiles
+    # kept, hide them wholly (the desktop then need not clear the stage under the page).
+    left_out = {xy for xy in grid if _inside_card(rect(*xy), card)}
+    boxes = _card_boxes(card)
+    while True:
+        kept = [(x - LAP, y - LAP, x + tw + LAP, y + th + LAP) for x, y in grid if (x, y) not in left_out]
+        shown = {xy for xy in left_out if not _covered(rect(*xy), boxes + kept)}
+        if not shown:
+            break
+        left_out -= shown
+    places = [(x, y, 1, 1) for x, y in grid if (x, y) not in left_out]
     return Piece(prefix + "_tile", (at[0] - LAP, at[1] - LAP, tw + 2 * LAP, th + 2 * LAP), at, places, ground=True)
 
 
