@@ -80,7 +80,7 @@ void AtlasUse::addObject(const DisplayObject& object, AtlasSet& into) {
 size_t AtlasUse::bytesOf(const AtlasSet& set) const {
     size_t bytes = 0;
     for (size_t i = 0; i < set.size() && i < library_->atlases.size(); ++i)
-        if (set[i]) bytes += static_cast<size_t>(library_->atlases[i].width) * library_->atlases[i].height * 4;
+        if (set[i]) bytes += heldBytes(library_->atlases[i]);
     return bytes;
 }
 
@@ -96,11 +96,11 @@ bool loadAtlas(const std::string& dir, const std::vector<Image>& atlases, int in
     const std::string path = dir + "/" + atlasFileName(index);
     std::vector<uint8_t> bytes;
     if (!readFileBytes(path, bytes, error)) return false;
-    if (!decodePng(bytes.data(), bytes.size(), out, error)) {
+    const Image& known = atlases[static_cast<size_t>(index)];
+    if (!decodeAtlas(bytes.data(), bytes.size(), known.coverage, out, error)) {
         error = path + ": " + error;
         return false;
     }
-    const Image& known = atlases[static_cast<size_t>(index)];
     if (out.width != known.width || out.height != known.height) {
         error = path + ": " + std::to_string(out.width) + "x" + std::to_string(out.height) + ", the library says " +
                 std::to_string(known.width) + "x" + std::to_string(known.height);
@@ -108,6 +108,10 @@ bool loadAtlas(const std::string& dir, const std::vector<Image>& atlases, int in
         return false;
     }
     return true;
+}
+
+size_t heldBytes(const Image& atlas) {
+    return static_cast<size_t>(atlas.width) * atlas.height * (atlas.coverage ? 1 : 4);
 }
 
 std::vector<int> atlasIndices(const AtlasSet& set) {

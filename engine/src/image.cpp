@@ -33,24 +33,37 @@ bool writePng(const std::string& path, const Image& image, std::string& error) {
         error = "cannot write " + path + ": the picture is too wide";
         return false;
     }
-    // PNG stores straight alpha; fully transparent pixels become transparent black.
-    std::vector<uint8_t> straight(image.pixels.size());
     size_t count = static_cast<size_t>(image.width) * image.height;
     const uint8_t* src = image.pixels.data();
+    // A coverage picture as one grey channel: its alpha.
+    const int channels = image.coverage ? 1 : 4;
+    std::vector<uint8_t> straight(count * channels);
     uint8_t* dst = straight.data();
-    for (size_t i = 0; i < count; ++i, src += 4, dst += 4) {
-        unsigned a = src[3];
-        if (a == 255) {
-            dst[0] = src[0]; dst[1] = src[1]; dst[2] = src[2];
-        } else if (a == 0) {
-            dst[0] = dst[1] = dst[2] = 0;
-        } else {
-            for (int c = 0; c < 3; ++c) {
-                unsigned v = (src[c] * 255u + a / 2) / a;
-                dst[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+    if (image.coverage) {
+        for (size_t i = 0; i < count; ++i, src += 4) {
+            if (src[0] != src[3] || src[1] != src[3] || src[2] != src[3]) {
+                error = "cannot write " + path + ": a coverage picture has a pixel that is not white ink (pixel " +
+                        std::to_string(i % image.width) + "," + std::to_string(i / image.width) + ")";
+                return false;
             }
+            dst[i] = src[3];
         }
-        dst[3] = static_cast<uint8_t>(a);
+    } else {
+        // PNG stores straight alpha; fully transparent pixels become transparent black.
+        for (size_t i = 0; i < count; ++i, src += 4, dst += 4) {
+            unsigned a = src[3];
+            if (a == 255) {
+                dst[0] = src[0]; dst[1] = src[1]; dst[2] = src[2];
+            } else if (a == 0) {
+                dst[0] = dst[1] = dst[2] = 0;
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    unsigned v = (src[c] * 255u + a / 2) / a;
+                    dst[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+                }
+            }
+            dst[3] = static_cast<uint8_t>(a);
+        }
     }
     // Screenshots are written often in test runs: one fixed row filter and the lightest
     // compression write them about 40% faster for under 3% more bytes.
@@ -62,8 +75,8 @@ bool writePng(const std::string& path, const Image& image, std::string& error) {
     (void)tuned;
     std::vector<uint8_t> encoded;
     encoded.reserve(straight.size() / 4);
-    if (!stbi_write_png_to_func(appendBytes, &encoded, image.width, image.height, 4, straight.data(),
-                                image.width * 4)) {
+    if (!stbi_write_png_to_func(appendBytes, &encoded, image.width, image.height, channels, straight.data(),
+                                image.width * channels)) {
         error = "cannot encode PNG for " + path;
         return false;
     }

@@ -1,6 +1,6 @@
 // library.qlib: "QLIB", u32 version, u64 payload length, payload, u64 FNV-1a of the payload.
 // All numbers little-endian; doubles as their IEEE bits; strings as u32 length + bytes.
-// The payload: atlas sizes, drawings, fonts, clip classes (each list led by its u32 count).
+// The payload: atlas sizes and forms, drawings, fonts, clip classes (each list led by its u32 count).
 #include "engine/library_io.h"
 
 #include "engine/file_io.h"
@@ -31,6 +31,8 @@ constexpr uint32_t kMaxString = 1u << 20;
 constexpr int kMaxFrames = 1000000;
 constexpr int kMaxMaskSide = 8192;
 constexpr size_t kMaxFileBytes = 512u << 20;
+// An atlas's form in the file.
+constexpr uint8_t kColourForm = 0, kCoverageForm = 1;
 
 uint64_t fnv1a(const uint8_t* p, size_t n) {
     uint64_t h = 1469598103934665603ull;
@@ -263,12 +265,23 @@ bool readClass(Reader& r, ClipClass& c) {
 
 std::string atlasFileName(int index) { return "atlas_" + std::to_string(index) + ".png"; }
 
+bool decodeAtlas(const uint8_t* data, size_t size, bool coverage, Image& out, std::string& error) {
+    if (coverage) return decodeCoveragePng(data, size, out, error);
+    // (the signature, IHDR's length and name, its size; then depth and colour type)
+    if (size > 25 && std::memcmp(data + 12, "IHDR", 4) == 0 && data[25] == 0) {
+        error = "a grey PNG, where the art library records a colour atlas (bake the art again)";
+        return false;
+    }
+    return decodePng(data, size, out, error);
+}
+
 std::vector<uint8_t> serializeLibrary(const Library& lib) {
     Writer w;
     w.u32(static_cast<uint32_t>(lib.atlases.size()));
     for (const auto& a : lib.atlases) {
         w.i32(a.width);
         w.i32(a.height);
+        w.u8(a.coverage ? kCoverageForm : kColourForm);
     }
     w.u32(static_cast<uint32_t>(lib.drawings.size()));
     for (const auto& [name, d] : lib.drawings) {
@@ -377,9 +390,13 @@ bool parseLibrary(const uint8_t* data, size_t size, Library& out, std::string& e
         Image a;
         a.width = r.i32("atlas width");
         a.height = r.i32("atlas height");
+        const uint8_t form = r.u8("atlas form");
         if (r.ok() && (a.width < 1 || a.height < 1 || a.width > kMaxAtlasSide || a.height > kMaxAtlasSide))
             r.fail("atlas " + std::to_string(i) + " has a bad size " + std::to_string(a.width) + "x" +
                    std::to_string(a.height));
+        if (r.ok() && form != kColourForm && form != kCoverageForm)
+            r.fail("atlas " + std::to_string(i) + " has an unknown form " + std::to_string(form));
+        a.coverage = form == kCoverageForm;
         lib.atlases.push_back(a);
     }
     uint32_t nd = r.count("drawings", kMaxItems);
@@ -494,8 +511,8 @@ std::vector<std::string> libraryFileNames(const Library& library) {
 
 namespace {
 
-// The size a PNG's header gives, without decoding it: the signature, then IHDR first.
-bool pngSize(const std::vector<uint8_t>& b, int& w, int& h) {
+// The size and colour type a PNG's header gives, without decoding it: the signature, then IHDR first.
+bool pngSize(const std::vector<uint8_t>& b, int& w, int& h, int& colourType) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (b.size() < 24 || std::memcmp(b.data(), sig, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return false;
     auto be = [&](size_t at) {
@@ -506,6 +523,7 @@ bool pngSize(const std::vector<uint8_t>& b, int& w, int& h) {
     if (uw > 1u << 20 || uh > 1u << 20) return false;
     w = static_cast<int>(uw);
     h = static_cast<int>(uh);
+    colourType = b[25];
     return true;
 }
 
@@ -526,11 +544,18 @@ bool loadAtlases(Library& lib, const std::string& dir, bool headerOnly, std::str
         }
         Image img;
         if (headerOnly) {
-            if (!pngSize(png, img.width, img.height)) {
+            int colourType = -1;
+            if (!pngSize(png, img.width, img.height, colourType)) {
                 errors[i] = apath + ": not a PNG";
                 return;
             }
-        } else if (!decodePng(png.data(), png.size(), img, e)) {
+            if ((colourType == 0) != want.coverage) {
+                errors[i] = apath + (want.coverage ? ": not a grey PNG, where the art library records a coverage atlas"
+                                                   : ": a grey PNG, where the art library records a colour atlas") +
+                            " (bake the art again)";
+                return;
+            }
+        } else if (!decodeAtlas(png.data(), png.size(), want.coverage, img, e)) {
             errors[i] = apath + ": " + e;
             return;
         }

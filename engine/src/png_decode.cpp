@@ -189,13 +189,18 @@ inline uint8_t to8(uint16_t v, int depth) {
     }
 }
 
-// Straight RGBA of one pass's pixels, written to their places in `out`.
+// Straight RGBA of one pass's pixels, written to their places in `out` (of a coverage picture:
+// premultiplied white, its grey values the coverage).
 void expandPass(const uint8_t* rows, const Pass& pass, size_t stride, const Header& h, const Palette& pal,
-                const ColorKey& key, Image& out) {
+                const ColorKey& key, bool coverage, Image& out) {
     for (uint32_t y = 0; y < pass.h; ++y) {
         const uint8_t* row = rows + static_cast<size_t>(y) * (stride + 1) + 1;
         uint8_t* dst = out.at(static_cast<int>(pass.x0), static_cast<int>(pass.y0 + y * pass.dy));
         const size_t step = static_cast<size_t>(pass.dx) * 4;
+        if (coverage) {   // 8-bit grey, checked with the header
+            for (uint32_t x = 0; x < pass.w; ++x, dst += step) std::memset(dst, row[x], 4);
+            continue;
+        }
         if (h.colorType == 6 && h.depth == 8 && pass.dx == 1) {   // already RGBA, 8 bits: as it is
             std::memcpy(dst, row, static_cast<size_t>(pass.w) * 4);
             continue;
@@ -272,7 +277,7 @@ Header readHeader(const uint8_t* d, uint32_t length) {
     return h;
 }
 
-void decode(const uint8_t* data, size_t size, Image& out) {
+void decode(const uint8_t* data, size_t size, bool coverage, Image& out) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0) fail("no PNG signature");
     Header h;
@@ -306,6 +311,9 @@ void decode(const uint8_t* data, size_t size, Image& out) {
             if (seenHeader) fail("second IHDR " + where);
             h = readHeader(body, length);
             seenHeader = true;
+            if (coverage && (h.colorType != 0 || h.depth != 8))
+                fail("a coverage picture must be 8-bit grey; this one is colour type " + std::to_string(h.colorType) +
+                     " at " + std::to_string(h.depth) + " bits");
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
             if (seenPalette || seenData) fail("misplaced " + where);
             if (length % 3 != 0 || length == 0 || length / 3 > 256)
@@ -325,6 +333,8 @@ void decode(const uint8_t* data, size_t size, Image& out) {
                     fail("transparency for " + std::to_string(length) + " colours of a " + std::to_string(pal.size) +
                          "-colour palette");
                 for (uint32_t i = 0; i < length; ++i) pal.rgba[i * 4 + 3] = body[i];
+            } else if (coverage) {
+                fail("tRNS chunk in a coverage picture");
             } else if (h.colorType == 0 || h.colorType == 2) {
                 const uint32_t want = h.colorType == 0 ? 2 : 6;
                 if (length != want) fail("tRNS chunk is " + std::to_string(length) + " bytes, not " + std::to_string(want));
@@ -377,9 +387,10 @@ void decode(const uint8_t* data, size_t size, Image& out) {
         const Pass& p = passes[i];
         size_t stride = static_cast<size_t>(rowBytes(h, p.w));
         unfilter(at, p, stride, bpp, h.interlace ? static_cast<int>(i) : -1);
-        expandPass(at, p, stride, h, pal, key, img);
+        expandPass(at, p, stride, h, pal, key, coverage, img);
         at += static_cast<size_t>(p.h) * (stride + 1);
     }
+    img.coverage = coverage;
     out = std::move(img);
 }
 
@@ -389,16 +400,13 @@ inline uint8_t mul255(unsigned c, unsigned a) {
     return static_cast<uint8_t>((t + (t >> 8)) >> 8);
 }
 
-}  // namespace
-
-bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& error) {
+bool decodeChecked(const uint8_t* data, size_t size, bool coverage, Image& img, std::string& error) {
     if (data == nullptr || size == 0) {
         error = "PNG data is empty";
         return false;
     }
-    Image img;
     try {
-        decode(data, size, img);
+        decode(data, size, coverage, img);
     } catch (const PngError& e) {
         error = std::string("corrupt PNG: ") + e.what();
         return false;
@@ -406,6 +414,21 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& error)
         error = "corrupt PNG: not enough memory to decode it";
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool decodeCoveragePng(const uint8_t* data, size_t size, Image& out, std::string& error) {
+    Image img;
+    if (!decodeChecked(data, size, true, img, error)) return false;
+    out = std::move(img);   // premultiplied white already
+    return true;
+}
+
+bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& error) {
+    Image img;
+    if (!decodeChecked(data, size, false, img, error)) return false;
     uint8_t* p = img.pixels.data();
     const size_t count = static_cast<size_t>(img.width) * img.height;
     for (size_t i = 0; i < count; ++i, p += 4) {

@@ -169,6 +169,34 @@ TEST_F(GoodBake, FontCoversPrintableAsciiWithMetrics) {
     EXPECT_GT(g.sprite.y + g.sprite.ph * g.sprite.scale, 5);
 }
 
+// The glyphs are white ink alone: their atlas is written as one grey channel of coverage (a
+// quarter of the bytes) and recorded so; the drawings' atlases stay RGBA.
+TEST_F(GoodBake, TheGlyphAtlasIsOneGreyChannelAndTheDrawingsStayInColour) {
+    const int glyphs = lib_->defaultFont()->glyphs.at('g').sprite.atlas;
+    ASSERT_GE(glyphs, 0);
+    const eng::Image& atlas = lib_->atlases[static_cast<size_t>(glyphs)];
+    EXPECT_TRUE(atlas.coverage);
+    std::ifstream f(*dir_ / "out" / eng::atlasFileName(glyphs), std::ios::binary);
+    std::string png((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[24], 8) << "bit depth";
+    EXPECT_EQ(png[25], 0) << "colour type: grey";
+    size_t inked = 0;
+    for (size_t i = 0; i < atlas.pixels.size(); i += 4) {
+        ASSERT_EQ(atlas.pixels[i], atlas.pixels[i + 3]);
+        ASSERT_EQ(atlas.pixels[i + 2], atlas.pixels[i + 3]);
+        inked += atlas.pixels[i + 3] > 0;
+    }
+    EXPECT_GT(inked, 1000u);
+    int colour = 0;
+    for (const auto& [name, d] : lib_->drawings) {
+        if (d.sprite.atlas < 0) continue;
+        EXPECT_NE(d.sprite.atlas, glyphs) << name << " shares the glyphs' atlas";
+        colour += !lib_->atlases[static_cast<size_t>(d.sprite.atlas)].coverage;
+    }
+    EXPECT_GT(colour, 0);
+}
+
 TEST(Baker, SameSourcesGiveTheSameBytes) {
     auto dir = arttest::scratchDir("twice");
     for (const char* out : {"a", "b"}) {

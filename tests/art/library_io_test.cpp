@@ -1,5 +1,6 @@
 // The baked library format: what is written reads back the same, and a missing, cut, foreign or
 // inconsistent file is refused with a message naming the file and the fault.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -182,6 +183,67 @@ void relist(const fs::path& dir) {
     }
     in.close();
     std::ofstream(dir / eng::kIntegrityFile, std::ios::trunc) << text;
+}
+
+// A coverage atlas (the glyphs') is recorded as such and its file is one grey channel; both
+// loaders give it back as white ink, and a file of the other form is refused by name.
+TEST(LibraryFile, ACoverageAtlasTravelsAsOneGreyChannel) {
+    eng::Library lib = smallLibrary();
+    eng::Image ink(5, 3);
+    for (int i = 0; i < 15; ++i) std::memset(&ink.pixels[static_cast<size_t>(i) * 4], i * 17, 4);
+    ink.coverage = true;
+    lib.atlases.push_back(ink);
+    auto bytes = eng::serializeLibrary(lib);
+    eng::Library parsed;
+    std::string error;
+    ASSERT_TRUE(eng::parseLibrary(bytes.data(), bytes.size(), parsed, error)) << error;
+    EXPECT_FALSE(parsed.atlases[0].coverage);
+    EXPECT_TRUE(parsed.atlases[1].coverage);
+
+    auto dir = arttest::scratchDir("coverage");
+    ASSERT_TRUE(eng::writeLibrary(dir.string(), lib, error)) << error;
+    const auto png = fileBytes(dir / "atlas_1.png");
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[25], 0) << "colour type: grey";
+    EXPECT_EQ(fileBytes(dir / "atlas_0.png")[25], 6) << "colour type: RGBA";
+    for (auto loader : {&eng::loadLibrary, &eng::loadLibraryDeferred}) {
+        auto got = loader(dir.string(), error);
+        ASSERT_NE(got, nullptr) << error;
+        ASSERT_TRUE(eng::decodeAtlases(*got, dir.string(), error)) << error;
+        EXPECT_TRUE(got->atlases[1].coverage);
+        EXPECT_EQ(got->atlases[1].pixels, ink.pixels);
+        EXPECT_EQ(got->atlases[0].pixels, lib.atlases[0].pixels);
+    }
+
+    // Each form's file where the other is recorded (a bake mixed up), on both loaders.
+    const auto grey = png, colour = fileBytes(dir / "atlas_0.png");
+    std::string e;
+    for (auto loader : {&eng::loadLibrary, &eng::loadLibraryDeferred}) {
+        eng::Image rgba(5, 3);
+        ASSERT_TRUE(eng::writePng((dir / "atlas_1.png").string(), rgba, e)) << e;
+        relist(dir);
+        EXPECT_EQ(loader(dir.string(), error), nullptr);
+        EXPECT_NE(error.find("atlas_1.png"), std::string::npos) << error;
+        EXPECT_NE(error.find("grey"), std::string::npos) << error;
+        putBytes(dir / "atlas_1.png", grey);
+        eng::Image greyAtlas0(8, 4);
+        greyAtlas0.coverage = true;
+        ASSERT_TRUE(eng::writePng((dir / "atlas_0.png").string(), greyAtlas0, e)) << e;
+        relist(dir);
+        EXPECT_EQ(loader(dir.string(), error), nullptr);
+        EXPECT_NE(error.find("atlas_0.png"), std::string::npos) << error;
+        EXPECT_NE(error.find("a grey PNG, where the art library records a colour atlas"), std::string::npos) << error;
+        putBytes(dir / "atlas_0.png", colour);
+        relist(dir);
+    }
+    fs::remove_all(dir);
+
+    // A form this build does not know (the first atlas's form byte, after count, width, height).
+    ASSERT_EQ(bytes[16 + 12], 0);
+    bytes[16 + 12] = 7;
+    reseal(bytes);
+    EXPECT_FALSE(eng::parseLibrary(bytes.data(), bytes.size(), parsed, error));
+    EXPECT_NE(error.find("atlas 0 has an unknown form 7"), std::string::npos) << error;
 }
 
 // A damaged install is refused by the integrity list before anything is decoded, naming the file.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -226,6 +227,92 @@ TEST(Png, HostileFilesAreRefusedWithTheirReason) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(error.find('\x1b'), std::string::npos) << c.what << ": raw control character";
         EXPECT_GT(error.size(), std::string("corrupt PNG: ").size() + 5) << c.what << ": " << error;
+    }
+}
+
+// The rows of an 8-bit grey picture, row y with filter y % 5 (each of the five in turn).
+std::vector<uint8_t> greyRowsEveryFilter(const std::vector<uint8_t>& v, uint32_t w, uint32_t h) {
+    std::vector<uint8_t> raw;
+    for (uint32_t y = 0; y < h; ++y) {
+        const int f = static_cast<int>(y % 5);
+        raw.push_back(static_cast<uint8_t>(f));
+        for (uint32_t x = 0; x < w; ++x) {
+            const int a = x ? v[y * w + x - 1] : 0, b = y ? v[(y - 1) * w + x] : 0, c = x && y ? v[(y - 1) * w + x - 1] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int pred[5] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
+            raw.push_back(static_cast<uint8_t>(v[y * w + x] - pred[f]));
+        }
+    }
+    return raw;
+}
+
+// A coverage picture (the glyph atlas) is one grey channel on disk and white ink in memory: every
+// value comes back as (v, v, v, v) through every row filter, and writing it gives that file again.
+TEST(Png, CoveragePicturesAreOneGreyChannelOfWhiteInk) {
+    const uint32_t w = 7, h = 10;
+    std::vector<uint8_t> v;
+    for (uint32_t i = 0; i < w * h; ++i) v.push_back(static_cast<uint8_t>(i * 53 + (i % 3) * 101));
+    v[3] = 0, v[4] = 255;
+    const auto png = pngfix::file(pngfix::header(w, h, 8, 0), greyRowsEveryFilter(v, w, h));
+    eng::Image img;
+    std::string error;
+    ASSERT_TRUE(eng::decodeCoveragePng(png.data(), png.size(), img, error)) << error;
+    ASSERT_EQ(img.width, 7);
+    ASSERT_EQ(img.height, 10);
+    EXPECT_TRUE(img.coverage);
+    for (uint32_t i = 0; i < w * h; ++i)
+        ASSERT_EQ(std::vector<uint8_t>(&img.pixels[i * 4], &img.pixels[i * 4 + 4]), std::vector<uint8_t>(4, v[i])) << "pixel " << i;
+    // The same file read as an ordinary PNG is opaque grey: only the atlas's form makes it ink.
+    eng::Image plain;
+    ASSERT_TRUE(eng::decodePng(png.data(), png.size(), plain, error)) << error;
+    EXPECT_FALSE(plain.coverage);
+    EXPECT_EQ(plain.at(1, 0)[3], 255);
+
+    const std::string path = tempPath("coverage.png");
+    ASSERT_TRUE(eng::writePng(path, img, error)) << error;
+    const std::vector<uint8_t> written = readAll(path);
+    std::remove(path.c_str());
+    ASSERT_GT(written.size(), 26u);
+    EXPECT_EQ(written[24], 8) << "bit depth";
+    EXPECT_EQ(written[25], 0) << "colour type: grey";
+    eng::Image back;
+    ASSERT_TRUE(eng::decodeCoveragePng(written.data(), written.size(), back, error)) << error;
+    EXPECT_EQ(back.pixels, img.pixels);
+
+    // Ink that is not white cannot be one channel: refused, not written wrong.
+    img.at(2, 3)[0] = 0;
+    EXPECT_FALSE(eng::writePng(path, img, error));
+    EXPECT_NE(error.find("not white"), std::string::npos) << error;
+    EXPECT_NE(error.find("2,3"), std::string::npos) << error;
+}
+
+// Anything but an intact 8-bit grey file is refused as a coverage picture, with its reason.
+TEST(Png, DamagedOrOtherCoveragePicturesAreRefused) {
+    const std::vector<uint8_t> good = pngfix::file(pngfix::header(4, 2, 8, 0), {0, 1, 2, 3, 4, 2, 5, 6, 7, 8});
+    std::vector<uint8_t> badCrc = good;
+    badCrc[good.size() - 20] ^= 0x10;   // inside IDAT
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"RGBA", pngfix::file(pngfix::header(1, 1, 8, 6), {0, 1, 2, 3, 4}), "colour type 6"},
+        {"grey and alpha", pngfix::file(pngfix::header(1, 1, 8, 4), {0, 1, 2}), "colour type 4"},
+        {"16-bit grey", pngfix::file(pngfix::header(1, 1, 16, 0), {0, 1, 2}), "16 bits"},
+        {"4-bit grey", pngfix::file(pngfix::header(2, 1, 4, 0), {0, 0x5f}), "4 bits"},
+        {"a colour key", pngfix::file(pngfix::header(1, 1, 8, 0), {0, 9}, {{"tRNS", {0, 9}}}), "tRNS"},
+        {"pixels changed, CRC not", badCrc, "CRC"},
+        {"rows too short", pngfix::file(pngfix::header(4, 2, 8, 0), {0, 1, 2, 3, 4, 0, 5}), "promises 10"},
+        {"cut", std::vector<uint8_t>(good.begin(), good.end() - 16), "truncated"},
+        {"empty", {}, "empty"},
+    };
+    for (const Case& c : cases) {
+        eng::Image img;
+        std::string error;
+        EXPECT_FALSE(eng::decodeCoveragePng(c.bytes.data(), c.bytes.size(), img, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(img.width, 0) << c.what;
     }
 }
 

@@ -194,7 +194,7 @@ TEST(ArtResidency, ThePanelIsReadyInTheClocksLastSeconds) {
     }
 }
 
-// The held bytes are the decoded size of the held atlases, and a level holds far less than the
+// The held bytes are what the held atlases take on a GPU, and a level holds far less than the
 // whole game's art.
 TEST(ArtResidency, ALevelHoldsAFractionOfTheArt) {
     Player p;
@@ -202,11 +202,11 @@ TEST(ArtResidency, ALevelHoldsAFractionOfTheArt) {
     json s = p.state();
     auto& lib = p.driver().sim().runtime().library();
     long long all = 0, mine = 0;
-    for (size_t i = 0; i < lib.atlases.size(); ++i) all += 4LL * lib.atlases[i].width * lib.atlases[i].height;
-    for (const auto& a : s["atlases"]) {
-        const auto& img = lib.atlases[static_cast<size_t>(a.get<int>())];
-        mine += 4LL * img.width * img.height;
-    }
+    // (4 bytes a pixel; the glyphs' atlas is held as its coverage alone, 1)
+    auto bytes = [](const eng::Image& a) { return (a.coverage ? 1LL : 4LL) * a.width * a.height; };
+    for (const auto& a : lib.atlases) all += bytes(a);
+    for (const auto& a : s["atlases"]) mine += bytes(lib.atlases[static_cast<size_t>(a.get<int>())]);
+    EXPECT_TRUE(lib.atlases[static_cast<size_t>(lib.defaultFont()->glyphs.at('A').sprite.atlas)].coverage);
     EXPECT_EQ(s["atlasBytes"].get<long long>(), mine);
     EXPECT_LT(mine * 2, all) << "level 1 holds " << mine << " of " << all << " bytes";
 }

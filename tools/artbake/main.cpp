@@ -187,10 +187,24 @@ int main(int argc, char** argv) {
         groups.push_back(g);
         groupUsers[g] = u;
     }
+    // The glyphs go in atlases of their own, after the drawings': white ink alone is held as its
+    // coverage, one byte a pixel, and a drawing beside the glyphs would make their atlas RGBA.
     std::vector<bake::Place> places;
     eng::Library lib;
     std::string error;
-    if (!bake::packAtlases(pictures, groups, places, lib.atlases, error, groupUsers)) return fail({error});
+    auto pack = [&](size_t from, size_t to) {
+        const std::vector<const eng::Image*> part(pictures.begin() + static_cast<long>(from), pictures.begin() + static_cast<long>(to));
+        const std::vector<int> partGroups(groups.begin() + static_cast<long>(from), groups.begin() + static_cast<long>(to));
+        std::vector<bake::Place> partPlaces;
+        std::vector<eng::Image> atlases;
+        if (!bake::packAtlases(part, partGroups, partPlaces, atlases, error, groupUsers)) return false;
+        for (auto& p : partPlaces)
+            if (p.atlas >= 0) p.atlas += static_cast<int>(lib.atlases.size());
+        places.insert(places.end(), partPlaces.begin(), partPlaces.end());
+        for (auto& a : atlases) lib.atlases.push_back(std::move(a));
+        return true;
+    };
+    if (!pack(0, refs.size()) || !pack(refs.size(), pictures.size())) return fail({error});
 
     size_t k = 0;
     for (size_t i = 0; i < refs.size(); ++i, ++k) {
@@ -216,6 +230,14 @@ int main(int argc, char** argv) {
         lib.fonts[font.name] = std::move(font);
     }
     for (auto& [name, sc] : project.classes) lib.classes[name] = sc.cls;
+    // An atlas of white ink alone (the glyphs) is its coverage: a quarter of the bytes to send and
+    // to hold on a GPU, and the same picture.
+    for (auto& atlas : lib.atlases) {
+        const uint8_t* p = atlas.pixels.data();
+        bool white = true;
+        for (size_t i = 0; white && i < atlas.pixels.size(); i += 4) white = p[i] == p[i + 3] && p[i + 1] == p[i + 3] && p[i + 2] == p[i + 3];
+        atlas.coverage = white;
+    }
     phase("pack");
 
     std::error_code ec;

@@ -58,9 +58,16 @@ inline int paeth(int a, int b, int c) {
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
+// A coverage picture's one channel: its alpha (r = g = b = a throughout, checked by the baker).
+std::vector<uint8_t> coverageOf(const eng::Image& image) {
+    std::vector<uint8_t> out(static_cast<size_t>(image.width) * image.height);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = image.pixels[i * 4 + 3];
+    return out;
+}
+
 // Each row with the filter whose output has the smallest sum of magnitudes (the usual choice).
-std::vector<uint8_t> filterRows(const std::vector<uint8_t>& px, int width, int height) {
-    const size_t stride = static_cast<size_t>(width) * 4;
+std::vector<uint8_t> filterRows(const std::vector<uint8_t>& px, int width, int height, int bpp) {
+    const size_t stride = static_cast<size_t>(width) * bpp;
     std::vector<uint8_t> out((stride + 1) * static_cast<size_t>(height));
     std::vector<uint8_t> zero(stride, 0), cand(stride);
     for (int y = 0; y < height; ++y) {
@@ -71,7 +78,8 @@ std::vector<uint8_t> filterRows(const std::vector<uint8_t>& px, int width, int h
         for (int f = 0; f < 5; ++f) {
             long score = 0;
             for (size_t i = 0; i < stride; ++i) {
-                const int a = i >= 4 ? cur[i - 4] : 0, b = up[i], c = i >= 4 ? up[i - 4] : 0;
+                const int a = i >= static_cast<size_t>(bpp) ? cur[i - bpp] : 0, b = up[i],
+                          c = i >= static_cast<size_t>(bpp) ? up[i - bpp] : 0;
                 int v = cur[i];
                 switch (f) {
                     case 1: v -= a; break;
@@ -94,7 +102,7 @@ std::vector<uint8_t> filterRows(const std::vector<uint8_t>& px, int width, int h
 }
 
 std::vector<uint8_t> encode(const eng::Image& image, const std::vector<uint8_t>& straight) {
-    std::vector<uint8_t> filtered = filterRows(straight, image.width, image.height);
+    std::vector<uint8_t> filtered = filterRows(straight, image.width, image.height, image.coverage ? 1 : 4);
     libdeflate_compressor* c = libdeflate_alloc_compressor(12);
     std::vector<uint8_t> z(libdeflate_zlib_compress_bound(c, filtered.size()));
     z.resize(libdeflate_zlib_compress(c, filtered.data(), filtered.size(), z.data(), z.size()));
@@ -103,7 +111,8 @@ std::vector<uint8_t> encode(const eng::Image& image, const std::vector<uint8_t>&
     std::vector<uint8_t> ihdr;
     put32(ihdr, static_cast<uint32_t>(image.width));
     put32(ihdr, static_cast<uint32_t>(image.height));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});   // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    // 8 bits, RGBA (grey for coverage), deflate, adaptive filters, no interlace
+    ihdr.insert(ihdr.end(), {8, static_cast<uint8_t>(image.coverage ? 0 : 6), 0, 0, 0});
     chunk(png, "IHDR", ihdr.data(), ihdr.size());
     chunk(png, "IDAT", z.data(), z.size());
     chunk(png, "IEND", nullptr, 0);
@@ -118,13 +127,13 @@ bool writeTightPng(const std::string& path, const eng::Image& image, const std::
         error = "the picture is empty or its pixel buffer has the wrong size";
         return false;
     }
-    const std::vector<uint8_t> straight = straightAlpha(image);
+    const std::vector<uint8_t> straight = image.coverage ? coverageOf(image) : straightAlpha(image);
     std::string cached;
     std::vector<uint8_t> png;
     if (!cacheDir.empty()) {
         cached = cacheDir + "/" +
-                 contentKey(std::string(kEncoderVersion) + ":" + std::to_string(image.width) + "x" +
-                                std::to_string(image.height), straight) + ".png";
+                 contentKey(std::string(kEncoderVersion) + (image.coverage ? "-grey:" : ":") + std::to_string(image.width) +
+                                "x" + std::to_string(image.height), straight) + ".png";
         // A cached file is trusted only from its PNG signature to its end chunk; anything else is
         // made again.
         static const uint8_t kEnd[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};

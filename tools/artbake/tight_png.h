@@ -9,8 +9,9 @@
 
 namespace bake {
 
-// Writes `image` (premultiplied) to `path` as a straight-alpha PNG. With a `cacheDir`, looks the
-// picture up there first and leaves its PNG there after compressing it.
+// Writes `image` (premultiplied) to `path` as a straight-alpha PNG, or a coverage picture as an
+// 8-bit grey PNG of its alpha. With a `cacheDir`, looks the picture up there first and leaves its
+// PNG there after compressing it.
 bool writeTightPng(const std::string& path, const eng::Image& image, const std::string& cacheDir, std::string& error);
 
 }  // namespace bake

@@ -101,11 +101,12 @@ bool AtlasLoader::load(int index, DecodedAtlas& out, std::string& error) const {
     const std::string name = eng::atlasFileName(index);
     std::vector<uint8_t> bytes;
     if (!eng::readListedFile(dir_, name, kMaxAtlasFileBytes, bytes, error)) return false;
-    if (!eng::decodePng(bytes.data(), bytes.size(), out.image, error)) {
+    const eng::Image& known = library_.atlases[static_cast<size_t>(index)];
+    // (a coverage atlas comes out as white RGBA: the renderer draws it like any other)
+    if (!eng::decodeAtlas(bytes.data(), bytes.size(), known.coverage, out.image, error)) {
         error = dir_ + "/" + name + ": " + error;
         return false;
     }
-    const eng::Image& known = library_.atlases[static_cast<size_t>(index)];
     if (out.image.width != known.width || out.image.height != known.height) {
         error = dir_ + "/" + name + ": " + std::to_string(out.image.width) + "x" + std::to_string(out.image.height) +
                 ", the library says " + std::to_string(known.width) + "x" + std::to_string(known.height);

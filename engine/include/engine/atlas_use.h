@@ -28,7 +28,7 @@ public:
     void addClass(const std::string& className, AtlasSet& into);
 
     size_t atlasCount() const { return library_->atlases.size(); }
-    // Decoded size of the flagged atlases, RGBA.
+    // What the flagged atlases take on a GPU (see heldBytes).
     size_t bytesOf(const AtlasSet& set) const;
 
 private:
@@ -45,6 +45,10 @@ private:
 bool loadAtlas(const std::string& dir, const Library& library, int index, Image& out, std::string& error);
 // The same with the library's atlases (their sizes) alone.
 bool loadAtlas(const std::string& dir, const std::vector<Image>& atlases, int index, Image& out, std::string& error);
+
+// What an atlas takes on a GPU: 4 bytes a pixel, a coverage atlas 1 (ASTC 4x4 also takes 1, see
+// the web renderer).
+size_t heldBytes(const Image& atlas);
 
 // The flagged indices, ascending.
 std::vector<int> atlasIndices(const AtlasSet& set);

@@ -10,13 +10,18 @@
 
 namespace eng {
 
-constexpr uint32_t kLibraryVersion = 1;
+// 2: each atlas records its form (colour, or coverage: a one-channel grey PNG of white ink).
+constexpr uint32_t kLibraryVersion = 2;
 inline constexpr const char* kLibraryFile = "library.qlib";
 
 // "atlas_3.png"
 std::string atlasFileName(int index);
 
-// The bytes of library.qlib for `library` (its atlases are recorded by size only).
+// An atlas file's bytes decoded as the library records that atlas: a coverage atlas from its grey
+// PNG, a colour one from an RGBA PNG (a grey file there is refused: the bake is mixed up).
+bool decodeAtlas(const uint8_t* data, size_t size, bool coverage, Image& out, std::string& error);
+
+// The bytes of library.qlib for `library` (its atlases are recorded by size and form only).
 std::vector<uint8_t> serializeLibrary(const Library& library);
 
 // Reads library.qlib bytes. Atlases come back as pictures of the recorded size with no pixels.
