@@ -352,14 +352,15 @@ EMSCRIPTEN_KEEPALIVE void quoby_sound_hurry(int handle, int need) {
 }
 
 // For the benchmarks: the sprites of the frame on display, one array each: atlas, source
-// rectangle (x, y, w, h in atlas pixels), the matrix to stage units (a, b, c, d, tx, ty), alpha.
+// rectangle (x, y, w, h in atlas pixels), the matrix to stage units (a, b, c, d, tx, ty), alpha,
+// tint (ARGB: a text's colour).
 EMSCRIPTEN_KEEPALIVE const char* quoby_draw_list() {
     eng::Json list = eng::Json::array();
     if (g) {
         for (const eng::DrawCommand& c : g->runtime->renderList()) {
             eng::Json q = eng::Json::array();
             for (double v : {double(c.atlas), double(c.px), double(c.py), double(c.pw), double(c.ph), c.matrix.a,
-                             c.matrix.b, c.matrix.c, c.matrix.d, c.matrix.tx, c.matrix.ty, double(c.alpha)})
+                             c.matrix.b, c.matrix.c, c.matrix.d, c.matrix.tx, c.matrix.ty, double(c.alpha), double(c.tint)})
                 q.push(v);
             list.push(q);
         }
@@ -403,6 +404,8 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_status() {
         s.set("soundStreams", static_cast<long long>(g->audio.streams()));
         s.set("soundFilesHeld", static_cast<long long>(g->audio.soundFilesHeld()));
         s.set("scaleMode", scaleModeName(g->app.scaleMode));
+        const web::StageFit fit = cssFit();   // stage units to CSS pixels on the canvas
+        s.set("stageFit", eng::Json::object().set("x", fit.x).set("y", fit.y).set("sx", fit.sx).set("sy", fit.sy));
         s.set("frameMsAvg", g->frames ? g->frameMsTotal / g->frames : 0.0);
         s.set("frameMsMax", g->frameMsMax);
         s.set("frameMsMaxWithDecoding", g->frameMsMaxWithDecoding);

@@ -28,14 +28,17 @@ void main() {
 }
 )";
 
-// Texels are premultiplied; the colour is the tint times the opacity, premultiplied as well.
+// Texels are premultiplied; the colour is the tint times the opacity, premultiplied as well. The
+// glyphs' atlas is an ALPHA texture of coverage (uCoverage 1): its texel is white ink, (a, a, a, a).
 const char* kFragmentShader = R"(
 precision mediump float;
 uniform sampler2D uTex;
+uniform float uCoverage;
 varying vec2 vUv;
 varying vec4 vColor;
 void main() {
-  gl_FragColor = texture2D(uTex, vUv) * vColor;
+  vec4 t = texture2D(uTex, vUv);
+  gl_FragColor = mix(t, vec4(t.a), uCoverage) * vColor;
 }
 )";
 
@@ -146,6 +149,7 @@ bool WebGLRenderer::setUp() {
     locUv_ = glGetAttribLocation(program_, "aUv");
     locColor_ = glGetAttribLocation(program_, "aColor");
     locTex_ = glGetUniformLocation(program_, "uTex");
+    locCoverage_ = glGetUniformLocation(program_, "uCoverage");
 
     // One index buffer serves every batch: two triangles per quad.
     std::vector<uint16_t> indices(static_cast<size_t>(kMaxQuads) * 6);
@@ -163,6 +167,8 @@ bool WebGLRenderer::setUp() {
 
     glUseProgram(program_);
     glUniform1i(locTex_, 0);
+    glUniform1f(locCoverage_, 0);
+    coverageSet_ = false;
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(locPos_);
     glVertexAttribPointer(locPos_, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -196,6 +202,7 @@ void WebGLRenderer::upload() {
     textures_.assign(atlases_ ? atlases_->size() : 0, 0);
     sizes_.assign(textures_.size(), {0, 0});
     bytes_.assign(textures_.size(), 0);
+    coverage_.assign(textures_.size(), false);
     asked_.assign(textures_.size(), kNotAsked);
     for (size_t i = 0; i < textures_.size(); ++i) {
         const eng::Image& img = (*atlases_)[i];
@@ -216,9 +223,17 @@ void WebGLRenderer::setTextureParameters(unsigned texture) {
 void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
     if (!textures_[index]) glGenTextures(1, &textures_[index]);
     setTextureParameters(textures_[index]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    if (img.coverage) {
+        // White ink: its alpha alone, one byte a pixel.
+        std::vector<uint8_t> alpha(static_cast<size_t>(img.width) * img.height);
+        for (size_t i = 0; i < alpha.size(); ++i) alpha[i] = img.pixels[i * 4 + 3];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, img.width, img.height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    }
     sizes_[index] = {img.width, img.height};
-    bytes_[index] = 4LL * img.width * img.height;
+    bytes_[index] = (img.coverage ? 1LL : 4LL) * img.width * img.height;
+    coverage_[index] = img.coverage;
 }
 
 // An atlas goes to the GPU in bands of rows: decoded a band at a time on the page's worker (the
@@ -227,8 +242,9 @@ void WebGLRenderer::uploadTexture(size_t index, const eng::Image& img) {
 // clock is before `deadline` (performance.now()) and the frame has sent under `maxBytes`, so that
 // an atlas arrives over a few frames, none of them long, whatever the speed of the device. Where the GPU takes ASTC the page holds the atlas's blocks
 // instead, and they go up in bands of block rows the same way. 1 when the whole atlas is there as
-// RGBA, 2 as ASTC, 0 when bands are left (or the page's decoding failed and the page says so),
-// -1 when the picture does not fit, -2 when the ASTC file does not.
+// RGBA, 2 as ASTC, 3 as one channel (ALPHA: the glyphs' coverage), 0 when bands are left (or the
+// page's decoding failed and the page says so), -1 when the picture does not fit, -2 when the
+// ASTC file does not.
 EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int height, int first, double deadline,
                                     double maxBytes), {
     const e = Module.quoby.atlasBands(index);
@@ -256,11 +272,14 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
     };
     if (e.rows) {
         // A PNG decoded a band of rows at a time, each band as it goes up (a band from the worker
-        // is valid until the next call, which gives its array back).
-        const rows = e.rows, stride = 4 * width;
+        // is valid until the next call, which gives its array back). The glyphs' coverage comes
+        // as one byte a pixel and goes up as such (rows of any width: byte-aligned).
+        const rows = e.rows, one = rows.channels === 1, stride = (one ? 1 : 4) * width;
+        const format = one ? gl.ALPHA : gl.RGBA;
         if (rows.width !== width || rows.height !== height) return -1;
+        if (one) gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
         if (!e.allocated) {
-            gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+            gl.texImage2D(gl.TEXTURE_2D, 0, format, width, height, 0, format, gl.UNSIGNED_BYTE, null);
             made();
             e.allocated = true;
         }
@@ -268,7 +287,7 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
             const y = rows.row;
             const band = rows.next(64);
             if (!band) break;
-            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, width, band.length / stride, gl.RGBA, gl.UNSIGNED_BYTE, band);
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, y, width, band.length / stride, format, gl.UNSIGNED_BYTE, band);
             gl.flush();
             Module.quoby.atlasBytesSent(band.length);
         }
@@ -278,7 +297,7 @@ EM_JS(int, qb_upload_atlas_bands, (unsigned texture, int index, int width, int h
         }
         if (rows.row < height) return 0;
         Module.quoby.atlasUploaded(index);
-        return 1;
+        return one ? 3 : 1;
     }
     if (e.astc) {
         const ext = gl.getExtension('WEBGL_compressed_texture_astc');
@@ -386,7 +405,10 @@ int WebGLRenderer::uploadBands(size_t index) {
     if (done > 0) {
         sizes_[index] = {known.width, known.height};
         // ASTC 4x4 is 16 bytes a block of 16 pixels.
-        bytes_[index] = done == 2 ? 16LL * ((known.width + 3) / 4) * ((known.height + 3) / 4) : 4LL * known.width * known.height;
+        bytes_[index] = done == 2   ? 16LL * ((known.width + 3) / 4) * ((known.height + 3) / 4)
+                        : done == 3 ? 1LL * known.width * known.height
+                                    : 4LL * known.width * known.height;
+        coverage_[index] = done == 3;
     }
     return done;
 }
@@ -402,6 +424,7 @@ void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
             textures_[i] = 0;
             sizes_[i] = {0, 0};
             bytes_[i] = 0;
+            coverage_[i] = false;
         }
         if (asked_[i] != kNotAsked) {
             asked_[i] = kNotAsked;
@@ -421,7 +444,8 @@ void WebGLRenderer::keepResident(const std::vector<bool>& wanted) {
     for (size_t i = 0; i < textures_.size(); ++i) {
         if (!(i < wanted.size() && wanted[i]) || sizes_[i].first > 0) continue;
         const eng::Image& known = (*atlases_)[i];
-        const long long bytes = perPixel * known.width * known.height;
+        // (the glyphs' coverage is one byte a pixel in either form)
+        const long long bytes = (known.coverage ? 1 : perPixel) * known.width * known.height;
         const bool onDisplay = i < drawn_.size() && drawn_[i];
         if (!onDisplay && asked_[i] != kWanted && held + bytes > kAheadBudgetBytes) {
             if (asked_[i] == kNotAsked) {
@@ -489,6 +513,11 @@ void WebGLRenderer::flush(int atlas) {
     if (vertices_.empty()) return;
     const size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
     glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(atlas)]);
+    // (batches break at every texture: the glyphs' and the others' never share one)
+    if (coverage_[static_cast<size_t>(atlas)] != coverageSet_) {
+        coverageSet_ = coverage_[static_cast<size_t>(atlas)];
+        glUniform1f(locCoverage_, coverageSet_ ? 1.f : 0.f);
+    }
     glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(float), vertices_.data());
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
     vertices_.clear();

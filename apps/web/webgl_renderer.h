@@ -63,10 +63,12 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     std::string error_;
     unsigned program_ = 0, vbo_ = 0, ibo_ = 0;
-    int locPos_ = -1, locUv_ = -1, locColor_ = -1, locTex_ = -1;
+    int locPos_ = -1, locUv_ = -1, locColor_ = -1, locTex_ = -1, locCoverage_ = -1;
     std::vector<unsigned> textures_;
     std::vector<std::pair<int, int>> sizes_;
     std::vector<long long> bytes_;                       // what each atlas takes on the GPU
+    std::vector<bool> coverage_;                         // an ALPHA texture of white ink's coverage
+    bool coverageSet_ = false;                           // the shader's uCoverage now
     const std::vector<eng::Image>* atlases_ = nullptr;   // the library's; it outlives the renderer
     std::string atlasDir_;                               // where atlases without pixels come from
     enum Asked : uint8_t { kNotAsked, kPrefetched, kWanted };

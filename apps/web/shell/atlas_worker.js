@@ -1,6 +1,7 @@
 // Decodes PNG atlases off the page's thread. { id, bytes }: to an ImageBitmap (the title's, before
 // the first frame: the browser decodes on several threads, beside the page's start-up).
-// { id, bands: bytes }: a band of rows at a time (png_rows.js), a few bands ahead, each in an array
+// { id, bands: bytes }: a band of rows at a time (png_rows.js; first its size and `channels`: 4
+// for RGBA, 1 for the glyphs' coverage), a few bands ahead, each in an array
 // sent to the page and sent back ({ id, fill: array }) once its band is on the GPU, for the next
 // band; { id, close, arrays } ends it and is answered { id, closed }. A file that png_rows.js does
 // not take goes to an ImageBitmap instead, and a file the browser cannot decode comes back, for
@@ -52,7 +53,7 @@ onmessage = (m) => {
   } else if (d.bands) {
     const rows = PngRows.open(d.bands);
     if (!rows) { picture(d.id, d.bands); return; }
-    postMessage({ id: d.id, width: rows.width, height: rows.height, error: rows.error });
+    postMessage({ id: d.id, width: rows.width, height: rows.height, channels: rows.channels, error: rows.error });
     if (rows.error) return;
     jobs.set(d.id, rows);
     const n = Math.min(AHEAD, Math.ceil(rows.height / BAND));

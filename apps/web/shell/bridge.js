@@ -464,8 +464,11 @@
       // the worker (here where there is none; a few milliseconds a frame), so no whole picture is
       // held. Before the first frame the title's are decoded by the browser on the worker instead
       // (on several threads, beside the page's start-up: our decoder takes 150-250 ms over the
-      // title's largest) and cut in bands here.
-      const answer = await decodeOnWorker(bytes, firstFrameShown);
+      // title's largest) and cut in bands here. The glyphs' atlas, one grey channel of coverage,
+      // always goes in bands, as that one byte a pixel (the browser's picture of it would be
+      // opaque grey, four bytes a pixel).
+      const grey = bytes.length > 25 && bytes[25] === 0;
+      const answer = await decodeOnWorker(bytes, firstFrameShown || grey);
       if (answer && answer.rows) {
         if (this.entries.get(index) !== e) { answer.rows.cancel(); return; }
         e.rows = answer.rows;
@@ -474,11 +477,13 @@
         return;
       }
       let picture = answer && answer.picture;
+      // (grey but not coverage as the game reads it: the game's decoder says why)
+      if (picture && grey) { picture.close(); picture = null; }
       if (answer && answer.bytes) bytes = answer.bytes;
       if (picture) this.decoders.worker++;
       // (a worker that stopped kept the file: it is fetched again, from the cache)
       else if (bytes.byteLength === 0) bytes = await fetchBytes(path, null);
-      if (!answer && firstFrameShown && typeof PngRows === 'object' && this.entries.get(index) === e) {
+      if (!answer && (firstFrameShown || grey) && typeof PngRows === 'object' && this.entries.get(index) === e) {
         const rows = PngRows.open(bytes);
         if (rows) {
           e.rows = rows;   // (it reads the file as it goes)
@@ -487,7 +492,7 @@
           return;
         }
       }
-      if (!picture && typeof createImageBitmap === 'function') {
+      if (!picture && !grey && typeof createImageBitmap === 'function') {
         try {
           picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
                                             { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
@@ -618,7 +623,7 @@
             resolve(d);
             return;
           }
-          const rows = new WorkerRows(id, d.width, d.height, d.error);
+          const rows = new WorkerRows(id, d.width, d.height, d.channels || 4, d.error);
           calls.set(id, (m) => rows.arrived(m));
           resolve({ rows });
         });
@@ -632,11 +637,12 @@
   // array of its own, and each array goes back to it once its band is on the GPU; at the end every
   // array is back there, and they go with the worker.
   class WorkerRows {
-    constructor(id, width, height, error) {
+    constructor(id, width, height, channels, error) {
       this.id = id;
       this.width = width;
       this.height = height;
-      this.stride = 4 * width;
+      this.channels = channels;   // 4: premultiplied RGBA; 1: coverage of white ink (the glyphs)
+      this.stride = channels * width;
       this.row = 0;           // rows handed out so far
       this.error = error || '';
       this.ready = [];        // bands from the worker: { y, rows, array }

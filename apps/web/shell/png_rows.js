@@ -3,8 +3,9 @@
 // every piece it gives, tens of megabytes of garbage over a level's art), and each band is
 // unfiltered and premultiplied (rounded as the game's own decoder does) into one reused array, or
 // into the caller's. No whole picture is ever held, nothing is allocated after the start. The
-// baker writes 8-bit RGBA without interlacing; anything else is not taken here (the page decodes it
-// another way). A damaged file is refused with a reason, as the game's decoder refuses it (each
+// baker writes 8-bit RGBA without interlacing, and the glyphs' atlas (white ink alone) as 8-bit
+// grey of its coverage, whose bands come out as that one byte a pixel (`channels` 1, for a
+// one-channel texture); anything else is not taken here (the page decodes it another way). A damaged file is refused with a reason, as the game's decoder refuses it (each
 // chunk's CRC, the stream's checksum, rows that fill the picture exactly), and no file is ever read
 // out of bounds.
 'use strict';
@@ -42,7 +43,7 @@ const PngRows = (() => {
   // the file itself (it is read only here).
   function chunksOf(bytes) {
     if (bytes.length < 8 || SIGNATURE.some((v, i) => bytes[i] !== v)) return null;
-    let width = 0, height = 0, error = '', ended = false;
+    let width = 0, height = 0, channels = 0, error = '', ended = false;
     const data = [];
     for (let at = 8; at + 12 <= bytes.length;) {
       const length = u32(bytes, at);
@@ -55,9 +56,11 @@ const PngRows = (() => {
         if (length !== 13) return null;
         width = u32(bytes, body);
         height = u32(bytes, body + 4);
-        // 8 bits, RGBA, deflate, adaptive filters, no interlace
-        if (bytes[body + 8] !== 8 || bytes[body + 9] !== 6 || bytes[body + 10] !== 0 || bytes[body + 11] !== 0 ||
+        // 8 bits, RGBA or grey, deflate, adaptive filters, no interlace
+        const type = bytes[body + 9];
+        if (bytes[body + 8] !== 8 || (type !== 6 && type !== 0) || bytes[body + 10] !== 0 || bytes[body + 11] !== 0 ||
             bytes[body + 12] !== 0) return null;
+        channels = type === 6 ? 4 : 1;
         if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE) return null;
       } else if (type === 'IDAT') {
         if (!width) return null;
@@ -71,8 +74,9 @@ const PngRows = (() => {
           if (from !== end) bytes.copyWithin(end, from, from + n);
           end += n;
         }
-        return { width, height, bytes, start, end, error };
-      } else if (data.length) ended = true;
+        return { width, height, channels, bytes, start, end, error };
+      } else if (type === 'tRNS' && channels === 1) return null;   // a colour key: not coverage
+      else if (data.length) ended = true;
       at += 12 + length;
     }
     return null;
@@ -378,7 +382,8 @@ const PngRows = (() => {
     constructor(png) {
       this.width = png.width;
       this.height = png.height;
-      this.stride = png.width * 4;
+      this.channels = png.channels;   // 4: premultiplied RGBA; 1: coverage of white ink
+      this.stride = png.width * png.channels;
       this.row = 0;                 // rows handed out so far
       this.inflater = new Inflater(png.bytes, png.start, png.end);
       this.error = png.error || this.inflater.error;
@@ -388,8 +393,9 @@ const PngRows = (() => {
       this.band = null;
     }
 
-    // The next `count` rows as premultiplied RGBA, in `into` (a Uint8Array of at least that many
-    // rows) or else in a view valid until the next call; null at the end or on a fault (`error`).
+    // The next `count` rows as premultiplied RGBA (or coverage, one byte a pixel), in `into` (a
+    // Uint8Array of at least that many rows) or else in a view valid until the next call; null at
+    // the end or on a fault (`error`).
     next(count, into) {
       count = Math.min(count, this.height - this.row);
       if (this.error || count <= 0 || !this.inflater) return null;
@@ -412,7 +418,7 @@ const PngRows = (() => {
           return null;
         }
       }
-      premultiply(band);
+      if (this.channels === 4) premultiply(band);
       if (this.row + count === this.height && !this.inflater.finish()) {
         this.error = this.inflater.error;
         return null;
@@ -424,28 +430,28 @@ const PngRows = (() => {
 
     // One filtered line into `band` at `to`; the unfiltered row is kept (in `prev`, the two row
     // arrays swapped) for the next. (`prev` starts as zeros, the row above the first; the first
-    // pixel's four bytes have no left neighbour, and the loops after them have no tests.)
+    // pixel's bytes have no left neighbour, and the loops after them have no tests.)
     unfilter(line, band, to) {
-      const stride = this.stride, up = this.prev, cur = this.cur;
+      const stride = this.stride, up = this.prev, cur = this.cur, n = this.channels;
       switch (line[0]) {
         case 0:
           cur.set(line.subarray(1));
           break;
         case 1:
-          for (let x = 0; x < 4; ++x) cur[x] = line[x + 1];
-          for (let x = 4; x < stride; ++x) cur[x] = (line[x + 1] + cur[x - 4]) & 255;
+          for (let x = 0; x < n; ++x) cur[x] = line[x + 1];
+          for (let x = n; x < stride; ++x) cur[x] = (line[x + 1] + cur[x - n]) & 255;
           break;
         case 2:
           for (let x = 0; x < stride; ++x) cur[x] = (line[x + 1] + up[x]) & 255;
           break;
         case 3:
-          for (let x = 0; x < 4; ++x) cur[x] = (line[x + 1] + (up[x] >> 1)) & 255;
-          for (let x = 4; x < stride; ++x) cur[x] = (line[x + 1] + ((cur[x - 4] + up[x]) >> 1)) & 255;
+          for (let x = 0; x < n; ++x) cur[x] = (line[x + 1] + (up[x] >> 1)) & 255;
+          for (let x = n; x < stride; ++x) cur[x] = (line[x + 1] + ((cur[x - n] + up[x]) >> 1)) & 255;
           break;
         case 4:
-          for (let x = 0; x < 4; ++x) cur[x] = (line[x + 1] + up[x]) & 255;
-          for (let x = 4; x < stride; ++x) {
-            const a = cur[x - 4], b = up[x], c = up[x - 4];
+          for (let x = 0; x < n; ++x) cur[x] = (line[x + 1] + up[x]) & 255;
+          for (let x = n; x < stride; ++x) {
+            const a = cur[x - n], b = up[x], c = up[x - n];
             const p = a + b - c, pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
             cur[x] = (line[x + 1] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c)) & 255;
           }

@@ -1,5 +1,5 @@
 // Browser tests of the web build in Debian's chromium, driven by playwright-core.
-// Usage: QUOBY_WEB_URL=http://127.0.0.1:PORT/ node browser_test.js
+// Usage: QUOBY_WEB_URL=http://127.0.0.1:PORT/ [QUOBY_TEST_ONLY=REGEX] node browser_test.js
 // Ends with "N passed, N failed" and a non-zero exit when anything failed.
 'use strict';
 
@@ -170,7 +170,11 @@ async function withPage(browser, contextOptions, fn, { acceptDialogs = false } =
   }
 }
 
+// QUOBY_TEST_ONLY=REGEX runs only the tests whose names match.
+const only = process.env.QUOBY_TEST_ONLY ? new RegExp(process.env.QUOBY_TEST_ONLY) : null;
+
 async function test(name, fn) {
+  if (only && !only.test(name)) return;
   const began = Date.now();
   try {
     const result = await fn();
@@ -766,6 +770,76 @@ async function main() {
         });
       }
     });
+
+    // The glyphs' atlas is one grey channel of coverage: it goes to the GPU as an ALPHA texture,
+    // counts one byte a pixel among the atlases held, and text drawn from it (level 1's clock) is
+    // its own colour on what lies behind (a glyph's stem is the text colour, the corner of its
+    // padded cell is the bar behind it, not a box).
+    await test('text: drawn in its colour from the glyphs\' one-channel atlas, held at one byte a pixel', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
+      await page.addInitScript(withoutAstc);
+      await page.addInitScript(() => {
+        const made = window.__textures = [];
+        const real = WebGLRenderingContext.prototype.texImage2D;
+        WebGLRenderingContext.prototype.texImage2D = function (...args) {
+          if (args.length === 9) made.push({ format: args[2], width: args[3], height: args[4] });
+          return real.apply(this, args);
+        };
+      });
+      await page.goto(base);
+      await waitRunning(page);
+      const play = await page.evaluate(() => window.__quoby.find('BtnPlay'));
+      await page.mouse.click(play.x, play.y);
+      await page.waitForFunction(() => window.__quoby.read().screen === 'tutorial' && window.__quoby.read().atlasesMissing === 0, null, { timeout: 10000 });
+      await page.waitForTimeout(500);
+      const start = await page.evaluate(() => window.__quoby.find('btnStart'));
+      await page.mouse.click(start.x, start.y);
+      await page.waitForFunction(() => window.__quoby.read().screen === 'level' && window.__quoby.read().atlasesMissing === 0, null, { timeout: 10000 });
+      await page.waitForTimeout(500);
+      const r = await page.evaluate(async () => {
+        const s = window.__quoby.read();
+        const heads = {};
+        for (const i of s.atlases) {
+          const b = new Uint8Array(await (await fetch(`assets/art/atlas_${i}.png`)).arrayBuffer());
+          const v = new DataView(b.buffer);
+          heads[i] = { width: v.getUint32(16), height: v.getUint32(20), grey: b[25] === 0 };
+        }
+        const ALPHA = WebGLRenderingContext.prototype.ALPHA;
+        return { s, heads, list: window.__quoby.drawList(), alpha: window.__textures.filter((t) => t.format === ALPHA) };
+      });
+      const grey = Object.keys(r.heads).filter((i) => r.heads[i].grey).map(Number);
+      check(grey.length === 1, `grey atlases held in level 1: ${JSON.stringify(grey)}`);
+      const g = r.heads[grey[0]];
+      check(r.alpha.some((t) => t.width === g.width && t.height === g.height), `no ALPHA texture of ${g.width}x${g.height} (${JSON.stringify(r.alpha)})`);
+      const held = Object.values(r.heads).reduce((n, h) => n + (h.grey ? 1 : 4) * h.width * h.height, 0);
+      check(r.s.atlasBytes === held, `atlasBytes ${r.s.atlasBytes}, the held atlases take ${held}`);
+      // The largest glyph of a dark text: its cell on the page.
+      const luma = (c) => 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
+      const rgb = (t) => [(t >>> 16) & 255, (t >>> 8) & 255, t & 255];
+      const glyphs = r.list.filter((q) => q[0] === grey[0] && q[11] >= 1 && luma(rgb(q[12])) < 110).sort((p, q) => q[3] * q[4] - p[3] * p[4]);
+      check(glyphs.length > 0, 'no dark text drawn in level 1');
+      const [, , , pw, ph, a, b, c, d, tx, ty, , tint] = glyphs[0];
+      const f = r.s.stageFit;
+      const xs = [0, pw].flatMap((u) => [0, ph].map((v) => f.x + f.sx * (a * u + c * v + tx)));
+      const ys = [0, pw].flatMap((u) => [0, ph].map((v) => f.y + f.sy * (b * u + d * v + ty)));
+      const clip = { x: Math.min(...xs), y: Math.min(...ys), width: Math.max(...xs) - Math.min(...xs), height: Math.max(...ys) - Math.min(...ys) };
+      check(clip.width >= 6 && clip.height >= 6, `the glyph's cell is ${clip.width}x${clip.height} CSS px`);
+      const shot = (await page.screenshot({ clip })).toString('base64');
+      const px = await page.evaluate(async (png) => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + png;
+        await img.decode();
+        const cv = new OffscreenCanvas(img.width, img.height);
+        const g2 = cv.getContext('2d');
+        g2.drawImage(img, 0, 0);
+        return { w: img.width, h: img.height, d: Array.from(g2.getImageData(0, 0, img.width, img.height).data) };
+      }, shot);
+      const want = rgb(tint);
+      let ink = 0;
+      for (let i = 0; i < px.d.length; i += 4) if ([0, 1, 2].every((k) => Math.abs(px.d[i + k] - want[k]) <= 6)) ink++;
+      check(ink >= 4, `no pixel of the glyph is its text colour ${want} (${ink})`);
+      const corner = px.d.slice(0, 3);
+      check(luma(corner) > luma(want) + 60, `the glyph's empty corner is ${corner}, not the bar behind it (text ${want})`);
+    }));
 
     await test('atlases: ASTC where WebGL takes it, else PNG, never both; the two draw alike', async () => {
       const shots = {};

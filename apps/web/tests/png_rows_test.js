@@ -1,5 +1,6 @@
 // The page's band-at-a-time PNG decoder (shell/png_rows.js) on made-up pictures: every row filter,
-// bands that split the inflated stream anywhere, premultiplied as the game's decoder rounds, and
+// bands that split the inflated stream anywhere, premultiplied as the game's decoder rounds (the
+// glyphs' grey coverage as it is, one byte a pixel), and
 // damaged or foreign files refused with a reason, never read out of bounds. Its inflater against
 // zlib's on every kind of deflate block, and on the build's own atlases when given their folder
 // (node png_rows_test.js build/web/apps/web/site/assets/art).
@@ -44,15 +45,16 @@ const paeth = (a, b, c) => {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 };
 
-// The filtered rows of straight RGBA `px`, row y filtered with filters[y % filters.length].
-function rawOf(width, height, px, filters) {
-  const stride = width * 4, raw = Buffer.alloc(height * (stride + 1));
+// The filtered rows of straight RGBA `px` (or grey, one byte a pixel), row y filtered with
+// filters[y % filters.length].
+function rawOf(width, height, px, filters, n = 4) {
+  const stride = width * n, raw = Buffer.alloc(height * (stride + 1));
   for (let y = 0; y < height; ++y) {
     const f = filters[y % filters.length];
     raw[y * (stride + 1)] = f;
     for (let x = 0; x < stride; ++x) {
-      const v = px[y * stride + x], left = x >= 4 ? px[y * stride + x - 4] : 0;
-      const up = y ? px[(y - 1) * stride + x] : 0, corner = x >= 4 && y ? px[(y - 1) * stride + x - 4] : 0;
+      const v = px[y * stride + x], left = x >= n ? px[y * stride + x - n] : 0;
+      const up = y ? px[(y - 1) * stride + x] : 0, corner = x >= n && y ? px[(y - 1) * stride + x - n] : 0;
       const pred = [0, left, up, (left + up) >> 1, paeth(left, up, corner)][f];
       raw[y * (stride + 1) + 1 + x] = (v - pred) & 255;
     }
@@ -62,14 +64,14 @@ function rawOf(width, height, px, filters) {
 
 // A PNG of those rows (or of `deflated`, as it is), its stream in `parts` IDAT chunks, after a
 // chunk the decoder skips.
-function png(width, height, px, filters, { colorType = 6, deflated, options, parts = 2 } = {}) {
-  const raw = rawOf(width, height, px, filters);
+function png(width, height, px, filters, { colorType = 6, deflated, options, parts = 2, before = [] } = {}) {
+  const raw = rawOf(width, height, px, filters, colorType === 0 ? 1 : 4);
   const ihdr = Buffer.alloc(13);
   ihdr.writeUInt32BE(width, 0);
   ihdr.writeUInt32BE(height, 4);
   ihdr[8] = 8; ihdr[9] = colorType;
   const z = deflated || zlib.deflateSync(raw, options);
-  const idat = [chunk('tEXt', Buffer.from('Comment\0before the rows'))];
+  const idat = [chunk('tEXt', Buffer.from('Comment\0before the rows')), ...before];
   for (let i = 0; i < parts; ++i)
     idat.push(chunk('IDAT', z.subarray(Math.floor((i * z.length) / parts), Math.floor(((i + 1) * z.length) / parts))));
   return new Uint8Array(Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', ihdr),
@@ -154,7 +156,8 @@ function atlasCases(dir) {
   assert(files.length > 0, `no atlases in ${dir}`);
   for (const f of files) {
     const file = fs.readFileSync(path.join(dir, f));
-    const width = file.readUInt32BE(16), height = file.readUInt32BE(20), stride = width * 4;
+    const n = file[25] === 0 ? 1 : 4;   // the glyphs' coverage is grey
+    const width = file.readUInt32BE(16), height = file.readUInt32BE(20), stride = width * n;
     const idat = [];
     for (let at = 8; at < file.length;) {
       const n = file.readUInt32BE(at);
@@ -166,14 +169,16 @@ function atlasCases(dir) {
     for (let y = 0; y < height; ++y) {
       const f0 = raw[y * (stride + 1)];
       for (let x = 0; x < stride; ++x) {
-        const a = x >= 4 ? px[y * stride + x - 4] : 0, b = y ? px[(y - 1) * stride + x] : 0;
-        const c = x >= 4 && y ? px[(y - 1) * stride + x - 4] : 0;
+        const a = x >= n ? px[y * stride + x - n] : 0, b = y ? px[(y - 1) * stride + x] : 0;
+        const c = x >= n && y ? px[(y - 1) * stride + x - n] : 0;
         px[y * stride + x] = raw[y * (stride + 1) + 1 + x] + [0, a, b, (a + b) >> 1, paeth(a, b, c)][f0];
       }
     }
-    const got = decode(PngRows.open(new Uint8Array(file)), 64, true);
+    const rows = PngRows.open(new Uint8Array(file));
+    assert.strictEqual(rows.channels, n, `${f}: ${rows.channels} channels`);
+    const got = decode(rows, 64, true);
     assert.strictEqual(got.error, '', `${f}: ${got.error}`);
-    assert(Buffer.from(premultiplied(px)).equals(got.pixels), `${f}: other pixels than zlib's rows give`);
+    assert(Buffer.from(n === 4 ? premultiplied(px) : px).equals(got.pixels), `${f}: other pixels than zlib's rows give`);
   }
   return files.length;
 }
@@ -199,6 +204,30 @@ function main() {
       assert.deepStrictEqual(new Uint8Array(got.pixels), premultiplied(px), `filters ${filters}, ${count} rows a band`);
     }
 
+  let got;
+  // The glyphs' coverage, grey: every filter (each looks one byte back, not four), any band, its
+  // values as they are (white ink is premultiplied already), one byte a pixel.
+  const grey = px.subarray(0, width * height);
+  for (const filters of [[0, 1, 2, 3, 4], [1], [3], [4, 2]])
+    for (const [count, into, parts] of [[1, false, 1], [5, true, 2], [64, false, 3]]) {
+      const rows = PngRows.open(png(width, height, grey, filters, { colorType: 0, parts }));
+      assert(rows, 'refused a grey PNG');
+      assert.strictEqual(rows.channels, 1);
+      assert.strictEqual(rows.stride, width);
+      const got = decode(rows, count, into);
+      assert.strictEqual(got.error, '', `grey, filters ${filters}: ${got.error}`);
+      assert.deepStrictEqual(new Uint8Array(got.pixels), grey, `grey, filters ${filters}, ${count} rows a band`);
+    }
+  const greyRaw = rawOf(width, height, grey, [1], 1);
+  got = decode(PngRows.open(png(width, height, grey, [0], { colorType: 0, deflated: zlib.deflateSync(greyRaw.subarray(0, greyRaw.length - 9)) })), 8);
+  assert.match(got.error, /end early|damaged/);
+  const greyBad = png(width, height, grey, [2], { colorType: 0 });
+  greyBad[greyBad.length - 20] ^= 4;
+  assert.match(PngRows.open(greyBad).error, /IDAT chunk fails its CRC/);
+  // A colour key makes grey no coverage: left to the game's decoder, which says why.
+  assert.strictEqual(PngRows.open(png(width, height, grey, [0], { colorType: 0, before: [chunk('tRNS', Buffer.from([0, 9]))] })), null,
+                     'took grey with a colour key');
+
   // Not taken here: another colour type, no signature, a chunk longer than the file.
   assert.strictEqual(PngRows.open(png(width, height, px, [0], { colorType: 2 })), null, 'took an RGB PNG');
   const good = png(width, height, px, [0, 4]);
@@ -210,7 +239,7 @@ function main() {
   // Damaged rows: an unknown filter, a stream cut short, a stream that is no deflate.
   const stride = width * 4, raw = rawOf(width, height, px, [0]);
   const badFilter = Buffer.from(raw); badFilter[3 * (stride + 1)] = 9;
-  let got = decode(PngRows.open(png(width, height, px, [0], { deflated: zlib.deflateSync(badFilter) })), 4);
+  got = decode(PngRows.open(png(width, height, px, [0], { deflated: zlib.deflateSync(badFilter) })), 4);
   assert.match(got.error, /unknown filter/);
   got = decode(PngRows.open(png(width, height, px, [0], { deflated: zlib.deflateSync(raw.subarray(0, raw.length - stride)) })), 4);
   assert.match(got.error, /end early|damaged/);
