@@ -16,6 +16,7 @@ ART = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..")
 sys.path.insert(0, os.path.join(ART, "src"))
 from shapes import OUT, SW, circle, ellipse, path, rect, st  # noqa: E402
 from cliptext import frames_of, one, writers  # noqa: E402
+from slices import Axis, Sliced  # noqa: E402
 
 svg_file, Clips = writers(ART, "levels/level1/src/make_level1.py")
 
@@ -108,11 +109,16 @@ def room_parts():
     skirting = rect(-10, 300, 820, 44, 0, "#ffd9a6", None) + line("M-10,300 H810", "#e9b77e", 4)
     floor = (rect(-10, 340, 820, 150, 0, FLOOR[0], None) + rect(-10, 340, 820, 10, 0, FLOOR[1], None) +
              "".join(line("M%d,350 L%d,480" % (x, x - 50), FLOOR[1], 3) for x in range(40, 880, 110)))
-    window = (rect(280, 92, 120, 110, 12, "#ffcf91") + rect(290, 102, 100, 90, 6, "#f7a66b", None) +
-              circle(360, 168, 18, "#ffe27a", None) + line("M340,102 V192 M290,147 H390", OUT, 4) +
-              path("M272,86 Q300,150 286,212 L272,212 Z", PINK[0]) + path("M408,86 Q380,150 394,212 L408,212 Z", PINK[0]))
+    def window_art(sun):
+        return (rect(280, 92, 120, 110, 12, "#ffcf91") + rect(290, 102, 100, 90, 6, "#f7a66b", None) +
+                sun + line("M340,102 V192 M290,147 H390", OUT, 4) +
+                path("M272,86 Q300,150 286,212 L272,212 Z", PINK[0]) + path("M408,86 Q380,150 394,212 L408,212 Z", PINK[0]))
+    window = window_art(circle(360, 168, 18, "#ffe27a", None))
+    # A dash centred at the dashed ring's lowest point, a quarter of the way round from its start.
+    a, b = 140, 14
+    ring = math.pi * (3 * (a + b) - math.sqrt((3 * a + b) * (a + 3 * b)))
     rug = ellipse(250, 452, 210, 30, PINK[1]) + ellipse(250, 449, 186, 22, PINK[0], None) + \
-        ellipse(250, 449, 140, 14, "none", PAPER, 3, 'stroke-dasharray="9 10"')
+        ellipse(250, 449, a, b, "none", PAPER, 3, 'stroke-dasharray="9 10" stroke-dashoffset="%.3f"' % ((4.5 - ring / 4) % 19))
     tv_stand = (rect(150, 252, 110, 70, 8, WOOD[0]) + rect(160, 262, 40, 50, 5, WOOD[1], None) +
                 rect(210, 262, 40, 50, 5, WOOD[1], None) + rect(158, 320, 10, 22, 3, WOOD[1]) +
                 rect(242, 320, 10, 22, 3, WOOD[1]))
@@ -124,41 +130,90 @@ def room_parts():
                                                   STOOL[0] + 24, STOOL[1] + 12, STOOL[0] + 30, 440), WOOD[1], 8))
     frame_pic = rect(120, 96, 80, 62, 6, YELLOW[0]) + rect(128, 104, 64, 46, 3, "#bfe6ff", None) + \
         path("M128,150 L150,124 L166,140 L178,128 L192,150 Z", GREEN[0], None)
-    return [("wall", wall), ("skirting", skirting), ("floor", floor), ("window", window), ("frame_pic", frame_pic),
+    return [("wall", wall), ("skirting", skirting), ("floor", floor), ("window", window),
+            ("window_base", window_art("")), ("frame_pic", frame_pic),
             ("rug", rug), ("tv_stand", tv_stand), ("shelf", shelf), ("stool", stool)]
 
 
 # The room in small pictures, so that no stage-sized one sits in the level's atlas: the wall is one
 # stripe and its gap stretched down the wall and repeated, the skirting a short length stretched
-# along it, the floor one board's width repeated. Each is a cut (x, y, w, h) of its part drawn with
-# `origin` as (0, 0), placed at `places` (x, y, sx, sy). Repeats overlap by 2 units, over the same
-# colours; a stretched end, which linear filtering smears over about its scale in units, lies off
-# the stage or under the skirting.
+# along it. Each is a cut (x, y, w, h) of its part drawn with `origin` as (0, 0), placed at `places`
+# (x, y, sx, sy). Repeats overlap by 2 units, over the same colours; a stretched end, which linear
+# filtering smears over about its scale in units, lies off the stage or under the skirting.
 ROOM_CUTS = {
     "wall": ((68, 100, 88, 16), (70, 100), [(x, -6.88, 1, 19.5) for x in range(-14, 800, 84)]),
     "skirting": ((368, 298, 64, 44), (368, 298), [(-5.18, 298, 12.7, 1)]),
-    "floor": ((38, 340, 114, 144), (40, 340), [(x, 340, 1, 1) for x in range(-70, 800, 110)]),
-    "shelf": (None, (0, 0), [(0, 0, 1, 1), (0, 70, 1, 1)]),
 }
+# The floor is its colour stretched over it, each board's seam a short stroke stretched along it and
+# turned, and the dark band under the skirting drawn over the seams' upper ends; the stretched ends
+# of all three lie off the stage or under that band.
+SEAM_TURN = math.degrees(math.atan2(50, 130))   # the seams run 50 units left over the floor's 130
+SEAM_LEN = 10
+
+
+def floor_pieces():
+    return [("floor_plain", rect(0, 0, 4, 14, 0, FLOOR[0], None)),
+            ("floor_band", rect(0, 340, 4, 10, 0, FLOOR[1], None)),
+            ("floor_seam", rect(-1.5, 0, 3, SEAM_LEN, 0, FLOOR[1], None))]
+
+
+def floor_class(c):
+    R = "levels/level1/room#"
+    c.place(None, "drawing", R + "floor_plain", x=-80, y=344, sx=240, sy=14)
+    # A seam starts 6 units above the band's lower edge, along its own line, and ends off the stage.
+    for x in range(40, 880, 110):
+        c.place(None, "drawing", R + "floor_seam", x=x + 6 * 50 / 130, y=344, sy=150 / SEAM_LEN, rot=SEAM_TURN)
+    c.place(None, "drawing", R + "floor_band", x=-80, sx=240)
+
+
+def room_sliced():
+    """The room's furniture that is plain along an axis or mirrored about one, in pieces."""
+    art = dict(room_parts())
+    # The rug's dashes are phased so that a dash is centred at its lowest point, so that its left
+    # half mirrored makes the whole.
+    return {
+        "window": Sliced("window", art["window_base"], Axis([266, 340], mirror=340), Axis([80, 218]),
+                         whole=art["window"], patches=[(341, 148, 381, 189)]),
+        "rug": Sliced("rug", art["rug"], Axis([34, 250], mirror=250), Axis([416, 481])),
+        "tv_stand": Sliced("tv_stand", art["tv_stand"], Axis([144, 172, 193, 205], {1}, mirror=205),
+                           Axis([246, 269, 305, 348], {1})),
+        "shelf": Sliced("shelf", art["shelf"], Axis([616, 652, 708], {1}, mirror=708), Axis([230, 264])),
+        "stool": Sliced("stool", art["stool"], Axis([586, 610, 626], {1}, mirror=626), Axis([366, 448])),
+    }
 
 
 def room_pieces():
     out = []
+    sliced = room_sliced()
     for pid, art in room_parts():
+        if pid in sliced or pid.endswith("_base") or pid == "floor":
+            continue
         cut, origin, _ = ROOM_CUTS.get(pid, (None, (0, 0), None))
         if cut:
             art = ('<clipPath id="cut_%s"><rect x="%g" y="%g" width="%g" height="%g"/></clipPath>'
                    '<g clip-path="url(#cut_%s)">%s</g>' % ((pid,) + cut + (pid, art)))
         out.append((pid, '<g transform="translate(%g,%g)">%s</g>' % (-origin[0], -origin[1], art)))
+    out += floor_pieces()
+    for s in sliced.values():
+        out += s.parts()
     return out
 
 
 def room_class(c):
+    R = "levels/level1/room#"
+    sliced = room_sliced()
     c.cls("Scene1_bg")
     for pid, _ in room_parts():
-        for x, y, sx, sy in ROOM_CUTS.get(pid, (None, None, [(0, 0, 1, 1)]))[2]:
-            c.place(None, "drawing", "levels/level1/room#" + pid, x=x, y=y,
-                    **{k: v for k, v in (("sx", sx), ("sy", sy)) if v != 1})
+        if pid.endswith("_base"):
+            continue
+        if pid == "floor":
+            floor_class(c)
+        elif pid in sliced:
+            for dy in ((0, 70) if pid == "shelf" else (0,)):
+                sliced[pid].place(c, R, dy=dy)
+        else:
+            for x, y, sx, sy in ROOM_CUTS.get(pid, (None, None, [(0, 0, 1, 1)]))[2]:
+                c.place(None, "drawing", R + pid, x=x, y=y, **{k: v for k, v in (("sx", sx), ("sy", sy)) if v != 1})
     c.end()
 
 
