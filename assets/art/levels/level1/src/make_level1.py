@@ -16,7 +16,7 @@ ART = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..")
 sys.path.insert(0, os.path.join(ART, "src"))
 from shapes import OUT, SW, circle, ellipse, path, rect, st  # noqa: E402
 from cliptext import frames_of, one, writers  # noqa: E402
-from slices import Axis, Sliced  # noqa: E402
+from slices import Axis, Patch, Sliced  # noqa: E402
 
 svg_file, Clips = writers(ART, "levels/level1/src/make_level1.py")
 
@@ -218,20 +218,26 @@ def room_class(c):
 
 
 def door_parts():
+    """The closed and the open door, each with the same drawing before its knob (and the light on
+    the floor) is put on: the pattern their pieces are cut from."""
     frame = rect(-56, -232, 112, 234, 6, WOOD[1])
-    closed = (frame + rect(-48, -224, 96, 224, 4, WOOD[0]) + rect(-38, -212, 76, 88, 6, "#d89c6e") +
-              rect(-38, -112, 76, 96, 6, "#d89c6e") + circle(32, -112, 6, YELLOW[0]))
-    opened = (frame + rect(-48, -224, 96, 224, 2, "#fff0c8", None) +
-              path("M-48,-224 L-48,0 L-40,0 L-40,-224 Z", "#ffe4a0", None) +
-              ellipse(0, -10, 44, 8, "#f2d38c", None) +
-              path("M48,-224 L78,-236 L78,10 L48,0 Z", WOOD[0]) + circle(70, -112, 5, YELLOW[0]))
-    return closed, opened
+    closed_base = (frame + rect(-48, -224, 96, 224, 4, WOOD[0]) + rect(-38, -212, 76, 88, 6, "#d89c6e") +
+                   rect(-38, -112, 76, 96, 6, "#d89c6e"))
+    closed = closed_base + circle(32, -112, 6, YELLOW[0])
+    opened_base = (frame + rect(-48, -224, 96, 224, 2, "#fff0c8", None) +
+                   path("M-48,-224 L-48,0 L-40,0 L-40,-224 Z", "#ffe4a0", None))
+    light = ellipse(0, -10, 44, 8, "#f2d38c", None)
+    leaf = path("M48,-224 L78,-236 L78,10 L48,0 Z", WOOD[0]) + circle(70, -112, 5, YELLOW[0])
+    return closed_base, closed, opened_base + leaf, opened_base + light + leaf
 
 
 def clock_parts():
-    body = (path("M-40,-70 L0,-108 L40,-70 Z", WOOD[1]) + rect(-36, -72, 72, 86, 8, WOOD[0]) +
-            circle(0, -20, 24, PAPER) + line("M0,-20 V-36 M0,-20 H12", OUT, 3) +
-            rect(-10, -66, 20, 16, 3, "#7a4a2e") + path("M-26,14 L-30,28 L30,28 L26,14 Z", WOOD[1]))
+    def body_with(hands):
+        return (path("M-40,-70 L0,-108 L40,-70 Z", WOOD[1]) + rect(-36, -72, 72, 86, 8, WOOD[0]) +
+                circle(0, -20, 24, PAPER) + line(hands, OUT, 3) +
+                rect(-10, -66, 20, 16, 3, "#7a4a2e") + path("M-26,14 L-30,28 L30,28 L26,14 Z", WOOD[1]))
+    # Without its hour hand the clock is the same on both sides.
+    body = body_with("M0,-20 V-36 M0,-20 H12"), body_with("M0,-20 V-36")
     pendulum = line("M0,0 V46", "#b98a3a", 3) + circle(0, 52, 9, YELLOW[0])
     weights = line("M-14,28 V70 M14,28 V60", OUT, 2) + rect(-19, 70, 10, 18, 3, YELLOW[1]) + rect(9, 60, 10, 18, 3, YELLOW[1])
     bird = (ellipse(0, 0, 16, 12, "#5fb8ff") + circle(10, -8, 8, "#5fb8ff") + path("M17,-9 L28,-6 L17,-3 Z", ORANGE[0], OUT, 2) +
@@ -246,11 +252,12 @@ def clock_parts():
 
 def tv_parts():
     box = rect(-56, -84, 112, 80, 12, "#6d6d7a") + line("M-20,-84 L-34,-104 M20,-84 L34,-104", OUT, 3)
-    off = box + rect(-46, -76, 92, 62, 8, "#3a3f4a", None) + path("M-36,-68 L-22,-68 L-36,-52 Z", "#ffffff", None, extra='fill-opacity="0.25"')
+    dark = box + rect(-46, -76, 92, 62, 8, "#3a3f4a", None)
+    off = dark + path("M-36,-68 L-22,-68 L-36,-52 Z", "#ffffff", None, extra='fill-opacity="0.25"')
     on = (box + rect(-46, -76, 92, 62, 8, "#9fe0ff", None) + circle(-18, -46, 12, YELLOW[0], OUT, 2) +
           rect(6, -58, 26, 26, 6, PINK[0], OUT, 2) + circle(12, -48, 3, OUT, None) + circle(24, -48, 3, OUT, None) +
           path("M-46,-22 Q0,-34 46,-22 V-14 H-46 Z", GREEN[0], None))
-    return off, on
+    return dark, off, on
 
 
 def toy_art(kind):
@@ -289,10 +296,12 @@ def biscuit(x, y):
     return circle(x, y, 9, BISCUIT[0], OUT, 2) + circle(x - 3, y - 2, 1.5, BISCUIT[1], None) + circle(x + 3, y + 2, 1.5, BISCUIT[1], None)
 
 
+BISCUIT_SPOTS = [(-11, -12), (11, -12), (0, -20)]
+
+
 def biscuit_plate(n):
     plate = ellipse(0, -5, 30, 9, "#bfe6ff") + ellipse(0, -6, 20, 5, "#e1f4ff", None)
-    spots = [(-11, -12), (11, -12), (0, -20)]
-    return plate + "".join(biscuit(x, y) for x, y in spots[:n])
+    return plate + "".join(biscuit(x, y) for x, y in BISCUIT_SPOTS[:n])
 
 
 def lolly_art():
@@ -309,17 +318,21 @@ def table_art():
             path("M-60,-66 L-52,-54 L52,-54 L60,-66 Z", PAPER, OUT, 2, 'fill-opacity="0.7"'))
 
 
-def bubble(w=118, h=92):
+def bubble(tail=True):
     """A speech bubble whose tail tip is its origin; the body sits above."""
-    return (path("M-6,0 L-16,-%g L10,-%g Z" % (22, 24), PAPER) +
-            rect(-w / 2, -h - 18, w, h, 26, PAPER) + path("M-10,-21 L8,-21 L-5,-3 Z", PAPER, None))
+    body = rect(-59, -110, 118, 92, 26, PAPER)
+    if not tail:
+        return body
+    return path("M-6,0 L-16,-22 L10,-24 Z", PAPER) + body + path("M-10,-21 L8,-21 L-5,-3 Z", PAPER, None)
 
 
-def bubble_corner():
+def bubble_corner(tail=True):
     """The bubble over the play corner: the same bubble, a little larger so that it covers the plain
     one under it, its tail pointing down and right at Quoby standing below the shelves."""
-    return (path("M16,-4 L64,92 L46,-6 Z", PAPER) + rect(-62, -113, 124, 116, 28, PAPER) +
-            path("M20,-1 L45,-1 L47.5,13 L28,13 Z", PAPER, None))
+    body = rect(-62, -113, 124, 116, 28, PAPER)
+    if not tail:
+        return body
+    return path("M16,-4 L64,92 L46,-6 Z", PAPER) + body + path("M20,-1 L45,-1 L47.5,13 L28,13 Z", PAPER, None)
 
 
 def pointer_hand():
@@ -357,17 +370,38 @@ def arrow_out():
     return path("M-20,-8 H6 V-20 L26,0 L6,20 V8 H-20 Z", GREEN[0])
 
 
+def things_sliced():
+    """The large things of level 1 that are plain along an axis or mirrored about one, in pieces:
+    the doors stretched down between their panels' ends and across, the bubbles as nine-slices
+    with their tails laid on, the television's case shared by its two screens."""
+    closed_base, closed, opened_base, opened = door_parts()
+    body = clock_parts()[0]
+    dark, tv_off, tv_on = tv_parts()
+    return {
+        "door_closed": Sliced("door_closed", closed_base, Axis([-57.5, -29, 0], {1}, mirror=0),
+                              Axis([-233.5, -200, -136, -100, -28, 3.5], {1, 3}), whole=closed,
+                              patches=[(22, -122, 42, -102)]),
+        "door_open": Sliced("door_open", opened_base, Axis([-57.5, -36, 36, 79.5], {1}),
+                            Axis([-237.5, -200, -125, -100, -30, 11.5], {1, 3}), whole=opened, patches=[(-46, -20, 46, 0)]),
+        "bubble_corner": Sliced("bubble_corner", bubble_corner(False), Axis([-63.5, -32, 0], {1}, mirror=0),
+                                Axis([-114.5, -83, -55], {1}, mirror=-55), whole=bubble_corner(),
+                                patches=[(12, -9, 57, 30), (29, 27, 65.5, 93.5)]),
+        "tv": Sliced("tv", dark, Axis([-57.5, -16, 0], {1}, mirror=0), Axis([-105.5, -66, -24, 0], {1})),
+        "tv_glare": Patch("tv_glare", tv_off, (-38, -70, -20, -50)),
+        "tv_on": Patch("tv_on", tv_on, (-48, -78, 48, -12)),
+        "clock_body": Sliced("clock_body", body[1], Axis([-44, 0], mirror=0), Axis([-109.5, 29.5]), whole=body[0],
+                             patches=[(-3, -24, 16, -16)]),
+        "table": Sliced("table", table_art(), Axis([-65.5, -40, 0], {1}, mirror=0), Axis([-67.5, 1.5])),
+    }
+
+
 def things_svg():
-    closed, opened = door_parts()
-    body, pendulum, weights, bird, bird_call, perch = clock_parts()
-    tv_off, tv_on = tv_parts()
-    parts = [("door_closed", closed), ("door_open", opened),
-             ("clock_body", body), ("clock_pendulum", pendulum), ("clock_weights", weights),
+    _, pendulum, weights, bird, bird_call, perch = clock_parts()
+    parts = [("clock_pendulum", pendulum), ("clock_weights", weights),
              ("bird", bird), ("bird_call", bird_call), ("bird_perch", perch),
-             ("tv_off", tv_off), ("tv_on", tv_on),
-             ("table", table_art()), ("plate", plate_art()), ("spoon", spoon_art()),
+             ("plate", plate_art()), ("spoon", spoon_art()),
              ("biscuit", biscuit(0, -9)), ("lolly", lolly_art()), ("lolly_cup", lolly_cup()),
-             ("bubble", bubble()), ("bubble_corner", bubble_corner()), ("pointer", pointer_hand()), ("marker", marker_hand()),
+             ("bubble", bubble()), ("pointer", pointer_hand()), ("marker", marker_hand()),
              ("bang", bang()), ("dots", zzz_dots()), ("arrow_out", arrow_out()),
              ("heart", heart(0, 0, 20, RED[0])), ("exit_box", hitbox(-56, -232, 112, 234)),
              ("crumbs", "".join(circle(x, y, 2.5, BISCUIT[0], OUT, 1) for x, y in [(-6, 0), (4, -4), (9, 3)])),
@@ -376,6 +410,8 @@ def things_svg():
              ("spot", ellipse(0, 0, 46, 11, YELLOW[0], None, extra='fill-opacity="0.7"') +
               ellipse(0, 0, 46, 11, "none", ORANGE[1], 4, 'stroke-dasharray="10 8"')),
              ("note", line("M-4,6 V-12 L8,-15 V3", OUT, 3) + ellipse(-7, 6, 5, 4, OUT, None) + ellipse(5, 3, 5, 4, OUT, None))]
+    for sliced in things_sliced().values():
+        parts += sliced.parts()
     parts += [("pad_" + k, hitbox(*r)) for k, r in PADS.items()]
     for kind in ("laptop", "doll", "teddy", "mobile", "remote", "book"):
         parts.append(("toy_" + kind, toy_art(kind)))
@@ -421,7 +457,11 @@ def level1_classes(c):
         one(c, "Hit_" + name, T + "hit_" + name)
 
     # The door (frame 1 open, frame 2 closed), the clock, the television.
-    frames_of(c, "door1_629", [T + "door_open", T + "door_closed"])
+    cut = things_sliced()
+    c.cls("door1_629", 2)
+    cut["door_open"].place(c, T, frames=(1, 1))
+    cut["door_closed"].place(c, T, frames=(2, 2))
+    c.end()
     c.cls("L1_pendulum", 24)
     c.place(None, "drawing", T + "clock_pendulum", y=14, rot=-18, tween=True)
     c.key(12, rot=18, tween=True)
@@ -446,30 +486,36 @@ def level1_classes(c):
     c.place(None, "clip", "L1_pendulum", frames=(2, 2))
     c.place(None, "drawing", T + "clock_pendulum", frames=(1, 1), y=14)
     c.place(None, "drawing", T + "clock_weights")
-    c.place(None, "drawing", T + "clock_body")
+    cut["clock_body"].place(c, T)
     c.place(None, "clip", "birdclock1_636", frames=(2, 2))
     c.end()
     c.cls("L1_tvshow", 40)
-    c.place(None, "drawing", T + "tv_on")
+    cut["tv"].place(c, T)
+    cut["tv_on"].place(c, T)
     c.place(None, "drawing", T + "sparkle", x=-30, y=-66, tween=True)
     c.key(20, x=30, y=-70, tween=True)
     c.key(40, x=-30, y=-66)
     c.end()
     c.cls("L1_tv", 3)
-    c.place(None, "drawing", T + "tv_off", frames=(1, 1))
+    for f in (1, 3):
+        cut["tv"].place(c, T, frames=(f, f))
+        cut["tv_glare"].place(c, T, frames=(f, f))
     c.place(None, "clip", "L1_tvshow", frames=(2, 2))
-    c.place(None, "drawing", T + "tv_off", frames=(3, 3))
     c.end()
 
     # The table, the plate and the spoon on it (frame 2: taken).
-    one(c, "L1_table", T + "table")
+    c.cls("L1_table")
+    cut["table"].place(c, T)
+    c.end()
     one(c, "L1_plate", T + "plate")
     frames_of(c, "L1_spoon", [T + "spoon", None])
     # The plate of biscuits: one fewer per frame; the lollipop in its cup.
     c.cls("platewithbiscuit_800", 4)
     c.place(None, "drawing", T + "pad_cookie", frames=(1, 3))
-    for f, n in zip(range(1, 5), (3, 2, 1, 0)):
-        c.place(None, "drawing", "props/props#biscuits%d" % n, frames=(f, f))
+    # The empty plate, and on it each biscuit until it is taken, the one on top first.
+    c.place(None, "drawing", "props/props#biscuits0")
+    for k in range(3):
+        c.place(None, "drawing", "props/props#biscuit_on%d" % k, frames=(1, 3 - k))
     c.end()
     c.cls("L1_lolly", 2)
     c.place(None, "drawing", T + "pad_glolly", frames=(1, 1))
@@ -508,6 +554,9 @@ def level1_classes(c):
                ("h_mom", "d_mom"), ("dinnerdiag", "d_dinner"), ("girldiag", "d_bye"), ("laptop", "d_laptop"),
                ("doll", "d_doll"), ("teddy", "d_teddy"), ("mobile", "d_mobile"), ("remote", "d_remote"),
                ("book", "d_book")]
+    c.cls("L1_bubbleCorner")
+    cut["bubble_corner"].place(c, T)
+    c.end()
     c.cls("L1_demands", len(demands), [(i, d[0]) for i, d in enumerate(demands, 1)])
     for i, (label, art) in enumerate(demands, 1):
         if label == "h_quoby":
@@ -523,13 +572,14 @@ def level1_classes(c):
         elif label in PLACES:
             # Toys are asked for only in the play corner, where the bubble stands over the shelves:
             # its tail points at Quoby below them.
-            c.place(None, "drawing", T + "bubble_corner", frames=(i, i))
+            c.place(None, "clip", "L1_bubbleCorner", frames=(i, i))
             c.place(None, "drawing", T + art, frames=(i, i), y=5)
         else:
             c.place(None, "drawing", T + art, frames=(i, i))
     c.end()
     for cls in ("hintstep1copy2_805", "L1_friendBubble"):
         c.cls(cls, 10, [(10, "end")])
+        # One picture: the bubble fades in, and pieces over each other would show through.
         c.place(None, "drawing", T + "bubble", frames=(2, 10), scale=0.2, alpha=0.3, tween=True)
         c.key(7, scale=1.08, alpha=1, tween=True)
         c.key(9, scale=0.97, tween=True)
@@ -859,11 +909,9 @@ def props_svg():
         return ellipse(0, -8, 34, 11, fill) + ellipse(0, -10, 24, 6, top, None)
 
     parts = [
-        ("biscuits3", '<g transform="scale(1.2)">%s</g>' % biscuit_plate(3)),
-        ("biscuits2", '<g transform="scale(1.2)">%s</g>' % biscuit_plate(2)),
-        ("biscuits1", '<g transform="scale(1.2)">%s</g>' % biscuit_plate(1)),
+        # The plate of biscuits: the plate, and each biscuit where it lies on it.
         ("biscuits0", '<g transform="scale(1.2)">%s</g>' % biscuit_plate(0)),
-        ("teddy", toy_art("teddy")),
+    ] + [("biscuit_on%d" % k, '<g transform="scale(1.2)">%s</g>' % biscuit(x, y)) for k, (x, y) in enumerate(BISCUIT_SPOTS)] + [
         ("plate", dish(PAPER, "#f2e6d8")),
         ("bowl", path("M-30,-24 H30 C28,0 16,8 0,8 C-16,8 -28,0 -30,-24 Z", BLUE[0]) + ellipse(0, -24, 30, 7, "#fff1d8")),
         ("soup", path("M-30,-24 H30 C28,0 16,8 0,8 C-16,8 -28,0 -30,-24 Z", BLUE[0]) + ellipse(0, -24, 30, 7, ORANGE[0])),
@@ -912,7 +960,7 @@ def props_clips(c):
 
     c.cls("Poohbear_99", 2)
     c.place(None, "drawing", "levels/level1/things#pad_teddy", frames=(1, 1))
-    c.place(None, "drawing", P + "teddy", frames=(1, 1))
+    c.place(None, "drawing", "levels/level1/things#toy_teddy", frames=(1, 1))
     c.end()
     items = ["bowl", "bunch", "cake", "chicken", "cleancloth", "desfork", "desknife", "dinfork", "dinknife",
              "dirtycloth1", "fish", "glass", "napkin1", "napkin2", "pasta", "plate", "puree", "rice", "salt",

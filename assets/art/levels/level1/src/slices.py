@@ -60,12 +60,17 @@ class Piece:
         self.id, self.cut, self.origin, self.places = pid, cut, origin, places
 
     def svg(self, art):
+        """The cut as a rectangle filled with the drawing: it shows what a clip would, and its bounds
+        are the cut's (the baker measures a clipped group by everything inside it)."""
         x0, y0, x1, y1 = self.cut
         ox, oy = self.origin
-        return ('<g transform="translate(%g,%g)"><clipPath id="cut_%s"><rect x="%g" y="%g" width="%g" height="%g"/>'
-                '</clipPath><g clip-path="url(#cut_%s)">%s</g></g>' % (-ox, -oy, self.id.replace(".", "_"),
-                                                                      x0, y0, x1 - x0, y1 - y0,
-                                                                      self.id.replace(".", "_"), art))
+        # On the pixel grid: a pattern tile that starts between pixels is drawn resampled.
+        assert all(float(2 * v).is_integer() for v in (x0, y0, x1, y1, ox, oy)), (self.id, self.cut)
+        pid = "cut_" + self.id.replace(".", "_")
+        return ('<g transform="translate(%g,%g)"><pattern id="%s" patternUnits="userSpaceOnUse" x="%g" y="%g" '
+                'width="%g" height="%g"><g transform="translate(%g,%g)">%s</g></pattern>'
+                '<rect x="%g" y="%g" width="%g" height="%g" fill="url(#%s)"/></g>' %
+                (-ox, -oy, pid, x0, y0, x1 - x0, y1 - y0, -x0, -y0, art, x0, y0, x1 - x0, y1 - y0, pid))
 
 
 class Sliced:
@@ -102,3 +107,17 @@ class Sliced:
                 if sy != 1:
                     kw["sy"] = sy
                 c.place(None, "drawing", prefix + p.id, frames=frames, **kw)
+
+
+class Patch:
+    """A cut (x0, y0, x1, y1) of a finished drawing, laid over pieces that show it without the
+    detail inside the cut."""
+
+    def __init__(self, name, art, cut):
+        self.art, self.piece = art, Piece(name, cut, (0, 0), [(0, 0, 1, 1)])
+
+    def parts(self):
+        return [(self.piece.id, self.piece.svg(self.art))]
+
+    def place(self, c, prefix, frames=None):
+        c.place(None, "drawing", prefix + self.piece.id, frames=frames)
