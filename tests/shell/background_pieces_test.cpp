@@ -1,4 +1,4 @@
-// The screens' backgrounds are laid out of small pieces (tiles, stretched cuts, nine-slices). Laid
+// The screens' and the levels' backgrounds are laid out of small pieces (tiles, stretched cuts, nine-slices). Laid
 // together they must hide the stage wholly: a gap between repeats, a piece placed off its cut or a
 // tile left out where nothing covers it would let whatever lies beneath show through.
 #include <algorithm>
@@ -34,7 +34,8 @@ eng::Image drawn(const std::vector<eng::DrawCommand>& commands, const eng::Libra
 // art's own scale and at others (where smoothing smears the pieces' edges further).
 TEST(BackgroundPieces, EachBackgroundHidesTheWholeStage) {
     const int sizes[][2] = {{1600, 960}, {844, 506}, {1000, 600}, {1333, 800}};
-    for (const char* cls : {"Welcome_bg", "Credits_bg", "Result_bgWin", "Result_bgLose", "Tutorial_bg", "Instruction_bg"}) {
+    for (const char* cls : {"Welcome_bg", "Credits_bg", "Result_bgWin", "Result_bgLose", "Tutorial_bg", "Instruction_bg",
+                            "Scene1_bg", "Scene2_bg", "Scene3_bg", "Scene4_bg"}) {
         simtest::SimDriver d(simtest::options({"--document", cls}));
         d.cmd("tick 2");
         const auto commands = d.sim().runtime().renderList();
