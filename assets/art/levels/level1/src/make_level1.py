@@ -50,6 +50,11 @@ HIT = 'fill="#ffffff" fill-opacity="0"'
 
 
 
+def shrunk(art, scale):
+    """A drawing at the size it is shown, so that it is baked no larger."""
+    return '<g transform="scale(%g)">%s</g>' % (scale, art)
+
+
 def line(d, color=OUT, sw=SW):
     return '<path d="%s" fill="none" stroke="%s" stroke-width="%g"/>' % (d, color, sw)
 
@@ -74,6 +79,7 @@ TV = (205, 252)
 CLOCK = (470, 250)
 QUOBY = (395, 452)
 QUOBY_SCALE = 0.72
+BIRD, NOTE = 0.9, 0.8    # the cuckoo's and its note's size when they are largest
 # The dinner table stands between the high chair and the snack stool, touching neither.
 TABLE = (516, 452)
 TABLE_SCALE = 0.85
@@ -391,14 +397,15 @@ def things_sliced():
         "tv_on": Patch("tv_on", tv_on, (-48, -78, 48, -12)),
         "clock_body": Sliced("clock_body", body[1], Axis([-44, 0], mirror=0), Axis([-109.5, 29.5]), whole=body[0],
                              patches=[(-3, -24, 16, -16)]),
-        "table": Sliced("table", table_art(), Axis([-65.5, -40, 0], {1}, mirror=0), Axis([-67.5, 1.5])),
+        "table": Sliced("table", shrunk(table_art(), TABLE_SCALE), Axis([-56, -34, 0], {1}, mirror=0), Axis([-57.5, 1.5])),
     }
 
 
 def things_svg():
     _, pendulum, weights, bird, bird_call, perch = clock_parts()
     parts = [("clock_pendulum", pendulum), ("clock_weights", weights),
-             ("bird", bird), ("bird_call", bird_call), ("bird_perch", perch),
+             # The cuckoo and its note are never shown larger than this: baked at that size.
+             ("bird", shrunk(bird, BIRD)), ("bird_call", shrunk(bird_call, BIRD)), ("bird_perch", perch),
              ("plate", plate_art()), ("spoon", spoon_art()),
              ("biscuit", biscuit(0, -9)), ("lolly", lolly_art()), ("lolly_cup", lolly_cup()),
              ("bubble", bubble()), ("pointer", pointer_hand()), ("marker", marker_hand()),
@@ -409,7 +416,8 @@ def things_svg():
              ("sparkle", star(0, 0, 8, PAPER, inner=0.35, points=4)),
              ("spot", ellipse(0, 0, 46, 11, YELLOW[0], None, extra='fill-opacity="0.7"') +
               ellipse(0, 0, 46, 11, "none", ORANGE[1], 4, 'stroke-dasharray="10 8"')),
-             ("note", line("M-4,6 V-12 L8,-15 V3", OUT, 3) + ellipse(-7, 6, 5, 4, OUT, None) + ellipse(5, 3, 5, 4, OUT, None))]
+             ("note", shrunk(line("M-4,6 V-12 L8,-15 V3", OUT, 3) + ellipse(-7, 6, 5, 4, OUT, None) +
+                             ellipse(5, 3, 5, 4, OUT, None), NOTE))]
     for sliced in things_sliced().values():
         parts += sliced.parts()
     parts += [("pad_" + k, hitbox(*r)) for k, r in PADS.items()]
@@ -472,14 +480,14 @@ def level1_classes(c):
     c.key(4, x=0, y=-52)
     c.key(5, y=-58, tween=True)
     c.key(15, y=-58)
-    c.place(None, "drawing", T + "bird", frames=(1, 4), x=0, y=-54, scale=0.3, tween=True)
-    c.key(4, x=8, y=-80, scale=0.9)
-    c.place(None, "drawing", T + "bird_call", frames=(5, 9), x=10, y=-82, scale=0.9, rot=-8, tween=True)
+    c.place(None, "drawing", T + "bird", frames=(1, 4), x=0, y=-54, scale=0.3 / BIRD, tween=True)
+    c.key(4, x=8, y=-80, scale=1)
+    c.place(None, "drawing", T + "bird_call", frames=(5, 9), x=10, y=-82, rot=-8, tween=True)
     c.key(7, rot=6, tween=True)
     c.key(9, rot=-6)
-    c.place(None, "drawing", T + "bird", frames=(10, 15), x=10, y=-80, scale=0.9, tween=True)
-    c.key(15, x=0, y=-56, scale=0.3)
-    c.place(None, "drawing", T + "note", frames=(5, 12), x=34, y=-96, scale=0.8, alpha=1, tween=True)
+    c.place(None, "drawing", T + "bird", frames=(10, 15), x=10, y=-80, tween=True)
+    c.key(15, x=0, y=-56, scale=0.3 / BIRD)
+    c.place(None, "drawing", T + "note", frames=(5, 12), x=34, y=-96, alpha=1, tween=True)
     c.key(12, x=46, y=-118, alpha=0)
     c.end()
     c.cls("L1_clock", 2)
@@ -798,7 +806,7 @@ def step1_class(c):
     p("placelaptop", "clip", "L1_place_laptop", x=PLACES["laptop"][0], y=PLACES["laptop"][1])
     for kind in ("book", "mobile", "teddy", "doll", "remote"):
         p("place" + kind, "clip", "L1_place_" + kind, x=PLACES[kind][0], y=PLACES[kind][1])
-    p("table1", "clip", "L1_table", x=TABLE[0], y=TABLE[1] - 50, scale=TABLE_SCALE)
+    p("table1", "clip", "L1_table", x=TABLE[0], y=TABLE[1] - 50)
     p("plate", "clip", "L1_plate", x=TABLE[0] - 8, y=TABLE[1] - 50 - 66 * TABLE_SCALE + 2)
     p("spoon", "clip", "L1_spoon", x=TABLE[0] + 28, y=TABLE[1] - 50 - 66 * TABLE_SCALE + 6, rot=70)
     p("cookie", "clip", "platewithbiscuit_800", x=STOOL[0] - 20, y=STOOL[1])
