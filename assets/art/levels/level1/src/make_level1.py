@@ -16,7 +16,7 @@ ART = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..")
 sys.path.insert(0, os.path.join(ART, "src"))
 from shapes import OUT, SW, circle, ellipse, path, rect, st  # noqa: E402
 from cliptext import frames_of, one, writers  # noqa: E402
-from slices import Axis, Patch, Sliced  # noqa: E402
+from slices import Axis, Patch, Piece, Sliced  # noqa: E402
 
 svg_file, Clips = writers(ART, "levels/level1/src/make_level1.py")
 
@@ -196,9 +196,10 @@ def room_pieces():
             continue
         cut, origin, _ = ROOM_CUTS.get(pid, (None, (0, 0), None))
         if cut:
-            art = ('<clipPath id="cut_%s"><rect x="%g" y="%g" width="%g" height="%g"/></clipPath>'
-                   '<g clip-path="url(#cut_%s)">%s</g>' % ((pid,) + cut + (pid, art)))
-        out.append((pid, '<g transform="translate(%g,%g)">%s</g>' % (-origin[0], -origin[1], art)))
+            x, y, w, h = cut
+            out.append((pid, Piece(pid, (x, y, x + w, y + h), origin, []).svg(art)))
+        else:
+            out.append((pid, art))
     out += floor_pieces()
     for s in sliced.values():
         out += s.parts()
