@@ -140,6 +140,12 @@ TEST_F(GoodBake, HitMasksCountTransparentFillsButNotMissingOnes) {
         ASSERT_NE(d, nullptr) << c.drawing;
         EXPECT_EQ(d->mask.test(c.p), c.hit) << c.drawing << " at " << c.p.x << "," << c.p.y;
     }
+    // A clipped cut of a large picture hits only where the cut shows, and its mask is no larger.
+    const eng::Drawing* cut = lib_->findDrawing("props/hits#cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->mask.test({0, 0}));
+    EXPECT_FALSE(cut->mask.test({20, 20}));
+    EXPECT_LE(cut->mask.w * cut->mask.h, 10 * 10) << cut->mask.w << "x" << cut->mask.h;
     // Invisible drawings have bounds (for overlap tests) but nothing to draw.
     const eng::Drawing* faded = lib_->findDrawing("props/hits#faded");
     EXPECT_EQ(faded->sprite.atlas, -1);

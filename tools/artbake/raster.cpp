@@ -213,6 +213,32 @@ bool tooLarge(double units, std::string& error) {
     return false;
 }
 
+// The mask cut down to its set cells. librsvg measures a clipped group by all it holds, so a
+// small cut of a large picture would otherwise carry a mask of the whole picture, nearly all clear.
+void cropMask(eng::HitMask& mask) {
+    int x0 = mask.w, y0 = mask.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < mask.h; ++y)
+        for (int x = 0; x < mask.w; ++x)
+            if (mask.at(static_cast<size_t>(y) * mask.w + x)) {
+                x0 = std::min(x0, x); y0 = std::min(y0, y);
+                x1 = std::max(x1, x); y1 = std::max(y1, y);
+            }
+    if (x1 < 0) {
+        mask.reset(0, 0);
+        return;
+    }
+    if (x0 == 0 && y0 == 0 && x1 == mask.w - 1 && y1 == mask.h - 1) return;
+    eng::HitMask out;
+    out.x = mask.x + x0 * mask.cell;
+    out.y = mask.y + y0 * mask.cell;
+    out.cell = mask.cell;
+    out.reset(x1 - x0 + 1, y1 - y0 + 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (mask.at(static_cast<size_t>(y) * mask.w + x)) out.set(static_cast<size_t>(y - y0) * out.w + (x - x0));
+    mask = std::move(out);
+}
+
 Raster rasterise(SvgFile& svg, const DrawingRef& ref) {
     Raster r;
     std::string hashId = ref.id.empty() ? "" : "#" + ref.id;
@@ -270,6 +296,7 @@ Raster rasterise(SvgFile& svg, const DrawingRef& ref) {
     for (int y = 0; y < ch * s; ++y)
         for (int x = 0; x < cw * s; ++x)
             if (hit.at(x, y)[3] >= 128) r.mask.set(static_cast<size_t>(y / s) * cw + x / s);
+    cropMask(r.mask);
     return r;
 }
 
