@@ -143,10 +143,11 @@ async function run(url, variant) {
     const st = await page.evaluate(() => window.__status);
     const q = new URLSearchParams(variant);
     const n = q.has('n') ? +q.get('n') : 3, w = +(q.get('w') || 2048), h = +(q.get('h') || 1400);
-    const held = q.has('keepDeleted') && q.get('keepDeleted') !== '0' ? 0 : (n * w * h * 4) / 1048576;
+    const pixels = q.has('sizes') ? q.get('sizes').split(',').reduce((s, t) => s + t.split('x').reduce((a, b) => a * b, 1), 0) : n * w * h;
+    const held = q.has('keepDeleted') && q.get('keepDeleted') !== '0' ? 0 : (4 * pixels) / 1048576;
     const out = { variant, heldMB: +held.toFixed(1), gpu: Math.round(last.gpu - blank.gpu), gpuPeak: Math.round(peak.gpu - blank.gpu),
                   gpuPss: Math.round(last.gpuPss - blank.gpuPss), renderer: Math.round(last.renderer - blank.renderer),
-                  big8MB: `${blank.big}->${last.big}`, uploadMs: st.uploadMs, glError: st.error, canvas: st.canvas.join('x') };
+                  big8MB: `${blank.big}->${last.big}`, gpuDirtyPerHeld: held ? +((last.gpu - blank.gpu) / held).toFixed(2) : null, uploadMs: st.uploadMs, glError: st.error, canvas: st.canvas.join('x') };
     if (process.env.DUMP) out.dump = await gpuDump(browser, (processes(mark).find((p) => p.type === 'gpu-process') || {}).pid);
     return out;
   } finally {
