@@ -6,7 +6,17 @@
 // more, and the texture bytes, so that "cost / held" reads off directly.
 // Usage: NODE_PATH=apps/web/tests/node_modules node bench/web/texture_cost.js [ROUNDS] [variant ...]
 //   a variant is a query string ('mode=bands&rows=64&flush=1'); without any, a set of them runs.
-//   DUMP=1 also prints the GPU process's memory-infra allocators over 1 MB.
+//   DUMP=1 also prints the GPU process's memory-infra allocators over 1 MB. 'dpr=0.1' makes the
+//   canvas tiny, so that its buffers (which come and go 8 MB at a time) blur the figures less.
+// What it showed on this machine (3 textures of 2048x1400, 33 MB; GPU malloc over the page alone):
+// - bands sent to a texture never drawn from are staged and the pool keeps them: +49 MB; drawn
+//   with once before its first band (pre=1 or 2), or after each band: +25..33 MB;
+// - without gl.flush() between bands, or all bands in one go, the transfer buffer grows to 16 MB;
+//   at 512 KB a frame it stays at 2 MB, at 1 MB at 4, at 2 MB at 8;
+// - UNPACK_PREMULTIPLY/FLIP cost about 8 MB more; ImageBitmap bands about 8 more than pixels;
+//   desynchronized or texStorage2D (WebGL 2) gain nothing over a first draw;
+// - device memory comes in blocks of 8 MB that are wholly resident: every figure moves in steps
+//   of 8, textures just over 4 MiB tend to cost one block each, deleted textures give theirs back.
 'use strict';
 
 const fs = require('fs');
