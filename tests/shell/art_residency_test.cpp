@@ -115,6 +115,19 @@ TEST(ArtResidency, TheLoseScreenIsReadyOnlyNearTheEndOfTheClock) {
     EXPECT_LT(p.state()["atlasBytes"].get<long long>(), 17'000'000) << "the lose screen holds " << str(held(p));
 }
 
+// Each tutorial page is several pictures, each baked as large as its own ink: drawn as one picture,
+// a page was baked as its whole ink box, mostly empty paper (2.6 to 2.8 MB a page).
+TEST(ArtResidency, EachTutorialPageHoldsLittleMoreThanItsInk) {
+    Player p;
+    auto& lib = p.driver().sim().runtime().library();
+    for (int n = 1; n <= 4; ++n) {
+        const std::set<int> atlases = ofClass(p, "Tutorial_page" + std::to_string(n));
+        long long bytes = 0;
+        for (int a : atlases) bytes += 4LL * lib.atlases[static_cast<size_t>(a)].width * lib.atlases[static_cast<size_t>(a)].height;
+        EXPECT_LT(bytes, 2'200'000) << "page " << n << " holds " << str(atlases);
+    }
+}
+
 // From the title to the page of level n.
 void toPage(Player& p, int n) {
     p.press("@screen.BtnPlay");

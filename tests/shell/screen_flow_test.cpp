@@ -126,6 +126,23 @@ TEST(ScreenFlow, EachPageShowsItsLevelAndLevelsFollowInTurn) {
         EXPECT_EQ(p.screen(), "tutorial");
         EXPECT_EQ(p.get("@screen")["frame"], n);
         EXPECT_EQ(p.sounds()["currentMusic"], n) << "the level's music starts on its page";
+        // The page is several drawings; the pointer on any of them is on the page, never on a
+        // part of it.
+        const json page = p.get("@screen.page");
+        EXPECT_EQ(page["class"], "Tutorial_page" + std::to_string(n));
+        EXPECT_GT(page["children"].size(), 1u);
+        for (const auto& child : page["children"]) {
+            const json b = p.get("@screen.page." + child.get<std::string>())["bounds"];
+            int onPage = 0;
+            for (int i = 1; i < 8; ++i)
+                for (int j = 1; j < 8; ++j) {
+                    const json t = p.cmd("move " + std::to_string(b[0].get<double>() + b[2].get<double>() * i / 8) + " " +
+                                         std::to_string(b[1].get<double>() + b[3].get<double>() * j / 8));
+                    EXPECT_EQ(t["path"].get<std::string>().rfind("@screen.page.", 0), std::string::npos) << t;
+                    onPage += t["path"] == "@screen.page";
+                }
+            EXPECT_GT(onPage, 0) << child << " of page " << n << " is not pressed as the page";
+        }
         p.press("@screen.btnStart");
         EXPECT_EQ(p.level()["levelNumber"], n);
         EXPECT_EQ(p.get("@level.txtTime")["text"], n == 3 ? "05:00" : "03:00");

@@ -167,3 +167,14 @@ PAUSE_OUT = 14
 DOTTED = dict(size=(90, 90), at=(0, 0))
 CREDITS_CARD = (150, 80, 500, 340)
 RESULTS_CARD = (170, 100, 460, 260)
+
+# What each tutorial page's picture is made of, back to front, every drawing in stage coordinates
+# and placed at (0, 0): its words ("title": the level and its name, "hint": the line at the
+# bottom), then each character and each group of things on its own. A page drawn as one picture
+# is baked as its whole ink box, mostly empty paper; apart, each is baked only as large as it is.
+TUTORIAL_PAGES = [
+    ("title", "hint", "icons", "boy", "girl", "quoby", "mom"),
+    ("title", "hint", "table", "bubble", "trolley", "move", "hand", "quoby"),
+    ("title", "hint", "table", "icons", "quoby", "mom"),
+    ("title", "hint", "quoby", "bubble", "table", "move", "mom", "trolley", "heart", "hug"),
+]

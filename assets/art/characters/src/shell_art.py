@@ -219,7 +219,8 @@ def heart_path(cx, cy, r):
 
 
 def tutorial_objects(d, i):
-    """The picture of page i (0-3): what the child does in that level."""
+    """The pictures of page i (0-3), what the child does in that level, back to front as
+    (name, markup) in stage coordinates: each character and each group of things on its own."""
     dash = 'stroke-dasharray="8 10"'
     arc = lambda dd: f'<path d="{dd}" fill="none" stroke="{OUTLINE}" stroke-width="4" stroke-linecap="round" {dash}/>'
     out = []
@@ -227,7 +228,6 @@ def tutorial_objects(d, i):
         # the evening in the playroom step by step, left to right: the friends' snacks, seeing them
         # out of the door, Quoby's spoon, mom cleaning her hands, the toys handed to her for the
         # shelf, and back to her chair; under it the friends, Quoby at the table and mom
-        out.append(arc("M240,206 H560"))
         teddy = (d.shape(C(-7, -9, 3.5), "#c58a5a", None, width=1.8) + d.shape(C(7, -9, 3.5), "#c58a5a", None, width=1.8) +
                  d.shape(C(0, -2, 9), "#c58a5a", "#a96f43", off=(-1, -1), width=2) +
                  d.shape(E(0, 12, 9, 8), "#c58a5a", "#a96f43", off=(-1, -1), width=2) +
@@ -254,28 +254,24 @@ def tutorial_objects(d, i):
             d.shape(RR(-14, -2, 28, 6, 3), "#f6d58e", "#e0b86a", width=2) +
             fill(heart_path(8, -14, 7), "#ef6f6c"),
         ]
-        for k, icon in enumerate(icons):
-            x = 240 + k * 64
-            out.append(g(d.shape(C(0, 0, 24), "#fff1d8", "#f6e2bd", off=(-2, -3), width=3) + icon, x, 206))
-        out.append(rig("Boy_standing_wave", 11, 130, 352, 0.36, sx=-0.36))
-        out.append(rig("Girl_standing_wave", 5, 204, 352, 0.36))
-        out.append(rig("Quoby_seated_happy", 3, 400, 354, 0.4))
-        out.append(rig("Mom_standing_clean", 1, 640, 352, 0.36))
+        out.append(("icons", icon_row(d, arc, icons)))
+        out.append(("boy", rig("Boy_standing_wave", 11, 130, 352, 0.36, sx=-0.36)))
+        out.append(("girl", rig("Girl_standing_wave", 5, 204, 352, 0.36)))
+        out.append(("quoby", rig("Quoby_seated_happy", 3, 400, 354, 0.4)))
+        out.append(("mom", rig("Mom_standing_clean", 1, 640, 352, 0.36)))
     elif i == 1:
         # Quoby rocks on her horse while the trolley brings what the table needs and her place is
         # laid on its mat (the level's own drawings)
-        out.append(level2_art().page_picture())
-        out.append(rig("Quoby_horseride_clap", 1, 164, 346, 0.48))
+        out += level2_art().page_pictures()
+        out.append(("quoby", rig("Quoby_horseride_clap", 1, 164, 346, 0.48)))
     elif i == 2:
         # the meal step by step, left to right: grace, soup with its spoon, fork and knife, water, cake,
         # and at last the rocking horse; under it the table laid, Quoby in her high chair, mom talking
-        out.append(table(d, 405, 282, cloth=True))
-        out.append(plate(d, 380, 268, 0.8))
-        out.append(g(d.shape("M-16,-2 L0,-18 L16,-2 Z", "#ff8fab", "#ec6c8f", off=(-2, -2), width=2.5), 380, 264))
-        out.append(g(line("M0,-16 V16 M-5,-16 V-6 M5,-16 V-6 M-5,-6 H5", OUTLINE, 3), 334, 266))
-        out.append(g(d.shape("M-3,-18 Q5,-12 3,2 L3,16 L-3,16 Z", "#d9dde6", "#b4bac8", off=(0, -1), width=2.5), 428, 266))
-        out.append(g(d.shape("M-10,-18 H10 L7,8 H-7 Z", "#8fd6ff", "#6fc0ea", off=(-2, -2), width=2.5), 452, 260))
-        out.append(arc("M240,206 H560"))
+        out.append(("table", table(d, 405, 282, cloth=True) + plate(d, 380, 268, 0.8) +
+                    g(d.shape("M-16,-2 L0,-18 L16,-2 Z", "#ff8fab", "#ec6c8f", off=(-2, -2), width=2.5), 380, 264) +
+                    g(line("M0,-16 V16 M-5,-16 V-6 M5,-16 V-6 M-5,-6 H5", OUTLINE, 3), 334, 266) +
+                    g(d.shape("M-3,-18 Q5,-12 3,2 L3,16 L-3,16 Z", "#d9dde6", "#b4bac8", off=(0, -1), width=2.5), 428, 266) +
+                    g(d.shape("M-10,-18 H10 L7,8 H-7 Z", "#8fd6ff", "#6fc0ea", off=(-2, -2), width=2.5), 452, 260)))
         icons = [
             # grace: hands together
             d.shape("M-2,12 Q-14,0 -4,-18 Q-1,-22 0,-16 Z", "#fbd3b4", "#eeb590", off=(-1, -1), width=2.5) +
@@ -297,26 +293,30 @@ def tutorial_objects(d, i):
             d.shape("M6,-2 L10,-16 Q12,-20 16,-18 L19,-12 Q18,-9 14,-10 L12,0 Z", "#fffaf2", "#e9e2dc", width=2.5) +
             fill(C(14, -15, 1.6), OUTLINE) + line("M9,-15 Q4,-8 6,-2", "#ef6f6c", 3),
         ]
-        for k, icon in enumerate(icons):
-            x = 240 + k * 64
-            out.append(g(d.shape(C(0, 0, 24), "#fff1d8", "#f6e2bd", off=(-2, -3), width=3) + icon, x, 206))
-        out.append(rig("Quoby_seated_happy", 3, 170, 352, 0.5))
-        out.append(rig("Mom_standing_talk", 1, 640, 352, 0.36))
+        out.append(("icons", icon_row(d, arc, icons)))
+        out.append(("quoby", rig("Quoby_seated_happy", 3, 170, 352, 0.5)))
+        out.append(("mom", rig("Mom_standing_talk", 1, 640, 352, 0.36)))
     else:
         # Quoby asks for a dish; it is tapped on the table and handed to mom, who puts it on the
         # trolley; last of all Quoby goes into mom's arms (the level's own drawings)
         L4 = level4_art()
-        out.append(rig("Quoby_standing_normal", 1, 124, 344, 0.52))
-        out.append(g(L4.bubble() + g(L4.soup_pot(), 0, -44, 1.25), 150, 236, 0.62))
-        out.append(g(table(d, 0, 0, cloth=True), 272, 300, 0.5))
-        out.append(g(L4.soup_pot(), 270, 294, 0.85))
-        out.append(g(L4.pointer_hand(), 272, 244, 0.55))
-        out.append(arc("M306,230 C346,186 398,190 424,226"))
-        out.append(rig("Mom_standing_hold", 1, 456, 350, 0.42))
-        out.append(g(L4.trolley(True), 574, 346, 0.64))
-        out.append(g(L4.heart(0, 0, 26, "#ef6f6c"), 630, 214))
-        out.append(rig("Mom_holding_quoby", 1, 676, 334, 0.3))
-    return "".join(out)
+        out.append(("quoby", rig("Quoby_standing_normal", 1, 124, 344, 0.52)))
+        out.append(("bubble", g(L4.bubble() + g(L4.soup_pot(), 0, -44, 1.25), 150, 236, 0.62)))
+        out.append(("table", g(table(d, 0, 0, cloth=True), 272, 300, 0.5) + g(L4.soup_pot(), 270, 294, 0.85) +
+                    g(L4.pointer_hand(), 272, 244, 0.55)))
+        out.append(("move", arc("M306,230 C346,186 398,190 424,226")))
+        out.append(("mom", rig("Mom_standing_hold", 1, 456, 350, 0.42)))
+        out.append(("trolley", g(L4.trolley(True), 574, 346, 0.64)))
+        out.append(("heart", g(L4.heart(0, 0, 26, "#ef6f6c"), 630, 214)))
+        out.append(("hug", rig("Mom_holding_quoby", 1, 676, 334, 0.3)))
+    return out
+
+
+def icon_row(d, arc, icons):
+    """The level's steps left to right, each in its round frame on a dashed line."""
+    return arc("M240,206 H560") + "".join(
+        g(d.shape(C(0, 0, 24), "#fff1d8", "#f6e2bd", off=(-2, -3), width=3) + icon, 240 + k * 64, 206)
+        for k, icon in enumerate(icons))
 
 
 def level2_art():
@@ -349,15 +349,18 @@ def spoon_flat(d):
 
 
 def tutorial_pages(d, originals):
-    """The pages keep their words; the pictures are redrawn with Quoby and her family."""
+    """The pages keep their words; the pictures are redrawn with Quoby and her family. Each page's
+    drawings by their part ids (pageN_title, pageN_hint, pageN_quoby, ...), as the layout names them."""
     out = {}
-    for i in range(4):
-        k = f"page{i + 1}"
-        if k in originals:
-            # the page's own lines of text (a letter on a toy block is part of the old picture)
-            words = "".join(t for t in re.findall(r"<text .*?</text>", originals[k])
-                            if len(re.sub(r"<[^>]*>", "", t).strip()) > 2)
-            out[k] = words + tutorial_objects(d, i)
+    for i, names in enumerate(page_cuts.TUTORIAL_PAGES):
+        k = f"page{i + 1}_"
+        for words in ("title", "hint"):
+            if k + words in originals:
+                # the layout's own lines of text
+                out[k + words] = "".join(re.findall(r"<text .*?</text>", originals[k + words]))
+        pictures = tutorial_objects(d, i)
+        assert tuple(n for n, _ in pictures) == names[2:], f"page {i + 1}: pictures {[n for n, _ in pictures]}, not {names[2:]}"
+        out.update((k + n, markup) for n, markup in pictures)
     return out
 
 

@@ -264,6 +264,14 @@ def button_class(c, name, drawing):
     c.end()
 
 
+def page_class(c, name, drawings):
+    """A clip of several drawings, back to front: presses on any of them name its instance."""
+    c.cls(name)
+    for d in drawings:
+        c.place(None, "drawing", d)
+    c.end()
+
+
 def cut_part(p, art):
     """Piece `p` cut from `art` (stage coordinates) and drawn around its origin."""
     x, y, w, h = p.cut
@@ -602,9 +610,7 @@ def tutorial():
     hints = ["Do what Quoby and her friends ask", "Bring the things Quoby asks for",
              "Eat nicely, one step at a time", "Hand the dishes to mom"]
     for i in range(4):
-        s = text(400, 124, "Level %d" % (i + 1), 40, ORANGE[0], outline=(OUT, 6))
-        s += text(400, 162, titles[i], 26, OUT)
-        s += text(400, 372, hints[i], 22, OUT)
+        words = text(400, 124, "Level %d" % (i + 1), 40, ORANGE[0], outline=(OUT, 6)) + text(400, 162, titles[i], 26, OUT)
         g = ""
         if i == 0:
             g = ('<g transform="translate(520,270)">%s</g>' % toy_box +
@@ -622,15 +628,19 @@ def tutorial():
             g = '<g transform="translate(520,280)">%s</g>' % trolley
             g += '<g transform="translate(300,250)">%s</g>' % plate
             g += path("M340,240 C380,200 440,206 480,236", "none", OUT, 4, extra='stroke-dasharray="8 10"')
-        pages.append(("page%d" % (i + 1), s + g))
+        # The page in drawings of its own, all at (0, 0), so that no picture spans the page's
+        # empty middle; the finished art draws each part whole (this sketch stands in the first).
+        names = page_cuts.TUTORIAL_PAGES[i]
+        drafts = [words, text(400, 372, hints[i], 22, OUT), g] + [""] * (len(names) - 3)
+        pages += [("page%d_%s" % (i + 1, n), draft) for n, draft in zip(names, drafts)]
     parts = page_parts(bg, card) + pages + [("btn_start", round_button(52, GREEN, icon_play(58)))]
     svg_file("shell/tutorial", parts, "The page before each level.", view=(-100, -100, 1000, 680))
     # Frame N is level N's; its page is added by the game, so that each page's art lies apart
     # and the tutorial holds only the page it shows.
     c = Clips("shell/tutorial", "The page before each level: frame N shows level N.")
     page_bg_class(c, "Tutorial_bg", "shell/tutorial", card)
-    for i in range(4):
-        button_class(c, "Tutorial_page%d" % (i + 1), "shell/tutorial#page%d" % (i + 1))
+    for i, names in enumerate(page_cuts.TUTORIAL_PAGES):
+        page_class(c, "Tutorial_page%d" % (i + 1), ["shell/tutorial#page%d_%s" % (i + 1, n) for n in names])
     button_class(c, "Tutorial_btnStart", "shell/tutorial#btn_start")
     c.cls("Tutorial", 4, [(1, "level1"), (2, "level2"), (3, "level3"), (4, "level4")])
     c.place("bg", "clip", "Tutorial_bg", frames=(1, 4))

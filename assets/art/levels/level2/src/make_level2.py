@@ -793,28 +793,28 @@ def step2_class(c):
     c.end()
 
 
-def page_picture():
-    """The picture on the page before the level, in stage coordinates: the trolley brings the
-    dishes, the table is laid on Quoby's place mat, a dish goes from the trolley to the table."""
+def page_pictures():
+    """The pictures on the page before the level, in stage coordinates, back to front as
+    (name, markup): the trolley brings the dishes, the table is laid on Quoby's place mat, a dish
+    goes from the trolley to the table."""
     def at(inner, x, y, s=1.0, rot=0):
         return '<g transform="translate(%g,%g) rotate(%g) scale(%g)">%s</g>' % (x, y, rot, s, inner)
-    out = at(table_art() + cloth_art("clean"), 404, 286, 0.56)
+    table = at(table_art() + cloth_art("clean"), 404, 286, 0.56)
     for art, x, y, s in [("plate", 361, 279, 0.75), ("dinfork", 336, 279, 0.5), ("dinknife", 385, 279, 0.5),
                          ("soupspoon", 395, 279, 0.5), ("glass", 410, 268, 0.56)]:
-        out += at(ART_OF[art](), x, y, s)
-    out += at(rice_art(), 442, 277, 0.58)
+        table += at(ART_OF[art](), x, y, s)
+    table += at(rice_art(), 442, 277, 0.58)
     # Quoby asks for the soup: her bubble, the soup in it.
-    out += at(bubble_art() + at(soup_art(), 8, -64, 1.2), 214, 232, 0.62)
+    bubble = at(bubble_art() + at(soup_art(), 8, -64, 1.2), 214, 232, 0.62)
     trolley = trolley_art(wheels=True) + at(basket_art(), BASKET[0], BASKET[1])
     for art, (x, y) in [("vegsoup", (-72, SHELVES[0])), ("cake", (72, SHELVES[0])), ("fish", (-72, SHELVES[1])),
                         ("water", (72, SHELVES[1])), ("chicken", (-72, SHELVES[2]))]:
         trolley += at(ART_OF[art](), x, y, 1.1)
-    out += at(trolley, 620, 344, 0.5)
-    out += ('<path d="M596,222 C560,160 494,164 470,238" fill="none" stroke="%s" stroke-width="4" '
+    move = ('<path d="M596,222 C560,160 494,164 470,238" fill="none" stroke="%s" stroke-width="4" '
             'stroke-linecap="round" stroke-dasharray="8 10"/>' % OUT)
-    out += at(soup_art(), 530, 184, 0.7)
-    out += at(pointer_hand(), 616, 214, 0.5)
-    return out
+    move += at(soup_art(), 530, 184, 0.7)
+    return [("table", table), ("bubble", bubble), ("trolley", at(trolley, 620, 344, 0.5)), ("move", move),
+            ("hand", at(pointer_hand(), 616, 214, 0.5))]
 
 
 def main():
