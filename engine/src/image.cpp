@@ -23,6 +23,27 @@ void appendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
+std::vector<uint8_t> straightAlpha(const Image& image) {
+    std::vector<uint8_t> out(image.pixels.size());
+    const uint8_t* src = image.pixels.data();
+    uint8_t* dst = out.data();
+    for (size_t i = 0; i < out.size() / 4; ++i, src += 4, dst += 4) {
+        const unsigned a = src[3];
+        if (a == 255) {
+            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+        } else if (a == 0) {
+            dst[0] = dst[1] = dst[2] = 0;
+        } else {
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = (src[c] * 255u + a / 2) / a;
+                dst[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
+            }
+        }
+        dst[3] = static_cast<uint8_t>(a);
+    }
+    return out;
+}
+
 bool writePng(const std::string& path, const Image& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
@@ -37,9 +58,10 @@ bool writePng(const std::string& path, const Image& image, std::string& error) {
     const uint8_t* src = image.pixels.data();
     // A coverage picture as one grey channel: its alpha.
     const int channels = image.coverage ? 1 : 4;
-    std::vector<uint8_t> straight(count * channels);
-    uint8_t* dst = straight.data();
+    std::vector<uint8_t> straight;
     if (image.coverage) {
+        straight.resize(count);
+        uint8_t* dst = straight.data();
         for (size_t i = 0; i < count; ++i, src += 4) {
             if (src[0] != src[3] || src[1] != src[3] || src[2] != src[3]) {
                 error = "cannot write " + path + ": a coverage picture has a pixel that is not white ink (pixel " +
@@ -49,21 +71,7 @@ bool writePng(const std::string& path, const Image& image, std::string& error) {
             dst[i] = src[3];
         }
     } else {
-        // PNG stores straight alpha; fully transparent pixels become transparent black.
-        for (size_t i = 0; i < count; ++i, src += 4, dst += 4) {
-            unsigned a = src[3];
-            if (a == 255) {
-                dst[0] = src[0]; dst[1] = src[1]; dst[2] = src[2];
-            } else if (a == 0) {
-                dst[0] = dst[1] = dst[2] = 0;
-            } else {
-                for (int c = 0; c < 3; ++c) {
-                    unsigned v = (src[c] * 255u + a / 2) / a;
-                    dst[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
-                }
-            }
-            dst[3] = static_cast<uint8_t>(a);
-        }
+        straight = straightAlpha(image);
     }
     // Screenshots are written often in test runs: one fixed row filter and the lightest
     // compression write them about 40% faster for under 3% more bytes.

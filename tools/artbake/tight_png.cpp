@@ -30,29 +30,6 @@ void chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, siz
     put32(out, static_cast<uint32_t>(crc));
 }
 
-// Straight alpha; fully transparent pixels become transparent black (as the engine writes them).
-std::vector<uint8_t> straightAlpha(const eng::Image& image) {
-    std::vector<uint8_t> out(image.pixels.size());
-    const size_t count = static_cast<size_t>(image.width) * image.height;
-    const uint8_t* src = image.pixels.data();
-    uint8_t* dst = out.data();
-    for (size_t i = 0; i < count; ++i, src += 4, dst += 4) {
-        const unsigned a = src[3];
-        if (a == 255) {
-            dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
-        } else if (a == 0) {
-            dst[0] = dst[1] = dst[2] = 0;
-        } else {
-            for (int c = 0; c < 3; ++c) {
-                unsigned v = (src[c] * 255u + a / 2) / a;
-                dst[c] = static_cast<uint8_t>(v > 255 ? 255 : v);
-            }
-        }
-        dst[3] = static_cast<uint8_t>(a);
-    }
-    return out;
-}
-
 inline int paeth(int a, int b, int c) {
     int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -127,7 +104,7 @@ bool writeTightPng(const std::string& path, const eng::Image& image, const std::
         error = "the picture is empty or its pixel buffer has the wrong size";
         return false;
     }
-    const std::vector<uint8_t> straight = image.coverage ? coverageOf(image) : straightAlpha(image);
+    const std::vector<uint8_t> straight = image.coverage ? coverageOf(image) : eng::straightAlpha(image);
     std::string cached;
     std::vector<uint8_t> png;
     if (!cacheDir.empty()) {

@@ -27,5 +27,8 @@ bool decodePng(const uint8_t* data, size_t size, Image& out, std::string& error)
 bool decodeCoveragePng(const uint8_t* data, size_t size, Image& out, std::string& error);
 // A picture with `coverage` set is written as such a grey PNG (refused if a pixel is not white ink).
 bool writePng(const std::string& path, const Image& image, std::string& error);
+// The picture's pixels with straight alpha, as PNG stores them; fully transparent pixels become
+// transparent black.
+std::vector<uint8_t> straightAlpha(const Image& image);
 
 }  // namespace eng
