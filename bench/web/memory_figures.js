@@ -9,54 +9,12 @@
 // QUOBY_LEVEL_SECONDS=N plays level 1 for N seconds instead of to its end (its clock: 3 minutes).
 'use strict';
 
-const fs = require('fs');
-const { execFileSync } = require('child_process');
-const { chromium, devices } = require('playwright-core');
 
 const sites = process.argv.slice(2).map((a) => { const i = a.indexOf('='); return { name: a.slice(0, i), url: a.slice(i + 1) }; });
 if (!sites.length) { console.error('usage: memory_figures.js NAME=URL ...'); process.exit(2); }
 const levelSeconds = +(process.env.QUOBY_LEVEL_SECONDS || 200);
 
-const chromiumPath = process.env.QUOBY_CHROMIUM || execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
-const ARGS = ['--disable-background-networking', '--disable-component-update', '--disable-default-apps', '--disable-sync',
-              '--no-first-run', '--disable-dev-shm-usage', '--mute-audio', '--enable-unsafe-swiftshader',
-              '--use-angle=swiftshader', '--disable-features=Translate,MediaRouter,SpareRendererForSitePerProcess',
-              // one renderer for the blank page and the game, so that one is measured against the other
-              '--renderer-process-limit=1'];
-
-// This browser's processes (other browsers may run on the machine meanwhile): the one started
-// with `mark` on its command line and everything below it, each with its --type.
-function browserProcesses(mark) {
-  const all = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = +stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-      const m = /--type=([a-z-]+)/.exec(cmd);
-      all.set(+d, { pid: +d, ppid, type: m ? m[1] : 'browser', marked: cmd.includes(mark) });
-    } catch (e) { /* gone */ }
-  }
-  const ours = new Set([...all.values()].filter((p) => p.marked && p.type === 'browser').map((p) => p.pid));
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const p of all.values()) if (!ours.has(p.pid) && ours.has(p.ppid)) { ours.add(p.pid); grew = true; }
-  }
-  return [...ours].map((pid) => all.get(pid));
-}
-
-// A process's proportional set size, and the dirty part of it: its anonymous and shared memory
-// (what a phone cannot drop and read back from the app's files; iOS counts roughly that). The
-// first also holds the browser's own code pages, whose share moves with how many Chromium
-// processes run on the machine at the time.
-function pssMB(pid) {
-  try {
-    const text = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    const field = (name) => { const m = new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text); return m ? +m[1] / 1024 : 0; };
-    return { pss: field('Pss'), dirty: field('Pss_Anon') + field('Pss_Shmem') };
-  } catch (e) { return { pss: 0, dirty: 0 }; }
-}
+const { browserProcesses, pssMB, phoneOnBlank, sleep } = require('./chromium_memory');
 
 // Renderers and the GPU process, apart and together.
 function pageMemory(mark) {
@@ -75,7 +33,6 @@ const over = (m, blank) => ({ total: Math.round(m.total - blank.total), renderer
 // The highest of each figure over the samples.
 const higher = (a, b) => Object.fromEntries(Object.keys(a).map((k) => [k, Math.max(a[k], b[k])]));
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let launches = 0;
 
 async function status(page) { return page.evaluate(() => window.__quoby.read()); }
@@ -92,18 +49,8 @@ function gameView(s) {
 
 async function withBrowser(cpu, fn) {
   const mark = `--quoby-bench=${process.pid}-${++launches}`;
-  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ARGS.concat([mark]),
-                                          chromiumSandbox: process.getuid && process.getuid() !== 0 });
+  const { browser, context, page, blank } = await phoneOnBlank(mark, () => pageMemory(mark), (m) => m.total);
   try {
-    const context = await browser.newContext({ ...devices['Pixel 7 landscape'], serviceWorkers: 'block' });
-    const page = await context.newPage();
-    await page.goto('about:blank');
-    let blank = null;
-    for (let i = 0; i < 4; ++i) {
-      await sleep(750);
-      const m = pageMemory(mark);
-      if (!blank || m.total < blank.total) blank = m;
-    }
     if (cpu > 1) {
       const cdp = await context.newCDPSession(page);
       await cdp.send('Emulation.setCPUThrottlingRate', { rate: cpu });

@@ -22,8 +22,6 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const { execFileSync } = require('child_process');
-const { chromium, devices } = require('playwright-core');
 
 const rounds = /^\d+$/.test(process.argv[2] || '') ? +process.argv[2] : 1;
 const given = process.argv.slice(2).filter((a) => !/^\d+$/.test(a));
@@ -45,40 +43,7 @@ const variants = given.length ? given : [
   'n=0',
 ];
 
-const chromiumPath = process.env.QUOBY_CHROMIUM || execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
-const ARGS = ['--disable-background-networking', '--disable-component-update', '--disable-default-apps', '--disable-sync',
-              '--no-first-run', '--disable-dev-shm-usage', '--mute-audio', '--enable-unsafe-swiftshader',
-              '--use-angle=swiftshader', '--disable-features=Translate,MediaRouter,SpareRendererForSitePerProcess',
-              '--renderer-process-limit=1'];
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function processes(mark) {
-  const all = new Map();
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const cmd = fs.readFileSync(`/proc/${d}/cmdline`, 'utf8');
-      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
-      const ppid = +stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1];
-      const m = /--type=([a-z-]+)/.exec(cmd);
-      all.set(+d, { pid: +d, ppid, type: m ? m[1] : 'browser', marked: cmd.includes(mark) });
-    } catch (e) { /* gone */ }
-  }
-  const ours = new Set([...all.values()].filter((p) => p.marked && p.type === 'browser').map((p) => p.pid));
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const p of all.values()) if (!ours.has(p.pid) && ours.has(p.ppid)) { ours.add(p.pid); grew = true; }
-  }
-  return [...ours].map((pid) => all.get(pid));
-}
-
-function rollup(pid) {
-  try {
-    const text = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    const f = (name) => { const m = new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text); return m ? +m[1] / 1024 : 0; };
-    return { pss: f('Pss'), dirty: f('Pss_Anon') + f('Pss_Shmem') };
-  } catch (e) { return { pss: 0, dirty: 0 }; }
-}
+const { browserProcesses: processes, pssMB: rollup, phoneOnBlank, sleep } = require('./chromium_memory');
 
 // Anonymous mappings of 8 MB and more with something resident.
 function bigAnon(pid) {
@@ -130,18 +95,8 @@ async function gpuDump(browser, gpuPid) {
 
 async function run(url, variant) {
   const mark = `--quoby-texcost=${process.pid}-${Math.random().toString(36).slice(2)}`;
-  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ARGS.concat([mark]),
-                                          chromiumSandbox: process.getuid && process.getuid() !== 0 });
+  const { browser, page, blank } = await phoneOnBlank(mark, () => memory(mark), (m) => m.gpu + m.renderer);
   try {
-    const context = await browser.newContext({ ...devices['Pixel 7 landscape'], serviceWorkers: 'block' });
-    const page = await context.newPage();
-    await page.goto('about:blank');
-    let blank = null;
-    for (let i = 0; i < 4; ++i) {
-      await sleep(750);
-      const m = memory(mark);
-      if (!blank || m.gpu + m.renderer < blank.gpu + blank.renderer) blank = m;
-    }
     await page.goto(url + '?' + variant);
     await page.waitForFunction(() => window.__status && window.__status.done, null, { timeout: 120000 });
     let peak = null, last = null;
