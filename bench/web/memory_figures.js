@@ -6,13 +6,17 @@
 // after each screen change (also with the CPU slowed 4x), and the game's own view (atlases on the
 // GPU, wasm heap, decoded sound).
 // Usage: NODE_PATH=apps/web/tests/node_modules node bench/web/memory_figures.js NAME=URL [NAME=URL ...]
-// QUOBY_LEVEL_SECONDS=N plays level 1 for N seconds instead of to its end (its clock: 3 minutes).
+// QUOBY_LEVEL_SECONDS=N plays level 1 for N seconds instead of to its end (its clock: 3 minutes);
+// QUOBY_CPUS=4 measures only with the CPU slowed 4x (default 1,4); QUOBY_LEVELS= (empty) skips the
+// later levels (default 2,3,4).
 'use strict';
 
 
 const sites = process.argv.slice(2).map((a) => { const i = a.indexOf('='); return { name: a.slice(0, i), url: a.slice(i + 1) }; });
 if (!sites.length) { console.error('usage: memory_figures.js NAME=URL ...'); process.exit(2); }
 const levelSeconds = +(process.env.QUOBY_LEVEL_SECONDS || 200);
+const cpus = (process.env.QUOBY_CPUS || '1,4').split(',').filter(Boolean).map(Number);
+const laterLevels = (process.env.QUOBY_LEVELS !== undefined ? process.env.QUOBY_LEVELS : '2,3,4').split(',').filter(Boolean).map(Number);
 
 const { browserProcesses, pssMB, phoneOnBlank, sleep } = require('./chromium_memory');
 
@@ -99,7 +103,9 @@ async function measure(site, cpu) {
       const t0 = await page.evaluate(() => performance.now());
       await page.touchscreen.tap(at.x, at.y);
       for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
-      changes.push({ to: (await status(page)).screen, longestFrameGapMs: Math.round(await gapAfter(t0)) });
+      // The gaps first: the bench's own read of the game's state takes a frame of its own.
+      const longest = Math.round(await gapAfter(t0));
+      changes.push({ to: (await status(page)).screen, longestFrameGapMs: longest });
     }
     // Level 1 until its clock runs out (or the time given), a tap on one of its things now and then.
     const things = ['cookie', 'glolly', 'lolly', 'boy', 'girl', 'spoon', 'quoby', 'laptop', 'doll', 'teddy'];
@@ -121,7 +127,9 @@ async function measure(site, cpu) {
     }
     if (s.screen !== 'level') {
       for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
-      changes.push({ to: (await status(page)).screen, longestFrameGapMs: Math.round(await gapAfter(t0)) });
+      // The gaps first: the bench's own read of the game's state takes a frame of its own.
+      const longest = Math.round(await gapAfter(t0));
+      changes.push({ to: (await status(page)).screen, longestFrameGapMs: longest });
     }
     return {
       build: site.name + (cpu > 1 ? ` (CPU ${cpu}x slower)` : ''),
@@ -148,11 +156,11 @@ async function levelArt(site, n) {
 }
 
 (async () => {
-  for (const cpu of [1, 4])
+  for (const cpu of cpus)
     for (const site of sites) {
       try { console.log(JSON.stringify(await measure(site, cpu))); } catch (e) { console.log(JSON.stringify({ build: site.name, cpu, error: e.message })); }
     }
-  for (const n of [2, 3, 4])
+  for (const n of laterLevels)
     for (const site of sites) {
       try { console.log(JSON.stringify(await levelArt(site, n))); } catch (e) { console.log(JSON.stringify({ build: site.name, level: n, error: e.message })); }
     }
