@@ -92,6 +92,16 @@ async function look(page, points) {
   }, { png, points });
 }
 
+// PNGs (base64) decoded in the page: each as its size and RGBA pixels.
+const pngPixels = (page, pngs) => page.evaluate((list) => Promise.all(list.map(async (b64) => {
+  const img = new Image();
+  img.src = 'data:image/png;base64,' + b64;
+  await img.decode();
+  const g = new OffscreenCanvas(img.width, img.height).getContext('2d');
+  g.drawImage(img, 0, 0);
+  return { w: img.width, h: img.height, d: Array.from(g.getImageData(0, 0, img.width, img.height).data) };
+})), pngs);
+
 const isBlack = ([r, g, b]) => r < 8 && g < 8 && b < 8;
 
 // WebGL without ASTC textures, as on most desktops (an init script for the page).
@@ -824,15 +834,7 @@ async function main() {
       const clip = { x: Math.min(...xs), y: Math.min(...ys), width: Math.max(...xs) - Math.min(...xs), height: Math.max(...ys) - Math.min(...ys) };
       check(clip.width >= 6 && clip.height >= 6, `the glyph's cell is ${clip.width}x${clip.height} CSS px`);
       const shot = (await page.screenshot({ clip })).toString('base64');
-      const px = await page.evaluate(async (png) => {
-        const img = new Image();
-        img.src = 'data:image/png;base64,' + png;
-        await img.decode();
-        const cv = new OffscreenCanvas(img.width, img.height);
-        const g2 = cv.getContext('2d');
-        g2.drawImage(img, 0, 0);
-        return { w: img.width, h: img.height, d: Array.from(g2.getImageData(0, 0, img.width, img.height).data) };
-      }, shot);
+      const [px] = await pngPixels(page, [shot]);
       const want = rgb(tint);
       let ink = 0;
       for (let i = 0; i < px.d.length; i += 4) if ([0, 1, 2].every((k) => Math.abs(px.d[i + k] - want[k]) <= 6)) ink++;
@@ -864,25 +866,19 @@ async function main() {
         });
         if (r === 'skip') return 'skip';
       }
-      const diff = await withPage(browser, { viewport: { width: 200, height: 200 } }, (page) => page.evaluate(async (pngs) => {
-        const pixels = await Promise.all(pngs.map(async (b64) => {
-          const img = new Image();
-          img.src = 'data:image/png;base64,' + b64;
-          await img.decode();
-          const c = new OffscreenCanvas(img.width, img.height);
-          const g = c.getContext('2d');
-          g.drawImage(img, 0, 0);
-          return g.getImageData(0, 0, img.width, img.height).data;
-        }));
+      const pixels = await withPage(browser, { viewport: { width: 200, height: 200 } },
+                                    (page) => pngPixels(page, [shots.astcz.toString('base64'), shots.png.toString('base64')]));
+      const diff = (() => {
+        const [a, b] = pixels.map((p) => p.d);
         let sum = 0, far = 0;
-        for (let i = 0; i < pixels[0].length; i += 4) {
-          const d = Math.max(...[0, 1, 2].map((k) => Math.abs(pixels[0][i + k] - pixels[1][i + k])));
+        for (let i = 0; i < a.length; i += 4) {
+          const d = Math.max(...[0, 1, 2].map((k) => Math.abs(a[i + k] - b[i + k])));
           sum += d;
           if (d > 40) far++;
         }
-        const n = pixels[0].length / 4;
+        const n = a.length / 4;
         return { mean: sum / n, far: far / n };
-      }, [shots.astcz.toString('base64'), shots.png.toString('base64')]));
+      })();
       check(diff.mean < 3 && diff.far < 0.002, `ASTC and PNG titles differ: mean ${diff.mean.toFixed(2)}, ${(100 * diff.far).toFixed(2)} % of pixels far apart`);
       // Software WebGL (this very browser, as it is) gets the PNGs although it offers ASTC.
       const soft = await withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
