@@ -259,25 +259,27 @@ EMSCRIPTEN_KEEPALIVE void quoby_context_restored() {
     g->renderer->restore();
 }
 
-// The page fetched a sound file (need: 0 later, 1 a loop waits, 2 a one-shot waits). 1 when it
-// is taken; 0 with quoby_error() saying why not.
-EMSCRIPTEN_KEEPALIVE int quoby_sound_data(int handle, const uint8_t* data, int size, int need) {
+// The page fetched a sound file (need: 0 later, 1 a loop waits, 2 a one-shot waits), with its
+// SHA-256 as the browser took it ("" when it could not). 1 when it is taken; 0 with quoby_error()
+// saying why not.
+EMSCRIPTEN_KEEPALIVE int quoby_sound_data(int handle, const uint8_t* data, int size, int need, const char* sha256) {
     if (!g) return 0;
     std::string error;
     if (size <= 0 || !g->audio.deliver(handle, data, static_cast<size_t>(size),
-                                       static_cast<web::WebAudio::Need>(std::clamp(need, 0, 2)), error)) {
+                                       static_cast<web::WebAudio::Need>(std::clamp(need, 0, 2)), sha256 ? sha256 : "",
+                                       error)) {
         lastError = error.empty() ? "empty sound file" : error;
         return 0;
     }
     return 1;
 }
 
-// The page fetched a long sound's file, for the streams of the channels that play it. 1 when it
-// is taken; 0 with quoby_error() saying why not.
-EMSCRIPTEN_KEEPALIVE int quoby_sound_hold(int handle, const uint8_t* data, int size) {
+// The page fetched a long sound's file, for the streams of the channels that play it, with its
+// SHA-256 as for quoby_sound_data. 1 when it is taken; 0 with quoby_error() saying why not.
+EMSCRIPTEN_KEEPALIVE int quoby_sound_hold(int handle, const uint8_t* data, int size, const char* sha256) {
     if (!g) return 0;
     std::string error;
-    if (size <= 0 || !g->audio.hold(handle, data, static_cast<size_t>(size), error)) {
+    if (size <= 0 || !g->audio.hold(handle, data, static_cast<size_t>(size), sha256 ? sha256 : "", error)) {
         lastError = error.empty() ? "empty sound file" : error;
         return 0;
     }

@@ -117,22 +117,28 @@ WebAudio::WebAudio()
           [](int channel) { qb_stream_ended(channel); },
           [](int channel, const std::string& error) { qb_stream_failed(channel, error.c_str()); }}) {}
 
-bool WebAudio::listed(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) const {
-    for (const auto& [name, handle] : handles_)
-        if (handle == sound) return eng::checkListed("/assets/sound", name + ".ogg", data, size, error);
+bool WebAudio::listed(eng::SoundHandle sound, const uint8_t* data, size_t size, const std::string& sha256,
+                      std::string& error) const {
+    for (const auto& [name, handle] : handles_) {
+        if (handle != sound) continue;
+        return sha256.empty() ? eng::checkListed("/assets/sound", name + ".ogg", data, size, error)
+                              : eng::checkListedDigest("/assets/sound", name + ".ogg", size, sha256, error);
+    }
     return true;   // not one the game loaded (the page's tests register their own): the decoder's checks only
 }
 
-bool WebAudio::hold(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) {
-    return listed(sound, data, size, error) && decoder_.hold(sound, data, size, error);
+bool WebAudio::hold(eng::SoundHandle sound, const uint8_t* data, size_t size, const std::string& sha256,
+                    std::string& error) {
+    return listed(sound, data, size, sha256, error) && decoder_.hold(sound, data, size, error);
 }
 
-bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error) {
+bool WebAudio::deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, const std::string& sha256,
+                       std::string& error) {
     if (size == 0) {
         error = "empty sound file";
         return false;
     }
-    queue({sound, std::vector<uint8_t>(data, data + size), need});
+    queue({sound, std::vector<uint8_t>(data, data + size), need, sha256});
     return true;
 }
 
@@ -169,7 +175,7 @@ void WebAudio::work(double budgetMs) {
         delivered_.erase(delivered_.begin());
         std::string error;
         // Only what the build made reaches the decoder.
-        if (!listed(d.sound, d.bytes.data(), d.bytes.size(), error) ||
+        if (!listed(d.sound, d.bytes.data(), d.bytes.size(), d.sha256, error) ||
             !decoder_.add(d.sound, d.bytes.data(), d.bytes.size(), d.need != Need::Later, error)) {
             qb_audio_failed(d.sound, (error.empty() ? std::string("sound file cannot be read") : error).c_str());
         } else if (d.need == Need::Now) {

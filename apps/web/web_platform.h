@@ -34,7 +34,10 @@ public:
     // The file is only kept here: it is checked, opened and decoded in the time after the frames
     // (work), never inside the call that hands it over, which may be a tap that changes the
     // screen. A file that fails its checks is reported to the page from there.
-    bool deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, std::string& error);
+    // `sha256` is the file's SHA-256 as the browser took it (lower-case hex), checked against the
+    // build's list in place of ours; empty where the page has no digest (ours is taken then).
+    bool deliver(eng::SoundHandle sound, const uint8_t* data, size_t size, Need need, const std::string& sha256,
+                 std::string& error);
     void hurry(eng::SoundHandle sound, Need need);
     // Decodes for about `budgetMs`; called after each frame.
     void work(double budgetMs);
@@ -42,7 +45,7 @@ public:
 
     // Long sounds are streamed: the page hands over the file while channels play it, and opens a
     // stream for each channel (by the page's channel id), decoded as the page asks for more.
-    bool hold(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error);
+    bool hold(eng::SoundHandle sound, const uint8_t* data, size_t size, const std::string& sha256, std::string& error);
     void forget(eng::SoundHandle sound) { decoder_.forget(sound); }
     bool openStream(int channel, eng::SoundHandle sound, int repeats, double firstMs, std::string& error) {
         return decoder_.open(channel, sound, repeats, firstMs, error);
@@ -53,7 +56,8 @@ public:
 
 private:
     // Only the files the build made reach the decoder.
-    bool listed(eng::SoundHandle sound, const uint8_t* data, size_t size, std::string& error) const;
+    bool listed(eng::SoundHandle sound, const uint8_t* data, size_t size, const std::string& sha256,
+                std::string& error) const;
 
     SliceDecoder decoder_;
     // Files handed over and not yet checked, the ones a one-shot waits for first.
@@ -61,6 +65,7 @@ private:
         eng::SoundHandle sound;
         std::vector<uint8_t> bytes;
         Need need;
+        std::string sha256;
     };
     std::vector<Delivered> delivered_;
     // In order of need, after those of the same need already waiting.

@@ -151,8 +151,11 @@ bool readListedFile(const std::string& dir, const std::string& name, size_t limi
     return true;
 }
 
-bool checkListed(const std::string& dir, const std::string& name, const uint8_t* data, size_t size,
-                 std::string& error) {
+namespace {
+
+// `hash` is asked only once the size is right.
+template <class Hash>
+bool checkEntry(const std::string& dir, const std::string& name, size_t size, Hash hash, std::string& error) {
     const std::string path = dir + "/" + name;
 #ifdef __EMSCRIPTEN__
     struct stat st {};
@@ -164,11 +167,23 @@ bool checkListed(const std::string& dir, const std::string& name, const uint8_t*
         error = path + " is " + byteCount(size) + ", the build made " + byteCount(entry.size) + " (damaged install)";
         return false;
     }
-    if (sha256Hex(data, size) != entry.hash) {
+    if (hash() != entry.hash) {
         error = path + ": its contents differ from what the build made (SHA-256 mismatch; damaged install)";
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool checkListed(const std::string& dir, const std::string& name, const uint8_t* data, size_t size,
+                 std::string& error) {
+    return checkEntry(dir, name, size, [&] { return sha256Hex(data, size); }, error);
+}
+
+bool checkListedDigest(const std::string& dir, const std::string& name, size_t size, const std::string& sha256,
+                       std::string& error) {
+    return checkEntry(dir, name, size, [&] { return sha256; }, error);
 }
 
 }  // namespace eng

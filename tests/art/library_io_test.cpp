@@ -1,5 +1,6 @@
 // The baked library format: what is written reads back the same, and a missing, cut, foreign or
 // inconsistent file is refused with a message naming the file and the fault.
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -300,6 +301,48 @@ TEST(LibraryFile, FilesAreCheckedAgainstTheBuildsList) {
     const std::string longer(1000, 'a');
     EXPECT_EQ(eng::sha256Hex(reinterpret_cast<const uint8_t*>(longer.data()), longer.size()),
               "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+}
+
+// Bytes that came another way (the web page's sounds) are checked by their size and a SHA-256 the
+// browser took; the game's own hash of the same bytes is the same check.
+TEST(IntegrityList, FetchedBytesAreCheckedByTheirDigest) {
+    auto dir = arttest::scratchDir("digest");
+    const std::string song = "la la la";
+    arttest::writeText(dir / "song.ogg", song);
+    std::string error;
+    ASSERT_TRUE(eng::writeIntegrityList(dir.string(), {"song.ogg"}, error)) << error;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(song.data());
+    const std::string right = eng::sha256Hex(bytes, song.size());
+    std::string upper = right;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        const char* what;
+        std::string name;
+        size_t size;
+        std::string digest;
+        const char* expect;   // nullptr: taken
+    };
+    const std::vector<Case> cases = {
+        {"as built", "song.ogg", song.size(), right, nullptr},
+        {"one byte changed", "song.ogg", song.size(), eng::sha256Hex(reinterpret_cast<const uint8_t*>("la la lb"), 8),
+         "SHA-256 mismatch"},
+        {"not hex of 64", "song.ogg", song.size(), "xyz", "SHA-256 mismatch"},
+        {"upper-case hex", "song.ogg", song.size(), upper, "SHA-256 mismatch"},
+        {"cut short", "song.ogg", song.size() - 1, right, "the build made"},
+        {"not in the list", "other.ogg", song.size(), right, "not made by the build"},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        const bool taken = eng::checkListedDigest(dir.string(), c.name, c.size, c.digest, error);
+        EXPECT_EQ(taken, c.expect == nullptr) << c.what << ": " << error;
+        if (c.expect) {
+            EXPECT_NE(error.find(c.expect), std::string::npos) << c.what << ": " << error;
+            EXPECT_NE(error.find(c.name), std::string::npos) << c.what << ": " << error;
+        }
+    }
+    EXPECT_TRUE(eng::checkListed(dir.string(), "song.ogg", bytes, song.size(), error)) << error;
+    EXPECT_FALSE(eng::checkListed(dir.string(), "song.ogg", reinterpret_cast<const uint8_t*>("la la lb"), 8, error));
+    fs::remove_all(dir);
 }
 
 // Sizes from the file are reported as they are, never wrapped; names from it come out escaped.

@@ -23,11 +23,12 @@ class QuobyAudio {
     this.nextChannel = 1;
     this.queue = [];
     this.fetching = 0;
-    // Set by the bridge: deliver(handle, Uint8Array, need) -> '' when taken, else the reason;
-    // hurry(handle, need). need: 0 nothing waits, 1 a loop waits, 2 a one-shot waits.
+    // Set by the bridge: deliver(handle, Uint8Array, need, sha256) -> '' when taken, else the
+    // reason; hurry(handle, need). need: 0 nothing waits, 1 a loop waits, 2 a one-shot waits.
+    // sha256: the file's, as the browser took it (see digest), for the game's check of the file.
     this.deliver = null;
     this.hurry = null;
-    // Set by the bridge too, for long sounds: holdFile(handle, Uint8Array) -> '' or the reason;
+    // Set by the bridge too, for long sounds: holdFile(handle, Uint8Array, sha256) -> '' or the reason;
     // forgetFile(handle); openStream(channel, handle, repeats, firstMs) -> '' or the reason (the
     // first stretch arrives, through streamed(), after the next frame); closeStream(channel).
     this.holdFile = null;
@@ -54,6 +55,22 @@ class QuobyAudio {
   // A one-shot whose sound arrives later than this is not worth playing any more.
   static get LATE_MS() { return 300; }
   static get PARALLEL_FETCHES() { return 2; }
+
+  // A file's SHA-256 as lower-case hex, taken by the browser off the page's thread (the game's own
+  // takes a frame's time over a piece of music on a slow phone); '' where the page has no WebCrypto
+  // (served neither over HTTPS nor from this machine): the game then takes it itself.
+  static async digest(bytes) {
+    const subtle = globalThis.crypto && globalThis.crypto.subtle;
+    if (!subtle) return '';
+    try {
+      const h = new Uint8Array(await subtle.digest('SHA-256', bytes));
+      let hex = '';
+      for (const b of h) hex += (b < 16 ? '0' : '') + b.toString(16);
+      return hex;
+    } catch (e) {
+      return '';
+    }
+  }
   // Files larger than this are long sounds: streamed while they play.
   static get LONG_BYTES() { return 64 * 1024; }
   // The context runs at the rate of the game's music, so that its stretches, played back to back
@@ -409,7 +426,7 @@ class QuobyAudio {
   // A long sound's file arrived: the decoder keeps it while channels stream it.
   arrived(handle, sound, bytes) {
     const began = performance.now();
-    const error = this.holdFile ? this.holdFile(handle, bytes) : 'no decoder';
+    const error = this.holdFile ? this.holdFile(handle, bytes, sound.sha256 || '') : 'no decoder';
     this.spent(began, sound);
     if (error) {
       this.fail(handle, error);
@@ -480,7 +497,7 @@ class QuobyAudio {
 
   decode(handle, sound, bytes) {
     const began = performance.now();
-    const error = this.deliver ? this.deliver(handle, bytes, this.needOf(sound)) : 'no decoder';
+    const error = this.deliver ? this.deliver(handle, bytes, this.needOf(sound), sound.sha256 || '') : 'no decoder';
     if (!error && (sound.state === 'fetching' || sound.state === 'fetched')) sound.state = 'decoding';
     this.spent(began, sound);
     if (error) this.fail(handle, error);
@@ -504,8 +521,9 @@ class QuobyAudio {
           if (!r.ok) throw new Error('HTTP ' + r.status);
           return r.arrayBuffer();
         })
-        .then((data) => {
+        .then(async (data) => {
           const bytes = new Uint8Array(data);
+          sound.sha256 = await QuobyAudio.digest(bytes);
           if (sound.long) {
             this.arrived(handle, sound, bytes);
             return;

@@ -876,23 +876,22 @@
     files = null;
     atlases.moduleReady();
 
-    audio.deliver = (handle, bytes, need) => {
+    // A sound file (and its SHA-256 from the browser, or '') into the game's memory for a call.
+    const withSoundFile = (bytes, sha256, call) => {
       const ptr = mod._malloc(bytes.length);
       if (!ptr) return 'out of memory';
+      const digest = mod.allocateUTF8(sha256);
       mod.HEAPU8.set(bytes, ptr);
-      const ok = mod._quoby_sound_data(handle, ptr, bytes.length, need);
+      const ok = call(ptr, digest);
+      mod._free(digest);
       mod._free(ptr);
       return ok ? '' : mod.UTF8ToString(mod._quoby_error());
     };
+    audio.deliver = (handle, bytes, need, sha256) =>
+      withSoundFile(bytes, sha256, (ptr, digest) => mod._quoby_sound_data(handle, ptr, bytes.length, need, digest));
     audio.hurry = (handle, need) => mod._quoby_sound_hurry(handle, need);
-    audio.holdFile = (handle, bytes) => {
-      const ptr = mod._malloc(bytes.length);
-      if (!ptr) return 'out of memory';
-      mod.HEAPU8.set(bytes, ptr);
-      const ok = mod._quoby_sound_hold(handle, ptr, bytes.length);
-      mod._free(ptr);
-      return ok ? '' : mod.UTF8ToString(mod._quoby_error());
-    };
+    audio.holdFile = (handle, bytes, sha256) =>
+      withSoundFile(bytes, sha256, (ptr, digest) => mod._quoby_sound_hold(handle, ptr, bytes.length, digest));
     audio.forgetFile = (handle) => mod._quoby_sound_forget(handle);
     audio.openStream = (channel, handle, repeats, firstMs) =>
       mod._quoby_stream_open(channel, handle, repeats, firstMs) ? '' : mod.UTF8ToString(mod._quoby_error());

@@ -477,6 +477,50 @@ async function main() {
       // The bad file's warning is expected; nothing else may complain.
       env.errors.splice(0, env.errors.length, ...env.errors.filter((e) => !/CrySound/.test(e)));
     }));
+    // The game's own sound files are checked against the build's list before they are decoded:
+    // with the browser's SHA-256 where the page has WebCrypto, with the game's own where it has
+    // none. A file with one byte changed is refused by name in both; the others play.
+    await test('sound files checked against the build\'s list: a damaged one refused by name, with the browser\'s digest and without', async () => {
+      const damaged = ['WelcomeSound', 'CrySound'];   // a long one (streamed) and a short one
+      for (const webCrypto of [true, false]) {
+        const r = await withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
+          if (!webCrypto) await page.addInitScript(() => Object.defineProperty(window.crypto, 'subtle', { value: undefined }));
+          await page.route(new RegExp(`assets/sound/(${damaged.join('|')})\\.ogg$`), async (route) => {
+            const reply = await route.fetch();
+            const body = Buffer.from(await reply.body());
+            body[body.length >> 1] ^= 1;
+            await route.fulfill({ response: reply, body });
+          });
+          await page.goto(base);
+          await waitRunning(page);
+          await unlockSound(page);
+          const r = await page.evaluate(async (names) => {
+            const a = window.__quoby.audio;
+            const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+            const handle = (name) => a.sounds.findIndex((s) => s && s.name === name);
+            for (const name of names.concat(['DropSound', 'IngameSound1'])) a.start(handle(name), 1, 0);
+            const settled = () => ['CrySound', 'DropSound'].every((n) => ['ready', 'failed'].includes(a.sounds[handle(n)].state)) &&
+                                  ['WelcomeSound', 'IngameSound1'].every((n) => ['open', 'failed'].includes(a.sounds[handle(n)].state));
+            for (let i = 0; i < 100 && !settled(); ++i) await sleep(100);
+            const of = (n) => ({ state: a.sounds[handle(n)].state, digest: a.sounds[handle(n)].sha256 });
+            return { sounds: Object.fromEntries(['WelcomeSound', 'CrySound', 'DropSound', 'IngameSound1'].map((n) => [n, of(n)])),
+                     log: window.__quoby.log.filter((l) => /SHA-256/.test(l)), phase: window.__quoby.phase };
+          }, damaged);
+          // The damaged files' warnings are expected; nothing else may complain.
+          env.errors.splice(0, env.errors.length, ...env.errors.filter((e) => !damaged.some((n) => e.includes(n))));
+          return r;
+        });
+        const what = `${webCrypto ? 'with' : 'without'} WebCrypto: ${JSON.stringify(r)}`;
+        check(r.phase === 'running', what);
+        for (const n of damaged) {
+          check(r.sounds[n].state === 'failed', `${n} was not refused, ${what}`);
+          check(r.log.some((l) => l.includes(n + '.ogg') && /damaged install/.test(l)), `no message naming ${n}, ${what}`);
+        }
+        check(r.sounds.DropSound.state === 'ready' && r.sounds.IngameSound1.state === 'open', `a sound as built did not play, ${what}`);
+        for (const n of Object.keys(r.sounds))
+          check(webCrypto ? /^[0-9a-f]{64}$/.test(r.sounds[n].digest) : r.sounds[n].digest === '', `${n}'s digest, ${what}`);
+      }
+    });
 
     await test('streamed music: stretches back to back across the loop, the file\'s own samples, little held, hidden pauses it, all let go', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page) => {
       await page.goto(base);

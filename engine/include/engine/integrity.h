@@ -26,5 +26,10 @@ bool readListedFile(const std::string& dir, const std::string& name, size_t limi
 // Checks bytes that came another way (the web page fetched them) against <dir>/integrity.txt.
 bool checkListed(const std::string& dir, const std::string& name, const uint8_t* data, size_t size,
                  std::string& error);
+// The same for bytes whose SHA-256 (lower-case hex) was taken elsewhere: the page has the browser
+// take it, off the page's thread, where ours would hold a frame up (tens of milliseconds over a
+// piece of music on a slow phone).
+bool checkListedDigest(const std::string& dir, const std::string& name, size_t size, const std::string& sha256,
+                       std::string& error);
 
 }  // namespace eng
