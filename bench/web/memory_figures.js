@@ -2,13 +2,14 @@
 // Debian chromium, a Pixel 7 held sideways): bytes fetched before the first title frame, Chromium's
 // memory over a blank page (renderer and GPU processes of this browser only, proportional set
 // size, and its dirty part: anonymous and shared memory) on the title, through a play of level 1
-// to its end and with each later level's art on display, the longest gap between animation frames
-// after each screen change (also with the CPU slowed 4x), and the game's own view (atlases on the
-// GPU, wasm heap, decoded sound).
+// to its end and with each later level's art on display, and the game's own view (atlases on the
+// GPU, wasm heap, decoded sound); then, in a play of its own with nothing of the bench's in the
+// page, the longest gap between animation frames around each screen change. All at full speed
+// and with the CPU slowed 4x.
 // Usage: NODE_PATH=apps/web/tests/node_modules node bench/web/memory_figures.js NAME=URL [NAME=URL ...]
 // QUOBY_LEVEL_SECONDS=N plays level 1 for N seconds instead of to its end (its clock: 3 minutes);
 // QUOBY_CPUS=4 measures only with the CPU slowed 4x (default 1,4); QUOBY_LEVELS= (empty) skips the
-// later levels (default 2,3,4).
+// later levels (default 2,3,4); QUOBY_PASSES=memory or gaps runs one of the two plays.
 'use strict';
 
 
@@ -16,6 +17,9 @@ const sites = process.argv.slice(2).map((a) => { const i = a.indexOf('='); retur
 if (!sites.length) { console.error('usage: memory_figures.js NAME=URL ...'); process.exit(2); }
 const levelSeconds = +(process.env.QUOBY_LEVEL_SECONDS || 200);
 const cpus = (process.env.QUOBY_CPUS || '1,4').split(',').filter(Boolean).map(Number);
+// memory,gaps by default: the memory pass, then the gap pass (see gapPass).
+const passes = (process.env.QUOBY_PASSES || 'memory,gaps').split(',').filter(Boolean).map((p) => ({ memory: memoryPass, gaps: gapPass })[p]);
+if (passes.some((p) => !p)) { console.error('QUOBY_PASSES: memory and/or gaps'); process.exit(2); }
 const laterLevels = (process.env.QUOBY_LEVELS !== undefined ? process.env.QUOBY_LEVELS : '2,3,4').split(',').filter(Boolean).map(Number);
 
 const { browserProcesses, pssMB, phoneOnBlank, sleep } = require('./chromium_memory');
@@ -79,9 +83,11 @@ async function started(page) {
   if (error) throw new Error(error);
 }
 
+const things = ['cookie', 'glolly', 'lolly', 'boy', 'girl', 'spoon', 'quoby', 'laptop', 'doll', 'teddy'];
+
 // The title, the tutorial, level 1 played (taps on its things) until it ends or the time is up,
-// and the screen after it.
-async function measure(site, cpu) {
+// and the screen after it: Chromium's memory, sampled every 500 ms.
+async function memoryPass(site, cpu) {
   return withBrowser(cpu, async (page, blank, memory) => {
     await page.goto(site.url);
     await started(page);
@@ -94,23 +100,15 @@ async function measure(site, cpu) {
     });
     await sleep(3000);
     const title = memory();
-    const gapAfter = async (since) => page.evaluate((s) => Math.max(0, ...window.__gaps.filter(([t]) => t > s).map(([, d]) => d)), since);
-    const changes = [];
     let peak = title;
     for (const name of ['BtnPlay', 'btnStart']) {
       const at = await page.evaluate((n) => window.__quoby.find(n), name);
       if (!at) throw new Error(`no ${name} on ${(await status(page)).screen}`);
-      const t0 = await page.evaluate(() => performance.now());
       await page.touchscreen.tap(at.x, at.y);
       for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
-      // The gaps first: the bench's own read of the game's state takes a frame of its own.
-      const longest = Math.round(await gapAfter(t0));
-      changes.push({ to: (await status(page)).screen, longestFrameGapMs: longest });
     }
     // Level 1 until its clock runs out (or the time given), a tap on one of its things now and then.
-    const things = ['cookie', 'glolly', 'lolly', 'boy', 'girl', 'spoon', 'quoby', 'laptop', 'doll', 'teddy'];
     const began = Date.now();
-    let t0 = await page.evaluate(() => performance.now());
     let s = await status(page);
     let inLevel = gameView(s);
     for (let i = 0; s.screen === 'level' && Date.now() - began < levelSeconds * 1000; ++i) {
@@ -123,21 +121,65 @@ async function measure(site, cpu) {
       s = await status(page);
       if (s.screen !== 'level') break;
       inLevel = gameView(s);
-      t0 = await page.evaluate(() => performance.now());
     }
-    if (s.screen !== 'level') {
-      for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
-      // The gaps first: the bench's own read of the game's state takes a frame of its own.
-      const longest = Math.round(await gapAfter(t0));
-      changes.push({ to: (await status(page)).screen, longestFrameGapMs: longest });
-    }
+    const after = s.screen;
+    if (after !== 'level') for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
     return {
       build: site.name + (cpu > 1 ? ` (CPU ${cpu}x slower)` : ''),
       form: await page.evaluate(() => window.__quoby.atlasForm),
       bytesBeforeFirstFrame: first.bytesBeforeFirstFrame, firstFrameMs: Math.round(first.firstFrameMs),
       blankMB: Math.round(blank.total), titleOverBlankMB: over(title, blank), level1PeakOverBlankMB: over(peak, blank),
-      level1Seconds: Math.round((Date.now() - began) / 1000), changes, inLevel,
+      level1Seconds: Math.round((Date.now() - began) / 1000), after, inLevel,
     };
+  });
+}
+
+// The same play for the longest gaps between animation frames around each change of screen, with
+// nothing of the bench's own in the page meanwhile: no memory read (reading a process's memory
+// map stalls it), no read of the game's state and no search for a thing (each takes a frame's time
+// at CPU 4x, and a search for a hidden thing tries hundreds of points). Only the taps, at places
+// found before. For the end of level 1: its last 15 s (the next screens' art is made ready then)
+// and 3 s of the screen after it.
+async function gapPass(site, cpu) {
+  return withBrowser(cpu, async (page) => {
+    await page.goto(site.url);
+    await started(page);
+    await sleep(3000);
+    const now = () => page.evaluate(() => performance.now());
+    const longestSince = async (since) =>
+      Math.round(await page.evaluate((t) => Math.max(0, ...window.__gaps.filter(([at]) => at > t).map(([, d]) => d)), since));
+    const changes = [];
+    for (const name of ['BtnPlay', 'btnStart']) {
+      const at = await page.evaluate((n) => window.__quoby.find(n), name);
+      if (!at) throw new Error(`no ${name} on ${(await status(page)).screen}`);
+      const t0 = await now();
+      await page.touchscreen.tap(at.x, at.y);
+      await sleep(3000);
+      const longest = await longestSince(t0);
+      changes.push({ to: (await status(page)).screen, longestFrameGapMs: longest });
+    }
+    // Where its things are, and how long its clock has left, read once.
+    const places = [];
+    for (const n of things) { const at = await page.evaluate((x) => window.__quoby.find(x), n); if (at) places.push(at); }
+    let s = await status(page);
+    const began = Date.now();
+    let left = s.state && s.state.level ? s.state.level.levelTime : 0;
+    let end = (await now()) + left * 1000;
+    const inTime = () => Date.now() - began < levelSeconds * 1000;
+    for (let tap = 0; s.screen === 'level' && inTime();) {
+      // Until 3 s past the end of its clock, with no call into the page but taps.
+      for (const t = Date.now(); Date.now() - t < (left + 3) * 1000 && inTime();) {
+        if (places.length) { const at = places[tap++ % places.length]; await page.touchscreen.tap(at.x, at.y); }
+        await sleep(2000);
+      }
+      s = await status(page);
+      if (s.screen !== 'level' || !(s.state && s.state.level)) break;
+      // Its clock ran slower than the wall's (frames were late): the rest of it, from here.
+      left = s.state.level.levelTime;
+      end = (await now()) + left * 1000;
+    }
+    if (s.screen !== 'level') changes.push({ to: s.screen, longestFrameGapMs: await longestSince(end - 15000) });
+    return { build: site.name + (cpu > 1 ? ` (CPU ${cpu}x slower)` : ''), changes };
   });
 }
 
@@ -157,9 +199,10 @@ async function levelArt(site, n) {
 
 (async () => {
   for (const cpu of cpus)
-    for (const site of sites) {
-      try { console.log(JSON.stringify(await measure(site, cpu))); } catch (e) { console.log(JSON.stringify({ build: site.name, cpu, error: e.message })); }
-    }
+    for (const pass of passes)
+      for (const site of sites) {
+        try { console.log(JSON.stringify(await pass(site, cpu))); } catch (e) { console.log(JSON.stringify({ build: site.name, cpu, pass: pass.name, error: e.message })); }
+      }
   for (const n of laterLevels)
     for (const site of sites) {
       try { console.log(JSON.stringify(await levelArt(site, n))); } catch (e) { console.log(JSON.stringify({ build: site.name, level: n, error: e.message })); }
