@@ -16,6 +16,7 @@
 #include "engine/library_io.h"
 #include "engine/runtime.h"
 #include "launch.h"
+#include "sound_budget.h"
 #include "stage_fit.h"
 #include "web_platform.h"
 #include "webgl_renderer.h"
@@ -52,6 +53,7 @@ struct Game {
     std::string lastTarget;
     double frameMsTotal = 0, frameMsMax = 0, frameMsMaxWithDecoding = 0;
     double lastFrameParts[3] = {0, 0, 0};   // ms of the last frame in ticks, drawing (with uploads), sound decoding
+    web::SoundBudget soundBudget;
 };
 
 Game* g = nullptr;
@@ -61,12 +63,11 @@ std::string statusText;
 // Ticks due are run at once, but never more than this many in one animation frame: after a long
 // stall (a dialog, a hidden page) the game goes on where it was instead of racing to catch up.
 constexpr int kMaxTicksPerFrame = 5;
-// Sounds are decoded in the time after each frame, this much of it; more while a one-shot waits
-// (a tap's effect, a frame or two late rather than a long frame at the tap).
-constexpr double kDecodeMsPerFrame = 4;
-constexpr double kOneShotDecodeMsPerFrame = 8;
-
-double decodeBudget() { return g->audio.oneShotWaits() ? kOneShotDecodeMsPerFrame : kDecodeMsPerFrame; }
+// Sounds are decoded in the time after each frame (see SoundBudget).
+void decodeSounds(double frameMs) {
+    const double budget = g->soundBudget.next(frameMs, g->audio.oneShotWaits());
+    if (budget > 0) g->audio.work(budget);
+}
 
 web::StageFit cssFit() { return web::StageFit::compute(g->app.scaleMode, g->cssWidth, g->cssHeight); }
 
@@ -169,7 +170,7 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
     const bool draw = due > 0 || g->redraw || !g->firstFrameDrawn || pw != g->drawnWidth || ph != g->drawnHeight ||
                       g->renderer->missingLastFrame() > 0 || g->renderer->uploadsPending();
     if (!draw) {
-        g->audio.work(decodeBudget());
+        decodeSounds(emscripten_get_now() - began);
         return 0;
     }
     g->redraw = false;
@@ -184,7 +185,7 @@ EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
         return 3;
     }
     const double spent = emscripten_get_now() - began;
-    g->audio.work(decodeBudget());
+    decodeSounds(spent);
     const double withDecoding = emscripten_get_now() - began;
     g->lastFrameParts[0] = ticked - began;
     g->lastFrameParts[1] = spent - (ticked - began);
@@ -210,6 +211,7 @@ EMSCRIPTEN_KEEPALIVE int quoby_waiting_for_art() { return g ? g->renderer->missi
 // kind: 0 down, 1 up, 2 move; the point in CSS pixels from the canvas's top-left corner.
 EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y, int touch) {
     if (!g || g->stopped) return;
+    const double began = emscripten_get_now();
     g->redraw = true;
     g->runtime->setTouchInput(touch != 0);
     const web::StageFit fit = cssFit();
@@ -226,6 +228,7 @@ EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y, int touch)
         eng::ObjectPtr target = g->runtime->lastTarget();
         g->lastTarget = target ? target->name : "";
     }
+    g->soundBudget.spentOutside(emscripten_get_now() - began);
 }
 
 EMSCRIPTEN_KEEPALIVE void quoby_back() {
