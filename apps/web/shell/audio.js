@@ -55,22 +55,6 @@ class QuobyAudio {
   // A one-shot whose sound arrives later than this is not worth playing any more.
   static get LATE_MS() { return 300; }
   static get PARALLEL_FETCHES() { return 2; }
-
-  // A file's SHA-256 as lower-case hex, taken by the browser off the page's thread (the game's own
-  // takes a frame's time over a piece of music on a slow phone); '' where the page has no WebCrypto
-  // (served neither over HTTPS nor from this machine): the game then takes it itself.
-  static async digest(bytes) {
-    const subtle = globalThis.crypto && globalThis.crypto.subtle;
-    if (!subtle) return '';
-    try {
-      const h = new Uint8Array(await subtle.digest('SHA-256', bytes));
-      let hex = '';
-      for (const b of h) hex += (b < 16 ? '0' : '') + b.toString(16);
-      return hex;
-    } catch (e) {
-      return '';
-    }
-  }
   // Files larger than this are long sounds: streamed while they play.
   static get LONG_BYTES() { return 64 * 1024; }
   // The context runs at the rate of the game's music, so that its stretches, played back to back
@@ -84,6 +68,19 @@ class QuobyAudio {
   static get START_S() { return 0.1; }
   // The stretches a stream remembers for the test hook.
   static get STREAM_LOG() { return 64; }
+
+  // A file's SHA-256 as lower-case hex, taken by the browser off the page's thread (the game's own
+  // takes a frame's time over a piece of music on a slow phone); '' where the page has no WebCrypto
+  // (served neither over HTTPS nor from this machine): the game then takes it itself.
+  static async digest(bytes) {
+    const subtle = globalThis.crypto && globalThis.crypto.subtle;
+    if (!subtle) return '';
+    try {
+      return Array.from(new Uint8Array(await subtle.digest('SHA-256', bytes)), (b) => b.toString(16).padStart(2, '0')).join('');
+    } catch (e) {
+      return '';
+    }
+  }
 
   has(name) { return this.available.has(name); }
 
