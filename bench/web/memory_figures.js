@@ -84,6 +84,14 @@ async function started(page) {
 }
 
 const things = ['cookie', 'glolly', 'lolly', 'boy', 'girl', 'spoon', 'quoby', 'laptop', 'doll', 'teddy'];
+const buildName = (site, cpu) => site.name + (cpu > 1 ? ` (CPU ${cpu}x slower)` : '');
+
+// Where to tap the screen's button of that name.
+async function button(page, name) {
+  const at = await page.evaluate((n) => window.__quoby.find(n), name);
+  if (!at) throw new Error(`no ${name} on ${(await status(page)).screen}`);
+  return at;
+}
 
 // The title, the tutorial, level 1 played (taps on its things) until it ends or the time is up,
 // and the screen after it: Chromium's memory, sampled every 500 ms.
@@ -102,8 +110,7 @@ async function memoryPass(site, cpu) {
     const title = memory();
     let peak = title;
     for (const name of ['BtnPlay', 'btnStart']) {
-      const at = await page.evaluate((n) => window.__quoby.find(n), name);
-      if (!at) throw new Error(`no ${name} on ${(await status(page)).screen}`);
+      const at = await button(page, name);
       await page.touchscreen.tap(at.x, at.y);
       for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
     }
@@ -125,7 +132,7 @@ async function memoryPass(site, cpu) {
     const after = s.screen;
     if (after !== 'level') for (let i = 0; i < 6; ++i) { await sleep(500); peak = higher(peak, memory()); }
     return {
-      build: site.name + (cpu > 1 ? ` (CPU ${cpu}x slower)` : ''),
+      build: buildName(site, cpu),
       form: await page.evaluate(() => window.__quoby.atlasForm),
       bytesBeforeFirstFrame: first.bytesBeforeFirstFrame, firstFrameMs: Math.round(first.firstFrameMs),
       blankMB: Math.round(blank.total), titleOverBlankMB: over(title, blank), level1PeakOverBlankMB: over(peak, blank),
@@ -150,8 +157,7 @@ async function gapPass(site, cpu) {
       Math.round(await page.evaluate((t) => Math.max(0, ...window.__gaps.filter(([at]) => at > t).map(([, d]) => d)), since));
     const changes = [];
     for (const name of ['BtnPlay', 'btnStart']) {
-      const at = await page.evaluate((n) => window.__quoby.find(n), name);
-      if (!at) throw new Error(`no ${name} on ${(await status(page)).screen}`);
+      const at = await button(page, name);
       const t0 = await now();
       await page.touchscreen.tap(at.x, at.y);
       await sleep(3000);
@@ -179,7 +185,7 @@ async function gapPass(site, cpu) {
       end = (await now()) + left * 1000;
     }
     if (s.screen !== 'level') changes.push({ to: s.screen, longestFrameGapMs: await longestSince(end - 15000) });
-    return { build: site.name + (cpu > 1 ? ` (CPU ${cpu}x slower)` : ''), changes };
+    return { build: buildName(site, cpu), changes };
   });
 }
 
