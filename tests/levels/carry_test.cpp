@@ -41,7 +41,7 @@ TEST(Level1Carry, AWrongDropFliesHomeAndRestoresTheHome) {
     p.forgetSounds();
     p.tapAt(400, 200);   // the window: no rule takes it
     auto effects = startedEffects(p);
-    EXPECT_TRUE(has(effects, SOUND_DROP));
+    EXPECT_TRUE(has(effects, S::SOUND_DROP));
     EXPECT_TRUE(p.lv()["t1Playing"]);
     EXPECT_EQ(p.lv()["responseTime"], 0);
     // Half way through the time (0.2 s) the ease-out has covered three quarters of the way.
@@ -75,8 +75,8 @@ TEST(Level1Carry, WrongDropsUpsetTheWaitingFriend) {
     p.tick(30);
     ASSERT_EQ(p.label(waiter), "normal");
     struct Case { const char* mood; int sound; };
-    std::vector<Case> cases = boy ? std::vector<Case>{{"tense", SOUND_TENSED1}, {"sobbing", SOUND_SOB1}, {"sobbing", -1}}
-                                  : std::vector<Case>{{"tense", SOUND_TENSED2}, {"sobbing", SOUND_SOB2}, {"sobbing", -1}};
+    std::vector<Case> cases = boy ? std::vector<Case>{{"tense", S::SOUND_TENSED1}, {"sobbing", S::SOUND_SOB1}, {"sobbing", -1}}
+                                  : std::vector<Case>{{"tense", S::SOUND_TENSED2}, {"sobbing", S::SOUND_SOB2}, {"sobbing", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mood);
         int before = p.bar();
@@ -105,12 +105,12 @@ TEST(Level1Carry, AWrongToyFliesBackAndMakesQuobyMoreUpset) {
     std::string wanted = p.nextToy();
     std::string other = wanted == "laptop" ? "book" : "laptop";
     struct Case { const char* mood; int sound; };
-    for (Case c : {Case{"tense", SOUND_TENSED}, Case{"sobbing", SOUND_SOB}, Case{"cry", SOUND_CRY}, Case{"cry", -1}}) {
+    for (Case c : {Case{"tense", S::SOUND_TENSED}, Case{"sobbing", S::SOUND_SOB}, Case{"cry", S::SOUND_CRY}, Case{"cry", -1}}) {
         SCOPED_TRACE(c.mood);
         int before = p.bar();
         p.handToy(other);
         auto effects = startedEffects(p);
-        EXPECT_TRUE(has(effects, SOUND_DROP));
+        EXPECT_TRUE(has(effects, S::SOUND_DROP));
         if (c.sound >= 0) {
             EXPECT_TRUE(has(effects, c.sound));
         }
@@ -177,7 +177,7 @@ TEST(Level1Carry, CarriesWithoutAHomeStayOnThePointer) {
     p.tapAt(420, 300);
     EXPECT_EQ(p.carried(), "Ddboy");
     EXPECT_FALSE(p.lv()["t1Playing"]);
-    EXPECT_FALSE(has(startedEffects(p), SOUND_DROP));
+    EXPECT_FALSE(has(startedEffects(p), S::SOUND_DROP));
     p.tick();
     p.tap("door");
     EXPECT_TRUE(p.carried().is_null());
@@ -239,7 +239,7 @@ TEST(Level1Carry, DoorAndMomAnswerOnlyAtTheirMoment) {
     p.forgetSounds();
     p.openDoor();
     EXPECT_EQ(p.frame("door"), 1);
-    EXPECT_TRUE(has(startedEffects(p), SOUND_DOOR));
+    EXPECT_TRUE(has(startedEffects(p), S::SOUND_DOOR));
     EXPECT_EQ(p.lv()["gameScore"], score + 100);
     p.leadOut();
     p.giveSpoon();
@@ -291,11 +291,11 @@ TEST(Level1Props, MoodClipsStopTheVoicesOfTheMoodsNotShown) {
         p.tap("boy");
     }
     p.until([&] { return p.label("girl") == "sobbing"; }, 400);
-    ASSERT_TRUE(playing(SOUND_SOB1));
+    ASSERT_TRUE(playing(S::SOUND_SOB1));
     p.cmd("goto @level.boy normal");
-    EXPECT_TRUE(playing(SOUND_SOB1)) << "the boy's clip stops only the boy's voices";
+    EXPECT_TRUE(playing(S::SOUND_SOB1)) << "the boy's clip stops only the boy's voices";
     p.cmd("goto @level.girl tense");
-    EXPECT_FALSE(playing(SOUND_SOB1));
+    EXPECT_FALSE(playing(S::SOUND_SOB1));
 }
 
 }  // namespace

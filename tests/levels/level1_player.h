@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "game/sound/SoundController.h"
 #include "support/shell_player.h"
 
 namespace level1test {
 
 using shelltest::json;
 
-constexpr int SOUND_WATCH = 0, SOUND_TENSED = 1, SOUND_CRY = 2, SOUND_LAUGH = 4, SOUND_SOB = 5, SOUND_DROP = 9,
-              SOUND_SPOON = 13, SOUND_TOY = 23, SOUND_SOB1 = 30, SOUND_SOB2 = 31, SOUND_TENSED1 = 32,
-              SOUND_TENSED2 = 33, SOUND_WATCH1 = 34, SOUND_WATCH2 = 35, SOUND_DOOR = 37, SOUND_DOORCLOSE = 39;
+// Sound identifiers come from the game.
+using S = game::SoundController;
 
 inline const std::vector<std::string>& toys() {
     static const std::vector<std::string> t = {"laptop", "doll", "teddy", "mobile", "remote", "book"};

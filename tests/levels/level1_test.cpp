@@ -131,7 +131,7 @@ TEST(Level1Course, TheFirstSnackComesElevenToTwentyTicksAfterTheThirdBeat) {
         firsts.insert(p.lv()["currentDemand"].get<std::string>());
         json report = p.sounds();
         for (const auto& c : report["channels"])
-            for (int id : {SOUND_SPOON, SOUND_TOY})
+            for (int id : {S::SOUND_SPOON, S::SOUND_TOY})
                 if (c["kind"] == "effect") {
                     EXPECT_NE(c["id"], id) << "drawing an order silences the play";
                 }
@@ -173,8 +173,8 @@ TEST(Level1Course, AWaitingBabyLooksOnThenGrowsTenseSobsAndCries) {
     ASSERT_TRUE(p.lv()["quobyHintCalled"]);
     p.forgetSounds();
     struct Step { const char* mood; int sound; };
-    std::vector<Step> steps = {{"watch", SOUND_WATCH}, {"tense", SOUND_TENSED}, {"sobbing", SOUND_SOB},
-                               {"cry", SOUND_CRY}, {"sobbing", SOUND_SOB}};
+    std::vector<Step> steps = {{"watch", S::SOUND_WATCH}, {"tense", S::SOUND_TENSED}, {"sobbing", S::SOUND_SOB},
+                               {"cry", S::SOUND_CRY}, {"sobbing", S::SOUND_SOB}};
     long long last = p.now() - p.lv()["responseTime"].get<int>();
     bool first = true;
     for (const Step& s : steps) {
@@ -188,7 +188,7 @@ TEST(Level1Course, AWaitingBabyLooksOnThenGrowsTenseSobsAndCries) {
     }
     // Only the sobbing voice goes on.
     json channels = p.sounds()["channels"];
-    for (int mood : {SOUND_WATCH, SOUND_TENSED, SOUND_CRY})
+    for (int mood : {S::SOUND_WATCH, S::SOUND_TENSED, S::SOUND_CRY})
         for (const auto& c : channels)
             if (c["kind"] == "effect") {
                 EXPECT_NE(c["id"], mood);

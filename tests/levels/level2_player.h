@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sound/SoundController.h"
 #include "support/level_course.h"
 #include "support/shell_player.h"
 
@@ -20,8 +21,8 @@ namespace level2test {
 
 using shelltest::json;
 
-constexpr int SOUND_WATCH = 0, SOUND_TENSED = 1, SOUND_CRY = 2, SOUND_CLAP = 3, SOUND_LAUGH = 4, SOUND_SOB = 5,
-              SOUND_DROP = 9, SOUND_HORSE = 38;
+// Sound identifiers come from the game.
+using S = game::SoundController;
 
 // Quoby's place, in the order she asks for it.
 inline const std::vector<std::string>& placeItems() {

@@ -40,7 +40,7 @@ TEST(Level2Course, PlaysFromTheFirstTickToThePanelAndOn) {
         EXPECT_EQ(p.label("quoby"), "blank");
         EXPECT_EQ(p.frame("trolly"), 1);
         EXPECT_EQ(p.get("txtTime")["text"], "03:00");
-        EXPECT_TRUE(started(p, SOUND_HORSE));
+        EXPECT_TRUE(started(p, S::SOUND_HORSE));
 
         p.waitForTrolley();
         EXPECT_EQ(p.frame("trolly"), 5);
@@ -189,7 +189,7 @@ TEST(Level2Course, TheWantedItemShowsItsOutlineAndHidesTheHandUntilAWrongDrop) {
     const int bar = p.bar();
     p.forgetSounds();
     p.tapAt(kNowhereX, kNowhereY);
-    EXPECT_TRUE(started(p, SOUND_DROP));
+    EXPECT_TRUE(started(p, S::SOUND_DROP));
     EXPECT_EQ(p.bar(), std::max(1, bar - 2)) << "Quoby was waiting: the bar pays";
     p.tick(12);
     EXPECT_FALSE(p.visible("tplate"));
@@ -252,7 +252,7 @@ TEST(Level2Course, DecoysFlyBackToTheTrolley) {
         p.tick();
         p.forgetSounds();
         p.tapMiddle(onto);
-        EXPECT_TRUE(started(p, SOUND_DROP));
+        EXPECT_TRUE(started(p, S::SOUND_DROP));
         EXPECT_TRUE(p.lv()["t1Playing"]);
         p.tick(5);
         EXPECT_EQ(p.carried(), "D" + item) << "still flying";
@@ -341,7 +341,7 @@ TEST(Level2Course, TheChairDropIsTakenWithTheBubbleHidden) {
     q.forgetSounds();
     q.tapAt(kNowhereX, kNowhereY);
     EXPECT_EQ(q.carried(), "Dbaby") << "she stays on the pointer";
-    EXPECT_FALSE(started(q, SOUND_DROP));
+    EXPECT_FALSE(started(q, S::SOUND_DROP));
     q.tick();
     q.tapMiddle("quoby");
     EXPECT_EQ(q.label("quoby"), "happy");

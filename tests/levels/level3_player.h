@@ -21,14 +21,8 @@ namespace level3test {
 
 using shelltest::json;
 
-// Sound identifiers the meal's tests listen for.
+// Sound identifiers come from the game.
 using S = game::SoundController;
-constexpr int SOUND_WATCH = S::SOUND_WATCH, SOUND_TENSED = S::SOUND_TENSED, SOUND_CRY = S::SOUND_CRY,
-              SOUND_LAUGH = S::SOUND_LAUGH, SOUND_SOB = S::SOUND_SOB, SOUND_NO = S::SOUND_NO, SOUND_DROP = S::SOUND_DROP,
-              SOUND_OK = S::SOUND_OK, SOUND_SPOON = S::SOUND_SPOON, SOUND_BELL = S::SOUND_BELL,
-              SOUND_THANKS = S::SOUND_THANKS, SOUND_PRAYER = S::SOUND_PRAYER, SOUND_MOMNO = S::SOUND_MOMNO,
-              SOUND_WAIT = S::SOUND_WAIT, SOUND_DONT = S::SOUND_DONT, SOUND_LOOK = S::SOUND_LOOK,
-              SOUND_PRAYTIME = S::SOUND_PRAYTIME, SOUND_LETSEAT = S::SOUND_LETSEAT, SOUND_TURN = S::SOUND_TURN;
 
 // The meal, step by step, on a player that stands in level 3.
 class Meal {

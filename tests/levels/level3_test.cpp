@@ -91,7 +91,7 @@ TEST(Level3Course, TheFirstBubbleAndTheFirstSpoon) {
     // Mom tells her to wait for grace, then the hand points at her.
     p.until([&] { return p.label("mom") == "sayno"; });
     EXPECT_EQ(p.asked("mhint"), "h_momsay");
-    EXPECT_TRUE(has(started(p), SOUND_PRAYTIME));
+    EXPECT_TRUE(has(started(p), S::SOUND_PRAYTIME));
     p.waitHand(2);
     EXPECT_EQ(p.label("quoby"), "tense");
     EXPECT_EQ(p.frame("soupspoon2"), 1) << "her spoon is back in its place";
@@ -129,7 +129,7 @@ TEST(Level3Course, TheTableSpoonCountsOnlyWhenTaken) {
     EXPECT_EQ(p.lv()["givespoonCount"], 2);
     EXPECT_EQ(p.label("quoby"), "eatrice");
     p.until([&] { return p.frame("doorbell") == 2; });
-    EXPECT_TRUE(has(started(p), SOUND_BELL));
+    EXPECT_TRUE(has(started(p), S::SOUND_BELL));
     p.waitHand(13);
     EXPECT_EQ(p.frame("doorbell"), 1) << "mom answers the door";
     EXPECT_EQ(p.label("mom"), "tense");
@@ -168,8 +168,8 @@ TEST(Level3Course, MomsTalkMovesOnAfterEachPass) {
     p.until([&] { return p.asked("mhint") == "napkindiag"; });
     EXPECT_EQ(p.label("mom"), "sayno") << "still talking";
     auto sounds = started(p);
-    EXPECT_TRUE(has(sounds, SOUND_MOMNO));
-    EXPECT_TRUE(has(sounds, SOUND_LOOK));
+    EXPECT_TRUE(has(sounds, S::SOUND_MOMNO));
+    EXPECT_TRUE(has(sounds, S::SOUND_LOOK));
     p.waitHand(17);
     EXPECT_EQ(p.label("mom"), "tense");
     EXPECT_FALSE(p.visible("mhint"));
@@ -187,7 +187,7 @@ TEST(Level3Course, MomSaysTheLineOfHerBubble) {
     };
     p.forgetSounds();
     p.give("hint", "h_soupspoon", "soupspoon2", "quoby.babyhit");
-    heard({"h_momsay", SOUND_PRAYTIME});
+    heard({"h_momsay", S::SOUND_PRAYTIME});
     p.waitHand(2);
     p.tapQuoby();
     p.napkins();
@@ -197,13 +197,13 @@ TEST(Level3Course, MomSaysTheLineOfHerBubble) {
     p.give("mhint", "h_vegsoup", "vegsoup", "pbowl1");
     p.forgetSounds();
     p.give("hint", "h_tbspoon", "tbspoon2", "quoby.babyhit");
-    heard({"soupdiag", SOUND_WAIT});
+    heard({"soupdiag", S::SOUND_WAIT});
     p.give("mhint", "h_soupspoon1", "soupspoon1", "mom.momhit");
     p.give("hint", "h_soupspoon", "soupspoon2", "quoby.babyhit");
     p.waitHand(3);
     p.forgetSounds();
     p.tapMom();
-    heard({"noisediag", SOUND_DONT});
+    heard({"noisediag", S::SOUND_DONT});
     p.clearBowls();
     p.give("mhint", "h_fish", "fish", "plate1");
     p.waitFor("hint", "h_fish");
@@ -214,7 +214,7 @@ TEST(Level3Course, MomSaysTheLineOfHerBubble) {
     p.give("hint", "h_chicken", "chicken", "plate2");
     p.forgetSounds();
     p.give("hint", "h_dinfork", "dinfork2", "quoby.babyhit");
-    heard({"h_momsay2", SOUND_LOOK});
+    heard({"h_momsay2", S::SOUND_LOOK});
     p.until([&] { return p.label("quoby") == "dinforknormal"; });
     p.give("mhint", "h_dinknife1", "dinknife1", "mom.momhit");
     p.give("mhint", "h_dinfork1", "dinfork1", "mom.momhit");
@@ -223,17 +223,17 @@ TEST(Level3Course, MomSaysTheLineOfHerBubble) {
     p.tapQuoby();
     p.forgetSounds();
     p.give("hint", "h_dinknife", "dinknife2", "quoby.babyhit");
-    heard({"h_momsay4", SOUND_LETSEAT});
+    heard({"h_momsay4", S::SOUND_LETSEAT});
     p.waitHand(11);
     p.forgetSounds();
     p.tapMom();
-    heard({"h_momsay5", SOUND_TURN});
+    heard({"h_momsay5", S::SOUND_TURN});
     p.waitHand(12);
     p.tapQuoby();
     p.give("hint", "h_rice", "rice", "plate2");
     p.forgetSounds();
     p.give("hint", "h_tbspoon", "tbspoon2", "quoby.babyhit");
-    heard({"doordiag", SOUND_DONT});
+    heard({"doordiag", S::SOUND_DONT});
 }
 
 // Quoby does not want the fish: lifted while she asks for it, she says no at once, her bubble
@@ -254,7 +254,7 @@ TEST(Level3Carry, TheFishIsRefusedAndFliesHomeFree) {
     EXPECT_EQ(p.label("quoby"), "sayno");
     EXPECT_FALSE(p.visible("hint"));
     EXPECT_FALSE(p.lv()["quobyHintCalled"]);
-    EXPECT_TRUE(has(started(p), SOUND_NO));
+    EXPECT_TRUE(has(started(p), S::SOUND_NO));
     EXPECT_EQ(p.carried(), "Dfish");
     p.tapQuoby();   // onto her: no rule takes it
     EXPECT_TRUE(p.lv()["t1Playing"]);
@@ -285,7 +285,7 @@ TEST(Level3Carry, WrongDropPenalties) {
         p.tap(c.thing);
         p.tick();
         p.tapAt(400, 200);
-        EXPECT_TRUE(has(started(p), SOUND_DROP));
+        EXPECT_TRUE(has(started(p), S::SOUND_DROP));
         EXPECT_EQ(p.lv()["responseTime"], 0);
         p.tick(11);
         EXPECT_EQ(bar - p.bar(), std::min(c.frames, bar - 1));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/sound/SoundController.h"
 #include "support/level_course.h"
 #include "support/shell_player.h"
 
@@ -22,8 +23,8 @@ namespace level4test {
 
 using shelltest::json;
 
-constexpr int SOUND_WATCH = 0, SOUND_TENSED = 1, SOUND_CRY = 2, SOUND_LAUGH = 4, SOUND_SOB = 5, SOUND_CLAP = 6,
-              SOUND_DROP = 9, SOUND_HURRAY = 20, SOUND_LOVEUMOM = 27, SOUND_WELL = 43;
+// Sound identifiers come from the game.
+using S = game::SoundController;
 
 inline const std::vector<std::string>& dishes() {
     static const std::vector<std::string> v = {"vegsoup", "rice", "cake", "chicken", "fish", "water"};

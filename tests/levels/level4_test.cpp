@@ -140,7 +140,7 @@ TEST(Level4Course, NoOrderCountsDownDuringTheLaughNorAfterTheSixthDish) {
         for (int i = 0; i < 3; ++i) p.handOver(p.nextWanted());
         p.until([&] { return p.lv()["totalToyCount"] == 3; }, 30);
         EXPECT_EQ(p.label("quoby"), "laugh");
-        EXPECT_TRUE(started(p, SOUND_LAUGH));
+        EXPECT_TRUE(started(p, S::SOUND_LAUGH));
         int held = p.lv()["orderTime"].get<int>();
         int laughTicks = 0;
         while (p.label("quoby") == "laugh" && laughTicks < 200) {
@@ -188,7 +188,7 @@ TEST(Level4Course, AWrongHandOverFliesBackAndCostsTheBarOnlyWhileABubbleIsOpen) 
     EXPECT_EQ(p.label("fish"), "blank");
     p.forgetSounds();
     p.tapMom();
-    EXPECT_TRUE(started(p, SOUND_DROP));
+    EXPECT_TRUE(started(p, S::SOUND_DROP));
     EXPECT_EQ(p.label("quoby"), "normal");
     EXPECT_EQ(p.bar(), 1);
     p.tick(11);
@@ -207,8 +207,8 @@ TEST(Level4Course, AWrongHandOverFliesBackAndCostsTheBarOnlyWhileABubbleIsOpen) 
     p.forgetSounds();
     p.tapMom();
     auto heard = startedSince(p);
-    EXPECT_TRUE(heard.count(SOUND_DROP));
-    EXPECT_TRUE(heard.count(SOUND_TENSED));
+    EXPECT_TRUE(heard.count(S::SOUND_DROP));
+    EXPECT_TRUE(heard.count(S::SOUND_TENSED));
     EXPECT_EQ(p.label("quoby"), "tense");
     EXPECT_EQ(p.bar(), bar - 2);
     EXPECT_TRUE(p.lv()["t1Playing"].get<bool>());
@@ -266,7 +266,7 @@ TEST(Level4Course, WrongHandOversStepHerMoodsAndOnlyHerLastVoiceGoesOn) {
         if (d != wanted && p.label(d) != "blank") wrong = d;
     ASSERT_FALSE(wrong.empty());
     struct Step { const char* mood; int voice; };
-    const Step steps[] = {{"tense", SOUND_TENSED}, {"sobbing", SOUND_SOB}, {"cry", SOUND_CRY}, {"cry", SOUND_CRY}};
+    const Step steps[] = {{"tense", S::SOUND_TENSED}, {"sobbing", S::SOUND_SOB}, {"cry", S::SOUND_CRY}, {"cry", S::SOUND_CRY}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.mood);
         int bar = p.bar();
@@ -276,13 +276,13 @@ TEST(Level4Course, WrongHandOversStepHerMoodsAndOnlyHerLastVoiceGoesOn) {
         EXPECT_EQ(p.label("quoby"), s.mood);
         EXPECT_EQ(p.bar(), bar - 2);
         p.tick(11);
-        for (int voice : {SOUND_WATCH, SOUND_TENSED, SOUND_CRY, SOUND_LAUGH, SOUND_SOB, SOUND_CLAP})
+        for (int voice : {S::SOUND_WATCH, S::SOUND_TENSED, S::SOUND_CRY, S::SOUND_LAUGH, S::SOUND_SOB, S::SOUND_CLAP})
             EXPECT_EQ(playing(p, voice), voice == s.voice) << voice;
     }
     // The wanted dish handed over calms her and hushes her.
     p.handOver(wanted);
     EXPECT_EQ(p.label("quoby"), "normal");
-    EXPECT_FALSE(playing(p, SOUND_CRY));
+    EXPECT_FALSE(playing(p, S::SOUND_CRY));
 }
 
 // The hand points at mom while the wanted thing is carried, and at each stack of plates when it is
@@ -345,7 +345,7 @@ TEST(Level4Course, AfterTheClapTheHintsChainToTheHug) {
     Level4 p(6);
     p.clearDishes();
     p.until([&] { return p.label("quoby") == "clap"; }, 40);
-    EXPECT_TRUE(started(p, SOUND_CLAP));
+    EXPECT_TRUE(started(p, S::SOUND_CLAP));
     std::vector<std::string> chain;
     for (int i = 0; i < 4; ++i) {
         chain.push_back(p.nextWanted());
@@ -360,11 +360,11 @@ TEST(Level4Course, AfterTheClapTheHintsChainToTheHug) {
     EXPECT_EQ(p.frame("trolly"), 1) << "the trolley has gone";
     p.until([&] { return p.label("quoby") == "jump"; }, 60);
     auto heard = startedSince(p);
-    EXPECT_TRUE(heard.count(SOUND_WELL));
-    EXPECT_TRUE(heard.count(SOUND_HURRAY));
+    EXPECT_TRUE(heard.count(S::SOUND_WELL));
+    EXPECT_TRUE(heard.count(S::SOUND_HURRAY));
     EXPECT_EQ(p.label("mom"), "normal");
     p.until([&] { return p.ready("h_mom"); }, 60);
-    EXPECT_FALSE(playing(p, SOUND_HURRAY));
+    EXPECT_FALSE(playing(p, S::SOUND_HURRAY));
     EXPECT_EQ(p.label("quoby"), "normal");
     EXPECT_EQ(p.frame("hand"), 3);
     EXPECT_EQ(p.lv()["gameScore"], 1000);
@@ -388,14 +388,14 @@ TEST(Level4Course, QuobyCarriedStaysOnThePointerUntilSheReachesMom) {
         p.tapAt(x, y);
         p.tick();
         EXPECT_EQ(p.carried(), "Dbaby");
-        for (int voice : {SOUND_WATCH, SOUND_TENSED, SOUND_CRY, SOUND_LAUGH, SOUND_SOB, SOUND_CLAP})
+        for (int voice : {S::SOUND_WATCH, S::SOUND_TENSED, S::SOUND_CRY, S::SOUND_LAUGH, S::SOUND_SOB, S::SOUND_CLAP})
             EXPECT_FALSE(playing(p, voice)) << voice;
     }
     p.forgetSounds();
     p.tapMom();
     EXPECT_EQ(p.carried(), "");
     EXPECT_EQ(p.label("mom"), "holdbaby");
-    EXPECT_TRUE(started(p, SOUND_LOVEUMOM));
+    EXPECT_TRUE(started(p, S::SOUND_LOVEUMOM));
     EXPECT_EQ(p.lv()["gameScore"], 1100);
 }
 

@@ -1,6 +1,7 @@
 // The machinery every level shares: its clock, the happiness bar, the goal, the level-up panel
 // with bonus and stars, and the way a level ends.
 #include "game/levels/Step.h"
+#include "game/sound/SoundController.h"
 #include "support/shell_player.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST(LevelClock, LostExactlyWhenTheTimeRunsOut) {
         for (int k = 1; k < n; ++k) earlier += s["totalScore" + std::to_string(k)].get<double>();
         EXPECT_EQ(s["finalScore"], static_cast<int>(earlier) + 200);
         for (int k = n + 1; k <= 4; ++k) EXPECT_EQ(s["totalScore" + std::to_string(k)], 0);
-        EXPECT_EQ(p.sounds()["currentMusic"], 6);
+        EXPECT_EQ(p.sounds()["currentMusic"], game::SoundController::MUSIC_GAMEOVER);
         // The lost level hears nothing more.
         int tempTime = step->tempTime, levelTime = step->levelTime;
         EXPECT_EQ(levelTime, 0);

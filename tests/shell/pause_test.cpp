@@ -1,6 +1,7 @@
 // Pausing a level and coming back: the overlay over a still picture, the clock standing still,
 // and the volumes that the sound switches decide.
 #include "game/shell/MainClass.h"
+#include "game/sound/SoundController.h"
 #include "support/shell_player.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 using shelltest::json;
 using shelltest::Player;
 
-constexpr int SOUND_CLICK = 8;
+using S = game::SoundController;
 
 TEST(Pause, OverlayCoversTheLevelAndTheClockStandsStill) {
     Player p;
@@ -72,7 +73,7 @@ TEST(Pause, ResumeVolumesFollowTheSwitches) {
         // The click started at volume 0 and is raised with the effects.
         bool clicked = false;
         for (const auto& ch : snd["channels"])
-            if (ch["id"] == SOUND_CLICK && ch["kind"] == "effect") {
+            if (ch["id"] == S::SOUND_CLICK && ch["kind"] == "effect") {
                 clicked = true;
                 EXPECT_DOUBLE_EQ(ch["volume"].get<double>(), c.effects * 2);
             }

@@ -2,6 +2,7 @@
 // and what the game remembers on the way.
 #include <algorithm>
 
+#include "game/sound/SoundController.h"
 #include "support/shell_player.h"
 
 namespace {
@@ -9,8 +10,7 @@ namespace {
 using shelltest::json;
 using shelltest::Player;
 
-constexpr int MUSIC_WELCOME = 0, MUSIC_INGAME1 = 1, MUSIC_INGAME2 = 2, MUSIC_YOUWIN = 5, MUSIC_GAMEOVER = 6;
-constexpr int SOUND_LAUGH = 4, SOUND_CLICK = 8;
+using S = game::SoundController;
 
 std::string ev(const char* op, const char* kind, int id) {
     return std::string(op) + " " + kind + " " + std::to_string(id);
@@ -34,10 +34,10 @@ TEST(StartUp, TitleComesUpAtOnceWithItsMusicAndTheLaugh) {
     EXPECT_EQ(s["pauseScreen"], "pauseScreen");
     EXPECT_FALSE(s["pauseShown"]);
     auto events = p.soundEvents();
-    std::vector<std::string> expected = {ev("start", "music", MUSIC_WELCOME), ev("start", "effect", SOUND_LAUGH)};
+    std::vector<std::string> expected = {ev("start", "music", S::MUSIC_WELCOME), ev("start", "effect", S::SOUND_LAUGH)};
     EXPECT_EQ(events, expected);
     json snd = p.sounds();
-    EXPECT_EQ(snd["currentMusic"], MUSIC_WELCOME);
+    EXPECT_EQ(snd["currentMusic"], S::MUSIC_WELCOME);
     EXPECT_DOUBLE_EQ(snd["musicMaster"].get<double>(), 0.6);
     EXPECT_DOUBLE_EQ(snd["soundMaster"].get<double>(), 0.6);
 }
@@ -55,19 +55,19 @@ TEST(ScreenFlow, InstructionsAndCreditsKeepTheMusicAndLaughAgainOnTheWayBack) {
         EXPECT_EQ(s["screen"], c.screen);
         EXPECT_TRUE(s["welcome"].is_null());
         EXPECT_EQ(s[c.field], c.field);
-        std::vector<std::string> expected = {ev("stop", "effect", SOUND_LAUGH), ev("start", "effect", SOUND_CLICK)};
+        std::vector<std::string> expected = {ev("stop", "effect", S::SOUND_LAUGH), ev("start", "effect", S::SOUND_CLICK)};
         EXPECT_EQ(p.soundEvents(), expected);
-        EXPECT_TRUE(playing(p.sounds(), "music", MUSIC_WELCOME));
+        EXPECT_TRUE(playing(p.sounds(), "music", S::MUSIC_WELCOME));
 
         p.press("@screen.BtnBack");
         s = p.state();
         EXPECT_EQ(s["screen"], "welcome");
         EXPECT_TRUE(s[c.field].is_null());
         auto events = p.soundEvents();
-        EXPECT_FALSE(has(events, ev("start", "music", MUSIC_WELCOME))) << "the title music restarted";
-        EXPECT_FALSE(has(events, ev("stop", "music", MUSIC_WELCOME)));
-        EXPECT_TRUE(has(events, ev("start", "effect", SOUND_LAUGH)));
-        EXPECT_TRUE(has(events, ev("start", "effect", SOUND_CLICK)));
+        EXPECT_FALSE(has(events, ev("start", "music", S::MUSIC_WELCOME))) << "the title music restarted";
+        EXPECT_FALSE(has(events, ev("stop", "music", S::MUSIC_WELCOME)));
+        EXPECT_TRUE(has(events, ev("start", "effect", S::SOUND_LAUGH)));
+        EXPECT_TRUE(has(events, ev("start", "effect", S::SOUND_CLICK)));
         // The new title takes presses again.
         p.press(std::string("@screen.") + c.button);
         EXPECT_EQ(p.screen(), c.screen);
@@ -81,9 +81,9 @@ TEST(ScreenFlow, PlayShowsPageOneWithItsMusicAndStartBeginsLevelOne) {
     EXPECT_EQ(p.screen(), "tutorial");
     EXPECT_EQ(p.get("@screen")["frame"], 1);
     auto events = p.soundEvents();
-    EXPECT_TRUE(has(events, ev("stop", "music", MUSIC_WELCOME)));
-    EXPECT_TRUE(has(events, ev("start", "music", MUSIC_INGAME1)));
-    EXPECT_TRUE(has(events, ev("stop", "effect", SOUND_LAUGH)));
+    EXPECT_TRUE(has(events, ev("stop", "music", S::MUSIC_WELCOME)));
+    EXPECT_TRUE(has(events, ev("start", "music", S::MUSIC_INGAME1)));
+    EXPECT_TRUE(has(events, ev("stop", "effect", S::SOUND_LAUGH)));
 
     p.press("@screen.btnStart");
     json s = p.state();
@@ -93,7 +93,7 @@ TEST(ScreenFlow, PlayShowsPageOneWithItsMusicAndStartBeginsLevelOne) {
     EXPECT_EQ(p.get("@level.txtTime")["text"], "03:00");
     EXPECT_EQ(p.get("@level.scoreText")["text"], "0");
     events = p.soundEvents();
-    EXPECT_TRUE(has(events, ev("start", "effect", SOUND_CLICK)));
+    EXPECT_TRUE(has(events, ev("start", "effect", S::SOUND_CLICK)));
     for (const auto& e : events) EXPECT_EQ(e.find("music"), std::string::npos) << "the level's music goes on: " << e;
 }
 
@@ -109,7 +109,7 @@ TEST(ScreenFlow, SecondPressOfStartDoesNotStartAnotherLevel) {
     p.cmd("down " + at);
     p.cmd("up " + at);
     auto events = p.soundEvents();
-    EXPECT_EQ(std::count(events.begin(), events.end(), ev("start", "effect", SOUND_CLICK)), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), ev("start", "effect", S::SOUND_CLICK)), 1);
     p.tick(30);
     json level = p.level();
     EXPECT_EQ(level["levelNumber"], 1);
@@ -121,11 +121,12 @@ TEST(ScreenFlow, SecondPressOfStartDoesNotStartAnotherLevel) {
 TEST(ScreenFlow, EachPageShowsItsLevelAndLevelsFollowInTurn) {
     Player p;
     p.press("@screen.BtnPlay");
+    const int music[] = {S::MUSIC_INGAME1, S::MUSIC_INGAME2, S::MUSIC_INGAME3, S::MUSIC_INGAME4};
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(p.screen(), "tutorial");
         EXPECT_EQ(p.get("@screen")["frame"], n);
-        EXPECT_EQ(p.sounds()["currentMusic"], n) << "the level's music starts on its page";
+        EXPECT_EQ(p.sounds()["currentMusic"], music[n - 1]) << "the level's music starts on its page";
         // The page is several drawings; the pointer on any of them is on the page, never on a
         // part of it.
         const json page = p.get("@screen.page");
@@ -157,7 +158,7 @@ TEST(ScreenFlow, EachPageShowsItsLevelAndLevelsFollowInTurn) {
     EXPECT_EQ(s["screen"], "youwin");
     EXPECT_EQ(s["currentLevel"], 1) << "the win screen sets the next game back to level 1";
     EXPECT_TRUE(s["container"].is_null());
-    EXPECT_TRUE(has(p.soundEvents(), ev("start", "music", MUSIC_YOUWIN)));
+    EXPECT_TRUE(has(p.soundEvents(), ev("start", "music", S::MUSIC_YOUWIN)));
     EXPECT_TRUE(s["systemPointer"]);
 
     // Back to the title and a new game starts at level 1 with the scores cleared.
@@ -168,11 +169,11 @@ TEST(ScreenFlow, EachPageShowsItsLevelAndLevelsFollowInTurn) {
     EXPECT_EQ(s["totalScore1"], 0);
     EXPECT_EQ(s["starCount"], 0);
     auto events = p.soundEvents();
-    EXPECT_TRUE(has(events, ev("start", "music", MUSIC_WELCOME)));
-    EXPECT_TRUE(has(events, ev("start", "effect", SOUND_LAUGH)));
+    EXPECT_TRUE(has(events, ev("start", "music", S::MUSIC_WELCOME)));
+    EXPECT_TRUE(has(events, ev("start", "effect", S::SOUND_LAUGH)));
     p.press("@screen.BtnPlay");
     EXPECT_EQ(p.get("@screen")["frame"], 1);
-    EXPECT_EQ(p.sounds()["currentMusic"], MUSIC_INGAME1);
+    EXPECT_EQ(p.sounds()["currentMusic"], S::MUSIC_INGAME1);
 }
 
 // The win screen's face follows the average of the four levels' stars.
@@ -244,7 +245,7 @@ TEST(SoundToggles, SwitchesHoldForTheRestOfTheRun) {
     p.press("@level.soundBn.s2");
     json snd = p.sounds();
     EXPECT_DOUBLE_EQ(snd["musicMaster"].get<double>(), 0.8);
-    EXPECT_TRUE(playing(snd, "music", MUSIC_INGAME1));
+    EXPECT_TRUE(playing(snd, "music", S::MUSIC_INGAME1));
     EXPECT_FALSE(p.state()["musicOff"]);
 }
 
@@ -270,7 +271,7 @@ TEST(Links, ButtonsOpenTheirPagesAndKeepTheScreen) {
     p.press("@screen.BtnMoreGame");
     EXPECT_EQ(p.screen(), "welcome");
     EXPECT_TRUE(p.cmd("links")["opened"].empty()) << "the more-games link is not set";
-    EXPECT_TRUE(has(p.soundEvents(), ev("start", "effect", SOUND_CLICK)));
+    EXPECT_TRUE(has(p.soundEvents(), ev("start", "effect", S::SOUND_CLICK)));
 
     p.press("@screen.BtnCredit");
     p.press("@screen.btnUrl");
