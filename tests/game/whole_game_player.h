@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct LevelRun {
     bool failed = false;     // played, but its panel never came up
     int score = 0, bonus = 0, stars = 0, secondsLeft = 0;
     double stored = 0;       // the total the game kept for it
+    shelltest::FingerTally finger;   // what a scattered finger missed in it (when one played)
 };
 
 struct GameRun {
@@ -36,6 +38,7 @@ struct GameRun {
     int finalScore = 0, face = 0, starCount = 0;
     double totals = 0;       // the four stored totals added up
     bool complete() const { return won && levels.size() == 4; }
+    bool scattered = false;  // played with a scattered finger
     std::string report() const;
 };
 
@@ -45,7 +48,9 @@ inline std::string GameRun::report() const {
     for (const LevelRun& l : levels) {
         out << "  level " << l.level << ": ";
         if (l.failed) {
-            out << "NOT WON (" << l.skipped << ")\n";
+            out << "NOT WON (" << l.skipped << ")";
+            if (scattered) out << "; finger: " << l.finger.report();
+            out << "\n";
             continue;
         }
         if (!l.played) {
@@ -53,7 +58,9 @@ inline std::string GameRun::report() const {
             continue;
         }
         out << "won, " << l.score << " + bonus " << l.bonus << " = " << l.stored << ", " << l.stars
-            << (l.stars == 1 ? " star" : " stars") << ", " << l.secondsLeft << " s left\n";
+            << (l.stars == 1 ? " star" : " stars") << ", " << l.secondsLeft << " s left";
+        if (scattered) out << "; finger: " << l.finger.report();
+        out << "\n";
     }
     if (won) out << "  win screen: final score " << finalScore << ", face " << face << " (" << starCount << " stars)\n";
     else out << "  stopped on the " << screen << " screen: the game was not played to its end\n";
@@ -77,13 +84,21 @@ inline int expectedFace(int starCount) {
 
 // Plays one game. `shot(level, player)` is called once in each level, 40 ticks in (for pictures);
 // leave it empty to play without pausing. `idle[n - 1]` seconds pass at the start of level n before
-// the child starts to play (a slow child: fewer seconds left, fewer stars).
+// the child starts to play (a slow child: fewer seconds left, fewer stars). A `fingerSeed` above 0
+// plays every level's presses with a scattered finger of that seed (support/finger.h).
 inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>& shot = {},
-                    std::vector<int> idle = {}) {
+                    std::vector<int> idle = {}, unsigned fingerSeed = 0) {
     idle.resize(4, 0);
     GameRun run;
     run.seed = seed;
     level1test::Level1 game(seed);   // from the title to level 1's page, and into the level
+    std::unique_ptr<shelltest::Finger> finger;
+    if (fingerSeed > 0) {
+        finger = std::make_unique<shelltest::Finger>(game, fingerSeed);
+        game.finger = finger.get();
+        run.scattered = true;
+    }
+    auto fingerShare = [&] { return finger ? finger->share() : shelltest::FingerTally{}; };
     auto finish = [&](int n) {
         LevelRun l;
         l.level = n;
@@ -93,6 +108,7 @@ inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>
         l.bonus = lv["bonusScore"].get<int>();
         l.secondsLeft = lv["levelTime"].get<int>();
         l.stars = game.state()["star"].get<int>();
+        l.finger = fingerShare();
         game.press("@level.*btnNext");
         l.stored = game.state()[totalField(n)].get<double>();
         run.levels.push_back(l);
@@ -115,6 +131,7 @@ inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>
     auto fail = [&](int n) {
         skip(n, "its player did not reach the level-up panel");
         run.levels.back().failed = true;
+        run.levels.back().finger = fingerShare();
     };
     using LevelPlay = void (*)(shelltest::Player&);
     // A level listed without a player would be reported as skipped, and the run would stop there.

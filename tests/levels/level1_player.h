@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/sound/SoundController.h"
+#include "support/finger.h"
 #include "support/shell_player.h"
 
 namespace level1test {
@@ -62,67 +63,59 @@ public:
     json carried() { return lv()["dragObject"]; }
     int bar() { return frame("gameBar"); }
 
+    // Picks `thing` up and puts it on `target`: with the scattered finger where one is set,
+    // else exactly (`onBox`: the middle of the target's box, for a spot that takes no taps).
+    void carry(const std::string& thing, const std::string& target, bool onBox = false) {
+        if (finger) return finger->carry(thing, target);
+        tap(thing);
+        tick();
+        if (onBox) {
+            json box = get("@level." + target)["bounds"];
+            tapAt(box[0].get<double>() + box[2].get<double>() / 2, box[1].get<double>() + box[3].get<double>() / 2);
+        } else {
+            tap(target);
+        }
+        tick();
+    }
+    void tapOn(const std::string& who) {
+        if (finger) return finger->tapOn(who);
+        tap(who);
+        tick();
+    }
+
     // ---- the course, stage by stage ----
 
     // Both snacks served, each to the friend whose bubble asks for it.
     void serveSnacks() {
         for (int i = 0; i < 2; ++i) {
             until([&] { return ready("bhint", "h_cookie") || ready("ghint", "h_glolly"); });
-            if (ready("bhint", "h_cookie")) {
-                tap("cookie");
-                tick();
-                tap("boy");
-            } else {
-                tap("glolly");
-                tick();
-                tap("girl");
-            }
-            tick();
+            if (ready("bhint", "h_cookie")) carry("cookie", "boy");
+            else carry("glolly", "girl");
         }
     }
     void toDoorHand() { until([&] { return frame("hand") == 2; }); }
-    void openDoor() { tap("door"); tick(); }
+    void openDoor() { tapOn("door"); }
     // Leads both friends out; waits until the door is shut and the spoon is asked for.
     void leadOut() {
-        for (const char* who : {"boy", "girl"}) {
-            tap(who);
-            tick();
-            tap("door");
-            tick();
-        }
+        for (const char* who : {"boy", "girl"}) carry(who, "door");
         until([&] { return ready("hint", "h_spoon"); });
     }
-    void giveSpoon() {
-        tap("quoby.spoon");
-        tick();
-        tap("quoby.babyhit");
-        tick();
-    }
+    void giveSpoon() { carry("quoby.spoon", "quoby.babyhit"); }
     void cleanHands() {
         until([&] { return ready("hint", "h_mom"); });
-        tap("mom.momhit");
-        tick();
+        tapOn("mom.momhit");
     }
     // Carries Quoby to the play corner, once she asks.
     void toCorner() {
         until([&] { return ready("hint", "h_quoby"); });
-        tap("quoby.babyhit");
-        tick();
-        json box = get("@level.quoby1")["bounds"];
-        tapAt(box[0].get<double>() + box[2].get<double>() / 2, box[1].get<double>() + box[3].get<double>() / 2);
-        tick();
+        carry("quoby.babyhit", "quoby1", true);
     }
     // Waits for the next toy demand and returns it.
     std::string nextToy() {
         until([&] { return visible("hint") && label("hint") == "end" && asked() != "h_quoby"; });
         return asked();
     }
-    void handToy(const std::string& toy) {
-        tap(toy);
-        tick();
-        tap("quoby1.babyhit");
-        tick();
-    }
+    void handToy(const std::string& toy) { carry(toy, "quoby1.babyhit"); }
     std::vector<std::string> putToysAway() {
         std::vector<std::string> order;
         for (int i = 0; i < 6; ++i) {
@@ -135,9 +128,7 @@ public:
     }
     void backToChair() {
         until([&] { return ready("hint", "h_quoby"); });
-        tap("quoby1.babyhit");
-        tick();
-        tap("quoby");
+        carry("quoby1.babyhit", "quoby");
     }
     // Everything up to Quoby standing in the play corner.
     void playToCorner() {

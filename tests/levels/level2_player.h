@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/sound/SoundController.h"
+#include "support/finger.h"
 #include "support/level_course.h"
 #include "support/shell_player.h"
 
@@ -57,8 +58,12 @@ public:
         return tapAt(x, y);
     }
     // Takes a thing off the trolley and puts it on `place`.
-    void bring(const std::string& item, const std::string& place) {
-        tap("trolly." + item);
+    void bring(const std::string& item, const std::string& place) { carry("trolly." + item, place); }
+    // Picks `thing` up and presses on the middle of `place`: with the scattered finger where one
+    // is set, else exactly.
+    void carry(const std::string& thing, const std::string& place) {
+        if (p_.finger) return p_.finger->carry(thing, place);
+        tap(thing);
         p_.tick();
         tapMiddle(place);
         p_.tick();
@@ -68,12 +73,7 @@ public:
 
     // She rocks until the trolley has rolled in and the dirty cloth is asked for.
     void waitForTrolley() { until([&] { return ready("h_dirtycloth"); }); }
-    void takeDirtyCloth() {
-        tap("table1");
-        p_.tick();
-        tapMiddle("cloth");
-        p_.tick();
-    }
+    void takeDirtyCloth() { carry("table1", "cloth"); }
     void layCleanCloth() {
         until([&] { return ready("h_cleancloth"); });
         bring("cleancloth", "table1");
@@ -118,10 +118,7 @@ public:
     // Lifts her off the horse and sets her in her chair.
     void toChair() {
         until([&] { return ready("h_chair"); });
-        tap("horse");
-        p_.tick();
-        tapMiddle("quoby");
-        p_.tick();
+        carry("horse", "quoby");
     }
     void toPanel() { until([&] { return get("levelUp")["frameLabel"] == "middle"; }); }
 

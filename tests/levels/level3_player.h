@@ -15,6 +15,7 @@
 #include <string>
 
 #include "game/sound/SoundController.h"
+#include "support/finger.h"
 #include "support/shell_player.h"
 
 namespace level3test {
@@ -78,8 +79,10 @@ public:
         json b = part(clip)["bounds"];
         return tapAt(b[0].get<double>() + b[2].get<double>() / 2, b[1].get<double>() + b[3].get<double>() / 2);
     }
-    // Picks `thing` up and puts it on `target` (a tap on it, or on its box where it takes none).
+    // Picks `thing` up and puts it on `target` (a tap on it, or on its box where it takes none);
+    // with the scattered finger where one is set (aimed at the middle of the target's box).
     void carry(const std::string& thing, const std::string& target, bool ontoBox = false) {
+        if (p.finger) return p.finger->carry(thing, target);
         tap(thing);
         p.tick();
         if (ontoBox) tapOnto(target);
@@ -91,8 +94,13 @@ public:
         waitFor(bubble, content);
         carry(thing, target, ontoBox);
     }
-    void tapQuoby() { tap("quoby.babyhit"); p.tick(); }
-    void tapMom() { tap("mom.momhit"); p.tick(); }
+    void tapQuoby() { tapOn("quoby.babyhit"); }
+    void tapMom() { tapOn("mom.momhit"); }
+    void tapOn(const std::string& who) {
+        if (p.finger) return p.finger->tapOn(who);
+        tap(who);
+        p.tick();
+    }
 
     // ---- the courses ----
     void grace() {
@@ -125,11 +133,12 @@ public:
     void fishAndChicken() {
         give("mhint", "h_fish", "fish", "plate1");
         // Quoby does not want fish: she says no as soon as it is lifted, and it goes back.
+        // (Pressed exactly: the refusal is the course, not a child's miss.)
         waitFor("hint", "h_fish");
         tap("fish");
         p.tick();
-        tapMom();
-        p.tick(12);
+        tap("mom.momhit");
+        p.tick(13);
         give("hint", "h_chicken", "chicken", "plate2");
         give("hint", "h_dinfork", "dinfork2", "quoby.babyhit");       // held the wrong way
         give("mhint", "h_dinknife1", "dinknife1", "mom.momhit");
@@ -166,14 +175,9 @@ public:
     }
     void leaveTable() {
         waitFor("hint", "h_quoby");
-        tapQuoby();
-        tapOnto("quoby1");
-        p.tick();
+        carry("quoby.babyhit", "quoby1", true);
         waitFor("hint", "h_horse");
-        tap("quoby1");
-        p.tick();
-        tapOnto("horse");
-        p.tick();
+        carry("quoby1", "horse", true);
     }
     void toPanel() {
         until([&] { return p.get("@level.levelUp")["frameLabel"] == "middle"; });

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/sound/SoundController.h"
+#include "support/finger.h"
 #include "support/level_course.h"
 #include "support/shell_player.h"
 
@@ -76,7 +77,9 @@ public:
         until([&] { return hintUp() && asked() != "h_mom"; });
         return asked();
     }
+    // Picks `thing` up and hands it to mom: with the scattered finger where one is set, else exactly.
     void handOver(const std::string& thing) {
+        if (p_.finger) return p_.finger->carry(thing, "mom.momhit");
         tap(thing);
         tick();
         tapMom();
@@ -103,6 +106,7 @@ public:
     // Quoby into mom's arms, once she asks.
     void hug() {
         until([&] { return ready("h_mom"); });
+        if (p_.finger) return p_.finger->carry("quoby.babyhit", "mom.momhit");
         tap("quoby.babyhit");
         tick();
         tapMom();

@@ -14,6 +14,8 @@ namespace shelltest {
 
 using nlohmann::json;
 
+class Finger;   // support/finger.h
+
 // What each level's goal clip is called in its scene.
 inline const char* goalOf(int level) {
     static const char* goals[] = {"quoby", "quoby", "horse", "mom"};
@@ -103,6 +105,9 @@ public:
     }
 
     simtest::SimDriver& driver() { return driver_; }
+
+    // A scattered finger that the levels' courses press with, where set (support/finger.h).
+    Finger* finger = nullptr;
 
 private:
     static std::string num(double v) { return std::to_string(v); }

@@ -1,10 +1,12 @@
 // quoby-play: plays the whole game through the simulator, from the title to the win screen, every
 // level by its rules, and prints what each level scored.
 //
-//     quoby-play [--seed N]... [--shots DIR]
+//     quoby-play [--seed N]... [--shots DIR] [--finger N]
 //
 // --seed N (repeatable; default 1, 2 and 3) seeds the game's random source; --shots DIR writes a
-// picture of each level, 40 ticks in, as DIR/levelN.png. Exits 0 when every game reached the win
+// picture of each level, 40 ticks in, as DIR/levelN.png; --finger N presses like a small child,
+// each press off the middle of its thing by a Gaussian scatter of 20 stage points seeded by N, and
+// prints what that finger missed in each level. Exits 0 when every game reached the win
 // screen with a final score and face that match its levels; 1 otherwise (also when a level had no
 // player in this build and was skipped); 2 on a bad command line.
 #include <cstdlib>
@@ -17,6 +19,7 @@ namespace {
 
 std::vector<int> seeds;
 std::string shotsDir;
+unsigned fingerSeed = 0;
 bool allComplete = true;
 
 TEST(QuobyPlay, WholeGame) {
@@ -26,7 +29,7 @@ TEST(QuobyPlay, WholeGame) {
             shot = [](int level, shelltest::Player& p) {
                 p.cmd("screenshot " + shotsDir + "/level" + std::to_string(level) + ".png");
             };
-        wholegame::GameRun run = wholegame::play(seed, shot);
+        wholegame::GameRun run = wholegame::play(seed, shot, {}, fingerSeed);
         std::cout << run.report() << std::flush;
         if (!run.complete()) {
             allComplete = false;
@@ -38,7 +41,7 @@ TEST(QuobyPlay, WholeGame) {
 }
 
 int usage(const char* why) {
-    std::cerr << "quoby-play: " << why << "\nusage: quoby-play [--seed N]... [--shots DIR]\n";
+    std::cerr << "quoby-play: " << why << "\nusage: quoby-play [--seed N]... [--shots DIR] [--finger N]\n";
     return 2;
 }
 
@@ -48,17 +51,19 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::cout << "usage: quoby-play [--seed N]... [--shots DIR]\n"
+            std::cout << "usage: quoby-play [--seed N]... [--shots DIR] [--finger N]\n"
                          "Plays the whole game from the title to the win screen and prints each level's score.\n";
             return 0;
         }
         if (i + 1 >= argc) return usage(("" + a + " needs a value").c_str());
         std::string v = argv[++i];
-        if (a == "--seed") {
+        if (a == "--seed" || a == "--finger") {
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 0 || n > 2147483647L) return usage(("--seed takes a whole number, not \"" + v + "\"").c_str());
-            seeds.push_back(static_cast<int>(n));
+            if (v.empty() || *end || n < 0 || n > 2147483647L) return usage((a + " takes a whole number, not \"" + v + "\"").c_str());
+            if (a == "--seed") seeds.push_back(static_cast<int>(n));
+            else if (n == 0) return usage("--finger takes a seed of 1 or more");
+            else fingerSeed = static_cast<unsigned>(n);
         } else if (a == "--shots") {
             std::error_code ec;
             if (!std::filesystem::is_directory(v, ec)) return usage(("--shots takes a folder that exists, not \"" + v + "\"").c_str());
