@@ -474,6 +474,58 @@ TEST_F(DesktopWindow, SigtermWithTheQuitQuestionOpenEndsTheGameAtOnce) {
     EXPECT_TRUE(has(r.output, "left: 0")) << "no box outlives the game\n" << r.output;
 }
 
+// Under a window manager, a window unmapped and mapped again and again makes some of SDL's X
+// requests fail (the window went between a query and its answer): each kind is logged once and
+// the game plays on. The quit question opened after that goes with the game however the game
+// ends: killed outright, or its X connection cut.
+TEST_F(DesktopWindow, AWindowManagerStormLeavesTheGameAndNoBoxBehind) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
+    if (!onPath("openbox") || !onPath("xdotool"))
+        GTEST_SKIP() << "openbox and xdotool are not installed (scripts/packages.txt): no window manager to storm";
+    const fs::path script = dir_ / "storm.sh";
+    {
+        std::ofstream out(script);
+        out << "how=$1; shift\n"
+               "openbox >/dev/null 2>&1 &\nwm=$!\n"
+               "\"$@\" 2>&1 &\ng=$!\n"
+               "w=\"\"\n"
+               "for i in $(seq 200); do w=$(xdotool search --pid $g --name \"Quoby's Supper\" 2>/dev/null | head -1);"
+               " [ -n \"$w\" ] && break; sleep 0.05; done\n"
+               "sleep 0.5\nn=0\n"
+               "for i in $(seq 200); do kill -0 $g 2>/dev/null || break;"
+               " xdotool windowunmap $w 2>/dev/null; xdotool windowmap $w 2>/dev/null; n=$i; done\n"
+               "sleep 0.3\nkill -0 $g 2>/dev/null && echo \"alive after $n cycles\"\n"
+               "xdotool windowactivate --sync $w 2>/dev/null; xdotool key Escape\n"
+               "h=\"\"\n"
+               "for i in $(seq 100); do h=$(ps --ppid $g -o pid= | tr -d ' ' | head -1); [ -n \"$h\" ] && break; sleep 0.05; done\n"
+               "sleep 0.5\necho \"helper: ${h:-none}\"\n"
+               "case $how in kill) kill -KILL $g ;; xkill) xdotool windowkill $w ;; esac\n"
+               "wait $g\necho \"game ended\"\nsleep 0.5\n"
+               // The helper's group: the helper and the box SDL forks off; zombies are gone.
+               "echo \"left: $(ps -eo pgid=,stat= | awk -v h=${h:-0} '$1==h && $2 !~ /^Z/' | wc -l)\"\n"
+               "kill $wm\n";
+    }
+    auto xvfb = onPath("xvfb-run");
+    for (const char* how : {"kill", "xkill"}) {
+        SCOPED_TRACE(how);
+        Result r = run({*xvfb, "-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", script.string(), how, QUOBY_DESKTOP_EXE,
+                        "--assets", QUOBY_TEST_ASSETS, "--verbose", "--mute", "--window-size", "800x480"},
+                       {{"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+        EXPECT_TRUE(has(r.output, "alive after 200 cycles")) << r.output;
+        EXPECT_FALSE(has(r.output, "X Error of failed request")) << "Xlib's own handler saw it\n" << r.output;
+        // Each kind of failed request is told once (the storm fails X_TranslateCoords, 40, many times).
+        const std::string said = "the X server refused a request (error 3, request 40.";
+        size_t first = r.output.find(said);
+        if (first != std::string::npos) {
+            EXPECT_EQ(r.output.find(said, first + 1), std::string::npos) << r.output;
+        }
+        EXPECT_TRUE(has(r.output, "showing a dialog")) << r.output;
+        EXPECT_FALSE(has(r.output, "helper: none")) << "the quit question is in a helper\n" << r.output;
+        EXPECT_TRUE(has(r.output, "game ended")) << r.output;
+        EXPECT_TRUE(has(r.output, "left: 0")) << "no box outlives the game\n" << r.output;
+    }
+}
+
 // A picture over the whole stage hides what lies under it, and the window shows exactly that:
 // the backdrop, the square over it, its edge carried on beside the stage; a faded backdrop or one
 // with a hole lets the square under it show.

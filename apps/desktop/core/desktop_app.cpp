@@ -28,6 +28,7 @@
 #include "sdl_renderer.h"
 #include "sdl_services.h"
 #include "stage_view.h"
+#include "x11_errors.h"
 
 #ifndef QUOBY_VERSION
 #define QUOBY_VERSION "0"
@@ -247,6 +248,7 @@ int Game::start(const char* argv0) {
                      drv.c_str());
         return 1;
     }
+    keepGoingOnXErrors();
     verbose("video: %s after %.0f ms", drv.c_str(), msSince(started_));
 
     eng::AudioDevice* audio = nullptr;

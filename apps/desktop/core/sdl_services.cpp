@@ -1,16 +1,19 @@
 #include "sdl_services.h"
 
 #include "link_check.h"
+#include "x11_errors.h"
 
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include <cstdio>
@@ -90,7 +93,12 @@ bool SdlDialogs::startHelper(const Request& req) {
     }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
-    std::vector<std::string> args = {"quoby", "--dialog-process", std::to_string(cx), std::to_string(cy), req.title,
+    std::vector<std::string> args = {"quoby",
+                                     "--dialog-process",
+                                     std::to_string(getpid()),
+                                     std::to_string(cx),
+                                     std::to_string(cy),
+                                     req.title,
                                      bodyOf(req.title, req.message)};
     args.insert(args.end(), req.buttons.begin(), req.buttons.end());
     std::vector<char*> argv;
@@ -171,24 +179,51 @@ void SdlDialogs::cancel() {
     open_ = {};
 }
 
+namespace {
+
+// The helper's group is the helper and the box SDL may fork off to show: both go together.
+void endHelperGroup(int) { kill(0, SIGKILL); }
+
+bool parsePid(const char* text, pid_t& out) {
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v <= 1) return false;
+    out = static_cast<pid_t>(v);
+    return true;
+}
+
+}  // namespace
+
 int runDialogProcess(int argc, char** argv) {
-    if (argc < 6) return 2;
-    const int cx = std::atoi(argv[2]), cy = std::atoi(argv[3]);
-    std::vector<std::string> buttons(argv + 6, argv + argc);
+    pid_t game = 0;
+    if (argc < 7 || !parsePid(argv[2], game)) return 2;
+    // However the game ends (a crash, SIGKILL, a lost X connection), the kernel tells the helper,
+    // which takes its box along. The game may already be gone by the time this is set.
+    std::signal(SIGHUP, endHelperGroup);
+    prctl(PR_SET_PDEATHSIG, SIGHUP);
+    if (getppid() != game) return 1;
+    const int cx = std::atoi(argv[3]), cy = std::atoi(argv[4]);
+    std::vector<std::string> buttons(argv + 7, argv + argc);
     SDL_Window* anchor = nullptr;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");   // a signal ends the helper at once
-    if (SDL_Init(SDL_INIT_VIDEO) == 0 && (cx != 0 || cy != 0)) {
-        // SDL centres a box on its parent by adding the parent's place twice when no window
-        // manager has framed it, as an unshown window never is: a hidden one-pixel anchor at
-        // half the game window's centre puts the box over that centre.
-        anchor = SDL_CreateWindow("", cx / 2, cy / 2, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        keepGoingOnXErrors();
+        if (cx != 0 || cy != 0) {
+            // SDL centres a box on its parent by adding the parent's place twice when no window
+            // manager has framed it, as an unshown window never is: a hidden one-pixel anchor at
+            // half the game window's centre puts the box over that centre.
+            anchor = SDL_CreateWindow("", cx / 2, cy / 2, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+        }
     }
-    int chosen = showBox(anchor, argv[4], argv[5], buttons);
-    std::printf("%d\n", chosen);
-    std::fflush(stdout);
+    int chosen = showBox(anchor, argv[5], argv[6], buttons);
+    // An answer for a game that has gone meanwhile is nobody's.
+    if (getppid() == game) {
+        std::printf("%d\n", chosen);
+        std::fflush(stdout);
+    }
     if (anchor) SDL_DestroyWindow(anchor);
     SDL_Quit();
-    return 0;
+    return getppid() == game ? 0 : 1;
 }
 
 std::string SdlSystemInfo::systemString() const {

@@ -58,7 +58,7 @@ private:
 };
 
 // The helper's side: shows one box centred on the point given and prints the button chosen.
-// argv: --dialog-process CX CY TITLE MESSAGE BUTTON...
+// argv: --dialog-process GAME_PID CX CY TITLE MESSAGE BUTTON...
 int runDialogProcess(int argc, char** argv);
 
 class SdlSystemInfo : public eng::SystemInfo {
