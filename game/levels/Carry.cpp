@@ -9,8 +9,6 @@
 namespace game {
 namespace {
 
-eng::Clip* asClip(eng::DisplayObject* o) { return o && o->isClip() ? static_cast<eng::Clip*>(o) : nullptr; }
-
 void setInput(eng::DisplayObject& o, bool self, bool children) {
     o.mouseEnabled = self;
     if (o.isContainer()) static_cast<eng::DisplayContainer&>(o).mouseChildren = children;
@@ -50,28 +48,16 @@ void CarryLevel::makeReturnTweens() {
     t2.reset();
 }
 
-const char* CarryLevel::moreGamesName() const {
-    return values.number == 1 || values.number == 3 ? "plumkin1Games" : "plumkinGames";
-}
-
 void CarryLevel::afterButtons(eng::Event& event) {
     if (returning()) return;
     if (dragObject) dropRules(event);
     if (dragObject && targetObject) setTweenValue();
     if (str.find("instance") != std::string::npos ||
-        isOneOf(str, {"hint", "scoreText", "txtTime", "gameBar"}) || str == moreGamesName())
+        isOneOf(str, {"hint", "scoreText", "txtTime", "gameBar"}) || str == values.moreGamesName)
         return;
     if (hasClickActions()) clickActivity(str);
     auto hand = placed("bighand");
     if (!dragObject && hand && hand->visible && !isClickable) attachDragObject();
-}
-
-eng::ObjectPtr CarryLevel::homeNamed(const std::string& thing) const {
-    // Level 2 takes its things from the trolley.
-    if (values.number == 2)
-        if (auto trolley = placed("trolly"); trolley && trolley->isContainer())
-            return static_cast<eng::DisplayContainer&>(*trolley).getChildByName(thing);
-    return placed(thing);
 }
 
 eng::Point CarryLevel::homePosition(const eng::DisplayObject& home) const {
@@ -136,65 +122,9 @@ void CarryLevel::attachDragObject() {
     targetObject = homeNamed(str);
     if (!dragObject) return;
     if (auto hand = placed("bighand")) hand->visible = false;
-    if (values.number == 2 || values.number == 3)
-        if (auto tool = placed("tool")) tool->x = -300;
     carry(dragObject, targetObject);
     if (targetObject) takenState(*targetObject);
     afterPickUp();
-}
-
-void CarryLevel::takenState(eng::DisplayObject& home) {
-    eng::Clip* c = asClip(&home);
-    const std::string& n = home.name;
-    switch (values.number) {
-        case 1:
-            if (!c) return;
-            if (n == "cookie") c->nextFrame();
-            else c->gotoAndStop(2);
-            return;
-        case 2:
-            if (c) c->gotoAndStop("invisible");
-            return;
-        case 3:
-            if (isOneOf(n, {"fish", "cake", "chicken", "vegsoup", "glass2"})) {
-                if (c) c->nextFrame();
-            } else {
-                home.mouseEnabled = false;
-                if (c) c->gotoAndStop("invisible");
-            }
-            return;
-        default:
-            home.mouseEnabled = false;
-            if (!c) return;
-            if (n == "water") c->gotoAndStop(4);
-            else c->gotoAndStop("blank");
-            return;
-    }
-}
-
-void CarryLevel::backState(eng::DisplayObject& home) {
-    eng::Clip* c = asClip(&home);
-    if (!c) return;
-    const std::string& n = home.name;
-    switch (values.number) {
-        case 1:
-            if (n == "cookie") c->prevFrame();
-            else c->gotoAndStop(1);
-            return;
-        case 2:
-            c->gotoAndStop("visible");
-            return;
-        case 3:
-            if (isOneOf(n, {"pbowl1", "pbowl2"})) c->gotoAndStop("visible1");
-            else if (isOneOf(n, {"fish", "cake", "chicken", "vegsoup", "glass2"})) c->prevFrame();
-            else c->gotoAndStop("visible");
-            return;
-        default:
-            if (isOneOf(n, {"chicken", "cake"})) c->gotoAndStop(2);
-            else if (isOneOf(n, {"rice", "fish"})) c->gotoAndStop(3);
-            else c->gotoAndStop("visible");
-            return;
-    }
 }
 
 void CarryLevel::setTweenValue() {
@@ -223,30 +153,9 @@ void CarryLevel::onMotionFinish() {
     removeDragObject();
 }
 
-void CarryLevel::wrongDropPenalty() {
+void CarryLevel::askedBabyPays() {
     eng::Clip* baby = reactingBaby();
-    switch (values.number) {
-        case 1:
-        case 4:
-            if (quobyHintCalled && baby && penaltyStep(*this, *baby, MoodSteps{})) moveBar(-2);
-            return;
-        case 2:
-            if (!quobyHintCalled) return;
-            if (baby) penaltyStep(*this, *baby, MoodSteps{});
-            moveBar(-2);
-            return;
-        default: {
-            auto* hint = placedClip("hint");
-            std::string asked = hint && hint->visible ? innerLabel(hint) : std::string();
-            if (quobyHintCalled || asked == "h_tbspoon" || asked == "h_desfork") {
-                if (baby) penaltyStep(*this, *baby, MoodSteps{});
-                moveBar(-2);
-            } else if (momWaiting()) {
-                moveBar(-2);
-            }
-            return;
-        }
-    }
+    if (quobyHintCalled && baby && penaltyStep(*this, *baby, MoodSteps{})) moveBar(-2);
 }
 
 void CarryLevel::moveBar(int frames) {

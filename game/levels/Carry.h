@@ -54,19 +54,21 @@ protected:
     virtual bool specialPickUp() { return false; }            // true: it set the carry itself
     virtual bool hasClickActions() const { return false; }    // levels 1 and 3
     virtual void clickActivity(const std::string&) {}
-    virtual const char* moreGamesName() const;
-    virtual eng::ObjectPtr homeNamed(const std::string& thing) const;   // level 2: inside the trolley
+    // Where a thing lies when it is not carried (a placed object of its name, unless the level
+    // keeps its things elsewhere).
+    virtual eng::ObjectPtr homeNamed(const std::string& thing) const { return placed(thing); }
     virtual eng::Point homePosition(const eng::DisplayObject& home) const;
-    virtual void takenState(eng::DisplayObject& home);
-    virtual void backState(eng::DisplayObject& home);
+    // How a thing's home looks while its copy is carried, and once the copy is back.
+    virtual void takenState(eng::DisplayObject& home) = 0;
+    virtual void backState(eng::DisplayObject& home) = 0;
     virtual void afterPickUp() {}
     virtual void afterReturn(eng::DisplayObject&) {}
-    // The waiting children pay for a wrong drop (the levels' penalty rows).
-    virtual void wrongDropPenalty();
-    // The baby clip that reacts now (`currentBaby`; level 2's horse, level 4's quoby).
+    // The waiting children pay for a wrong drop.
+    virtual void wrongDropPenalty() = 0;
+    // The baby clip that reacts now.
     virtual eng::Clip* reactingBaby() const { return placedClip("quoby"); }
-    // Level 3: mom waits (a wrong drop then costs bar frames without a mood step).
-    virtual bool momWaiting() const { return false; }
+    // A baby with a demand of hers waiting steps her mood; the bar pays when she was in one.
+    void askedBabyPays();
 
     // Takes `copy` on the pointer: shown, dragged, above everything, no input of its own.
     void carry(const eng::ObjectPtr& copy, const eng::ObjectPtr& home);
@@ -96,6 +98,10 @@ private:
     void followLift();
     eng::ObjectPtr liftShadow_;
 };
+
+// The object as a clip, or null.
+inline eng::Clip* clipOf(eng::DisplayObject* o) { return o && o->isClip() ? static_cast<eng::Clip*>(o) : nullptr; }
+inline eng::Clip* clipOf(const eng::ObjectPtr& o) { return clipOf(o.get()); }
 
 // One step of a child's mood after a wrong drop: normal or watch to tense, tense to sobbing,
 // sobbing to cry (a child without a cry stays sobbing; a crying one stays crying), each with its

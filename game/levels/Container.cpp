@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/runtime.h"
+#include "game/levels/Hints.h"
 #include "game/levels/Step.h"
 #include "game/levels/level1/Step1.h"
 #include "game/levels/level2/Step2.h"
@@ -54,6 +55,15 @@ void Container::addListeners() {
 void Container::removeListeners() {
     for (const auto& f : forwards_) removeEventListener(f.id);
     forwards_.clear();
+}
+
+std::optional<int> effectSound(int level, const std::string& cue) {
+    if (auto id = commonEffect(cue)) return id;
+    static const CueSounds* const own[] = {&Step1::cues(), &Step2::cues(), &Step3::cues(), &Step4::cues()};
+    if (level < 1 || level > 4) return std::nullopt;
+    auto it = own[level - 1]->find(cue);
+    if (it == own[level - 1]->end()) return std::nullopt;
+    return it->second;
 }
 
 void registerLevels(eng::Runtime& runtime) {

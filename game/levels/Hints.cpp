@@ -80,35 +80,15 @@ bool delayedBubbleDue(int& hintCount, bool& due) {
     return true;
 }
 
-std::optional<int> effectSound(int level, const std::string& cue) {
+std::optional<int> commonEffect(const std::string& cue) {
     using S = SoundController;
     static const std::map<std::string, int> common = {
         {"cry", S::SOUND_CRY},     {"watch", S::SOUND_WATCH}, {"laugh", S::SOUND_LAUGH}, {"tense", S::SOUND_TENSED},
         {"sobbing", S::SOUND_SOB}, {"clap", S::SOUND_CLAP},   {"drop", S::SOUND_DROP},
     };
-    static const std::map<std::string, int> perLevel[4] = {
-        {{"watch1", S::SOUND_WATCH1}, {"watch2", S::SOUND_WATCH2}, {"tense1", S::SOUND_TENSED1},
-         {"tense2", S::SOUND_TENSED2}, {"sobbing1", S::SOUND_SOB1}, {"sobbing2", S::SOUND_SOB2},
-         {"toy", S::SOUND_TOY}, {"lolly", S::SOUND_LOLLY}, {"cookie", S::SOUND_COOKIE}, {"ok", S::SOUND_OK},
-         {"beat", S::SOUND_SPOON}, {"bbye", S::SOUND_BBYE}, {"gbye", S::SOUND_GBYE}, {"clock", S::SOUND_CLOCK},
-         {"bye", S::SOUND_BYE}, {"hurray", S::SOUND_HURRAY}, {"shout", S::SOUND_SHOUT}, {"door", S::SOUND_DOOR},
-         {"doorclose", S::SOUND_DOORCLOSE}},
-        {{"horse", S::SOUND_HORSE}},
-        {{"prayer", S::SOUND_PRAYER}, {"eat", S::SOUND_EAT}, {"momno", S::SOUND_MOMNO}, {"spoon", S::SOUND_SPOON},
-         {"cut", S::SOUND_CUT}, {"mouth", S::SOUND_MOUTH}, {"yes", S::SOUND_OK}, {"waterdrop", S::SOUND_WATERDROP},
-         {"thanks", S::SOUND_THANKS}, {"bell", S::SOUND_BELL}, {"drink", S::SOUND_DRINK}, {"talk", S::SOUND_TALK},
-         {"wait", S::SOUND_WAIT}, {"momwatch", S::SOUND_MOMWATCH}, {"see", S::SOUND_SEE}, {"dont", S::SOUND_DONT},
-         {"look", S::SOUND_LOOK}, {"praytime", S::SOUND_PRAYTIME}, {"letseat", S::SOUND_LETSEAT},
-         {"turn", S::SOUND_TURN}, {"sayno", S::SOUND_NO}},
-        {{"loveumom", S::SOUND_LOVEUMOM}, {"hurray", S::SOUND_HURRAY}, {"well", S::SOUND_WELL},
-         {"proud", S::SOUND_PROUD}},
-    };
-    if (auto it = common.find(cue); it != common.end()) return it->second;
-    if (level < 1 || level > 4) return std::nullopt;
-    const auto& table = perLevel[level - 1];
-    if (auto it = table.find(cue); it != table.end()) return it->second;
-    // "sayno" is in the tables of levels 1 and 4 too, with no sound.
-    return std::nullopt;
+    auto it = common.find(cue);
+    if (it == common.end()) return std::nullopt;
+    return it->second;
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // Speech bubbles, the pointing hand and a waiting child's moods, shared by the four levels; and
-// the table of cue words each level plays its effects by.
+// how a cue word finds its sound.
 #pragma once
 
 #include <optional>
@@ -37,7 +37,9 @@ void idleReaction(Step& level, eng::Clip& child, int& counter, const IdleMoods& 
 // The delayed bubble: true on the tick it comes up (8 ticks after the request); counts every tick.
 bool delayedBubbleDue(int& hintCount, bool& due);
 
-// The sound of a cue word in a level (1 to 4), or none.
+// The sound of a cue word every level knows (the children's moods and the drop), or none.
+std::optional<int> commonEffect(const std::string& cue);
+// The sound of a cue word in a level (1 to 4), or none: the common ones, then the level's own.
 std::optional<int> effectSound(int level, const std::string& cue);
 
 }  // namespace game

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 
 #include "engine/runtime.h"
 #include "game/levels/Container.h"
+#include "game/levels/Hints.h"
 #include "game/shell/MainClass.h"
 #include "game/shell/Settings.h"
 #include "game/shell/URLHandler.h"
@@ -44,15 +44,6 @@ MainClass* Step::shell() const {
     auto* host = dynamic_cast<Container*>(parent());
     if (!host) return nullptr;
     return dynamic_cast<MainClass*>(host->parent());
-}
-
-double& Step::storedTotal() const {
-    switch (values.number) {
-        case 2: return MainClass::totalScore2;
-        case 3: return MainClass::totalScore3;
-        case 4: return MainClass::totalScore4;
-        default: return MainClass::totalScore1;
-    }
 }
 
 // ---- set-up ----
@@ -312,7 +303,9 @@ void Step::calculateStar() {
     stopAllEffects();
 }
 
-void Step::showScore() { storedTotal() = gameScore + bonusScore; }
+void Step::showScore() {
+    if (values.storedTotal) *values.storedTotal = gameScore + bonusScore;
+}
 
 void Step::gameOver(int kind) {
     MainClass* doc = shell();
@@ -320,7 +313,7 @@ void Step::gameOver(int kind) {
     showScore();
     if (kind == 0) {
         ++MainClass::currentLevel;
-        if (values.number < 4) doc->createTutorial();
+        if (!values.last) doc->createTutorial();
         else doc->startGame();
     } else {
         removeListeners();
@@ -371,18 +364,11 @@ void Step::buttonStep(const std::string& pressed) {
 
 void Step::playEffects(const std::string& cue) {
     if (levelTime <= 0 || MainClass::levelup || !sound()) return;
-    static const std::map<std::string, int> common = {
-        {"cry", SoundController::SOUND_CRY},       {"watch", SoundController::SOUND_WATCH},
-        {"laugh", SoundController::SOUND_LAUGH},   {"tense", SoundController::SOUND_TENSED},
-        {"sobbing", SoundController::SOUND_SOB},   {"clap", SoundController::SOUND_CLAP},
-        {"drop", SoundController::SOUND_DROP},
-    };
-    auto it = common.find(cue);
-    if (it != common.end()) {
-        sound()->playSound(it->second);
-        return;
+    if (auto id = commonEffect(cue)) {
+        sound()->playSound(*id);
+    } else if (values.cues) {
+        if (auto own = values.cues->find(cue); own != values.cues->end()) sound()->playSound(own->second);
     }
-    if (auto id = levelEffect(cue)) sound()->playSound(*id);
 }
 
 // ---- report ----

@@ -3,6 +3,7 @@
 // the hooks below; the order of the per-tick steps is fixed here.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@
 namespace game {
 
 class MainClass;
+
+// A level's own cue words and the sounds they play.
+using CueSounds = std::map<std::string, int>;
 
 // What the four levels differ in.
 struct LevelValues {
@@ -23,6 +27,10 @@ struct LevelValues {
     const char* goalClip = "quoby";
     bool goalClearsQuobyHint = true;
     bool linkButtons = true;    // the studio's link buttons placed in the scene
+    const char* moreGamesName = "plumkinGames";   // the studio's button, as the scene names it
+    double* storedTotal = nullptr;   // where the shell keeps the level's total
+    bool last = false;          // after it comes the win screen, not the next tutorial
+    const CueSounds* cues = nullptr;   // the level's own cue words, beyond the common ones
 };
 
 class Step : public eng::Clip {
@@ -87,8 +95,6 @@ protected:
     virtual void afterButtons(eng::Event&) {}
     // The goal was reached while a copy was carried: its home steps back and the copy goes.
     virtual void dropCarriedAtGoal();
-    // The sound of a cue word beyond the common ones, if the level has one.
-    virtual std::optional<int> levelEffect(const std::string&) const { return std::nullopt; }
 
     // The placed objects this machinery drives (null when the scene lacks one).
     eng::ObjectPtr placed(const std::string& instance) const { return getChildByName(instance); }
@@ -110,7 +116,6 @@ private:
     void buttonStep(const std::string& pressed);
     void keepPanelPlace();
     eng::Clip* putUpPanel();
-    double& storedTotal() const;
     bool levelUpStarted_ = false;
     // The time display as the scene drew it, before the last seconds' pulse.
     std::optional<uint32_t> clockColour_;

@@ -8,17 +8,12 @@
 namespace game {
 namespace {
 
-LevelValues values1() {
-    LevelValues v;
-    v.number = 1;
-    v.levelTime = 180;
-    v.barPacing = 3;
-    v.fillWindow = 20;
-    v.completionDelay = 15;
-    v.goalClip = "quoby";
-    v.goalClearsQuobyHint = true;
-    return v;
-}
+using S = SoundController;
+
+const LevelValues kValues{.number = 1, .levelTime = 180, .barPacing = 3, .fillWindow = 20, .completionDelay = 15,
+                          .goalClip = "quoby", .goalClearsQuobyHint = true, .linkButtons = true,
+                          .moreGamesName = "plumkin1Games", .storedTotal = &MainClass::totalScore1,
+                          .cues = &Step1::cues()};
 
 const char* const kToys[] = {"laptop", "doll", "teddy", "mobile", "remote", "book"};
 
@@ -28,9 +23,19 @@ void stopSound(int id) {
 
 }  // namespace
 
-Step1::Step1(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, values1()) {}
+Step1::Step1(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, kValues) {}
 
-std::optional<int> Step1::levelEffect(const std::string& cue) const { return effectSound(1, cue); }
+const CueSounds& Step1::cues() {
+    static const CueSounds own = {
+        {"watch1", S::SOUND_WATCH1}, {"watch2", S::SOUND_WATCH2}, {"tense1", S::SOUND_TENSED1},
+        {"tense2", S::SOUND_TENSED2}, {"sobbing1", S::SOUND_SOB1}, {"sobbing2", S::SOUND_SOB2},
+        {"toy", S::SOUND_TOY}, {"lolly", S::SOUND_LOLLY}, {"cookie", S::SOUND_COOKIE}, {"ok", S::SOUND_OK},
+        {"beat", S::SOUND_SPOON}, {"bbye", S::SOUND_BBYE}, {"gbye", S::SOUND_GBYE}, {"clock", S::SOUND_CLOCK},
+        {"bye", S::SOUND_BYE}, {"hurray", S::SOUND_HURRAY}, {"shout", S::SOUND_SHOUT}, {"door", S::SOUND_DOOR},
+        {"doorclose", S::SOUND_DOORCLOSE},
+    };
+    return own;
+}
 
 // ---- set-up ----
 
@@ -357,8 +362,23 @@ void Step1::clickActivity(const std::string& pressed) {
     }
 }
 
+// A toy or the cookie tray is taken one frame on, anything else on its frame 2.
+void Step1::takenState(eng::DisplayObject& home) {
+    eng::Clip* c = clipOf(&home);
+    if (!c) return;
+    if (home.name == "cookie") c->nextFrame();
+    else c->gotoAndStop(2);
+}
+
+void Step1::backState(eng::DisplayObject& home) {
+    eng::Clip* c = clipOf(&home);
+    if (!c) return;
+    if (home.name == "cookie") c->prevFrame();
+    else c->gotoAndStop(1);
+}
+
 void Step1::wrongDropPenalty() {
-    CarryLevel::wrongDropPenalty();
+    askedBabyPays();
     if (shown("ghint") || shown("girlhand")) {
         girlresponseTime = 0;
         if (auto* girl = placedClip("girl"); girl && penaltyStep(*this, *girl, MoodSteps{"tense1", "sobbing1", nullptr}))

@@ -13,6 +13,7 @@ namespace game {
 class Step1 : public CarryLevel {
 public:
     Step1(eng::Runtime& runtime, const eng::ClipClass* cls);
+    static const CueSounds& cues();
 
     // Level 1's own operations.
     void getOrder();
@@ -53,10 +54,10 @@ protected:
     bool hasClickActions() const override { return true; }
     void afterPickUp() override;
     void afterReturn(eng::DisplayObject& home) override;
+    void takenState(eng::DisplayObject& home) override;
+    void backState(eng::DisplayObject& home) override;
     void wrongDropPenalty() override;
     eng::Clip* reactingBaby() const override { return placedClip(currentBaby); }
-    std::optional<int> levelEffect(const std::string& name) const override;
-
 };
 
 }  // namespace game

@@ -3,22 +3,18 @@
 #include <algorithm>
 
 #include "game/levels/Hints.h"
+#include "game/shell/MainClass.h"
+#include "game/sound/SoundController.h"
 
 namespace game {
 namespace {
 
-LevelValues values2() {
-    LevelValues v;
-    v.number = 2;
-    v.levelTime = 180;
-    v.barPacing = 5;
-    v.fillWindow = 22;
-    v.completionDelay = 20;
-    v.goalClip = "quoby";
-    v.goalClearsQuobyHint = true;
-    v.linkButtons = true;
-    return v;
-}
+using S = SoundController;
+
+const LevelValues kValues{.number = 2, .levelTime = 180, .barPacing = 5, .fillWindow = 22, .completionDelay = 20,
+                          .goalClip = "quoby", .goalClearsQuobyHint = true, .linkButtons = true,
+                          .moreGamesName = "plumkinGames", .storedTotal = &MainClass::totalScore2,
+                          .cues = &Step2::cues()};
 
 const char* const kHitAreas[] = {"hitbowl",  "hitspoon",      "hitknife",   "hitfork",    "hitbunch",   "hitplate",
                                  "hitglass", "hitnapkin",     "hitcleancloth", "hitvegsoup", "hitchicken", "hitrice",
@@ -43,9 +39,12 @@ std::string thingOf(const eng::ObjectPtr& copy) { return copy && copy->name.size
 
 }  // namespace
 
-Step2::Step2(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, values2()) {}
+Step2::Step2(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, kValues) {}
 
-std::optional<int> Step2::levelEffect(const std::string& cue) const { return effectSound(2, cue); }
+const CueSounds& Step2::cues() {
+    static const CueSounds own = {{"horse", S::SOUND_HORSE}};
+    return own;
+}
 
 // ---- small readers ----
 
@@ -78,6 +77,30 @@ void Step2::askLater(const std::string& demand) {
 void Step2::demandMet() {
     hide("hint");
     quobyHintCalled = false;
+}
+
+// ---- the things' homes ----
+
+// The things lie in the trolley.
+eng::ObjectPtr Step2::homeNamed(const std::string& thing) const {
+    auto trolley = placed("trolly");
+    return trolley && trolley->isContainer() ? static_cast<eng::DisplayContainer&>(*trolley).getChildByName(thing)
+                                             : nullptr;
+}
+
+void Step2::takenState(eng::DisplayObject& home) {
+    if (auto* c = clipOf(&home)) c->gotoAndStop("invisible");
+}
+
+void Step2::backState(eng::DisplayObject& home) {
+    if (auto* c = clipOf(&home)) c->gotoAndStop("visible");
+}
+
+// Once Quoby has been asked for something, a wrong drop costs the bar, her mood or not.
+void Step2::wrongDropPenalty() {
+    if (!quobyHintCalled) return;
+    if (auto* baby = reactingBaby()) penaltyStep(*this, *baby, MoodSteps{});
+    moveBar(-2);
 }
 
 // ---- set-up ----
@@ -230,7 +253,6 @@ bool Step2::specialPickUp() {
         return false;
     }
     hide("bighand");
-    if (auto tool = placed("tool")) tool->x = -300;
     carry(copy, home);
     if (home) takenState(*home);
     afterPickUp();
@@ -238,6 +260,8 @@ bool Step2::specialPickUp() {
 }
 
 void Step2::afterPickUp() {
+    // The name over a thing goes while one is carried.
+    if (auto tool = placed("tool")) tool->x = -300;
     const std::string thing = thingOf(dragObject);
     alphaMC = placed("t" + thing);
     if (targetObject && asked() == thing) {

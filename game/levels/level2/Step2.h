@@ -15,6 +15,7 @@ namespace game {
 class Step2 : public CarryLevel {
 public:
     Step2(eng::Runtime& runtime, const eng::ClipClass* cls);
+    static const CueSounds& cues();
 
     // Level 2's own operations.
     void getOrder();
@@ -53,8 +54,11 @@ protected:
     bool specialPickUp() override;
     void afterPickUp() override;
     void afterReturn(eng::DisplayObject& home) override;
+    eng::ObjectPtr homeNamed(const std::string& thing) const override;
+    void takenState(eng::DisplayObject& home) override;
+    void backState(eng::DisplayObject& home) override;
+    void wrongDropPenalty() override;
     eng::Clip* reactingBaby() const override { return placedClip("horse"); }
-    std::optional<int> levelEffect(const std::string& name) const override;
 
 private:
     eng::Clip* trolleyItem(const std::string& thing) const;

@@ -1,5 +1,6 @@
 #include "game/levels/level3/Step3.h"
 
+#include <algorithm>
 #include <map>
 
 #include "game/levels/Hints.h"
@@ -11,18 +12,10 @@ namespace {
 
 using S = SoundController;
 
-LevelValues values3() {
-    LevelValues v;
-    v.number = 3;
-    v.levelTime = 300;
-    v.barPacing = 8;
-    v.fillWindow = 20;
-    v.completionDelay = 15;
-    v.goalClip = "horse";
-    v.goalClearsQuobyHint = false;
-    v.linkButtons = false;
-    return v;
-}
+const LevelValues kValues{.number = 3, .levelTime = 300, .barPacing = 8, .fillWindow = 20, .completionDelay = 15,
+                          .goalClip = "horse", .goalClearsQuobyHint = false, .linkButtons = false,
+                          .moreGamesName = "plumkin1Games", .storedTotal = &MainClass::totalScore3,
+                          .cues = &Step3::cues()};
 
 void stopSound(int id) {
     if (MainClass::soundController) MainClass::soundController->stopSound(id);
@@ -33,8 +26,6 @@ void setInput(const eng::ObjectPtr& o, bool self, bool children) {
     o->mouseEnabled = self;
     if (o->isContainer()) static_cast<eng::DisplayContainer&>(*o).mouseChildren = children;
 }
-
-eng::Clip* clipOf(const eng::ObjectPtr& o) { return o && o->isClip() ? static_cast<eng::Clip*>(o.get()) : nullptr; }
 
 // The items a bubble's content unlocks: Quoby's, then mom's.
 const std::map<std::string, const char*>& quobyItems() {
@@ -59,9 +50,60 @@ bool halfSeen(const eng::ObjectPtr& o) { return o && o->alpha > 0.49 && o->alpha
 
 }  // namespace
 
-Step3::Step3(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, values3()) {}
+Step3::Step3(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, kValues) {}
 
-std::optional<int> Step3::levelEffect(const std::string& cue) const { return effectSound(3, cue); }
+const CueSounds& Step3::cues() {
+    static const CueSounds own = {
+        {"prayer", S::SOUND_PRAYER}, {"eat", S::SOUND_EAT}, {"momno", S::SOUND_MOMNO}, {"spoon", S::SOUND_SPOON},
+        {"cut", S::SOUND_CUT}, {"mouth", S::SOUND_MOUTH}, {"yes", S::SOUND_OK}, {"waterdrop", S::SOUND_WATERDROP},
+        {"thanks", S::SOUND_THANKS}, {"bell", S::SOUND_BELL}, {"drink", S::SOUND_DRINK}, {"talk", S::SOUND_TALK},
+        {"wait", S::SOUND_WAIT}, {"momwatch", S::SOUND_MOMWATCH}, {"see", S::SOUND_SEE}, {"dont", S::SOUND_DONT},
+        {"look", S::SOUND_LOOK}, {"praytime", S::SOUND_PRAYTIME}, {"letseat", S::SOUND_LETSEAT},
+        {"turn", S::SOUND_TURN}, {"sayno", S::SOUND_NO},
+    };
+    return own;
+}
+
+// ---- the things' homes ----
+
+namespace {
+// The dishes and her glass are emptied frame by frame; the rest are taken off the table.
+const char* const kServedFrom[] = {"fish", "cake", "chicken", "vegsoup", "glass2"};
+bool servedFrom(const std::string& home) {
+    return std::any_of(std::begin(kServedFrom), std::end(kServedFrom), [&](const char* n) { return home == n; });
+}
+}  // namespace
+
+void Step3::takenState(eng::DisplayObject& home) {
+    eng::Clip* c = clipOf(&home);
+    if (servedFrom(home.name)) {
+        if (c) c->nextFrame();
+        return;
+    }
+    home.mouseEnabled = false;
+    if (c) c->gotoAndStop("invisible");
+}
+
+void Step3::backState(eng::DisplayObject& home) {
+    eng::Clip* c = clipOf(&home);
+    if (!c) return;
+    if (home.name == "pbowl1" || home.name == "pbowl2") c->gotoAndStop("visible1");
+    else if (servedFrom(home.name)) c->prevFrame();
+    else c->gotoAndStop("visible");
+}
+
+// A wrong drop costs the bar and Quoby's mood while she waits for something, or for the table
+// spoon or the dessert fork; while only mom waits, it costs the bar alone.
+void Step3::wrongDropPenalty() {
+    auto* hint = placedClip("hint");
+    const std::string asked = hint && hint->visible ? innerLabel(hint) : std::string();
+    if (quobyHintCalled || asked == "h_tbspoon" || asked == "h_desfork") {
+        if (auto* baby = reactingBaby()) penaltyStep(*this, *baby, MoodSteps{});
+        moveBar(-2);
+    } else if (momHintCalled) {
+        moveBar(-2);
+    }
+}
 
 // ---- set-up ----
 

@@ -13,6 +13,7 @@ namespace game {
 class Step3 : public CarryLevel {
 public:
     Step3(eng::Runtime& runtime, const eng::ClipClass* cls);
+    static const CueSounds& cues();
 
     void onMove(eng::Event& event) override;
 
@@ -53,9 +54,10 @@ protected:
     bool specialPickUp() override;
     bool hasClickActions() const override { return true; }
     void afterReturn(eng::DisplayObject& home) override;
+    void takenState(eng::DisplayObject& home) override;
+    void backState(eng::DisplayObject& home) override;
+    void wrongDropPenalty() override;
     eng::Clip* reactingBaby() const override { return placedClip(currentBaby); }
-    bool momWaiting() const override { return momHintCalled; }
-    std::optional<int> levelEffect(const std::string& name) const override;
 
 private:
     bool quobyAsks(const char* content) const;   // Quoby's bubble complete with that content

@@ -1,22 +1,18 @@
 #include "game/levels/level4/Step4.h"
 
 #include "game/levels/Hints.h"
+#include "game/shell/MainClass.h"
+#include "game/sound/SoundController.h"
 
 namespace game {
 namespace {
 
-LevelValues values4() {
-    LevelValues v;
-    v.number = 4;
-    v.levelTime = 180;
-    v.barPacing = 3;
-    v.fillWindow = 25;
-    v.completionDelay = 15;
-    v.goalClip = "mom";
-    v.goalClearsQuobyHint = true;
-    v.linkButtons = true;
-    return v;
-}
+using S = SoundController;
+
+const LevelValues kValues{.number = 4, .levelTime = 180, .barPacing = 3, .fillWindow = 25, .completionDelay = 15,
+                          .goalClip = "mom", .goalClearsQuobyHint = true, .linkButtons = true,
+                          .moreGamesName = "plumkinGames", .storedTotal = &MainClass::totalScore4, .last = true,
+                          .cues = &Step4::cues()};
 
 const char* const kDishes[] = {"vegsoup", "rice", "cake", "chicken", "fish", "water"};
 const char* const kTrolleyItems[] = {"tvegsoup", "trice", "tcake", "tchicken", "tfish",
@@ -31,9 +27,37 @@ std::string askFor(const std::string& thing) {
 
 }  // namespace
 
-Step4::Step4(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, values4()) {}
+Step4::Step4(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, kValues) {}
 
-std::optional<int> Step4::levelEffect(const std::string& cue) const { return effectSound(4, cue); }
+const CueSounds& Step4::cues() {
+    static const CueSounds own = {
+        {"loveumom", S::SOUND_LOVEUMOM}, {"hurray", S::SOUND_HURRAY}, {"well", S::SOUND_WELL}, {"proud", S::SOUND_PROUD},
+    };
+    return own;
+}
+
+// ---- the things' homes ----
+
+// A thing taken from the table shows its place empty (the water jug its own frame 4).
+void Step4::takenState(eng::DisplayObject& home) {
+    home.mouseEnabled = false;
+    eng::Clip* c = clipOf(&home);
+    if (!c) return;
+    if (home.name == "water") c->gotoAndStop(4);
+    else c->gotoAndStop("blank");
+}
+
+// Back, a dish stands as the meal left it.
+void Step4::backState(eng::DisplayObject& home) {
+    eng::Clip* c = clipOf(&home);
+    if (!c) return;
+    const std::string& n = home.name;
+    if (n == "chicken" || n == "cake") c->gotoAndStop(2);
+    else if (n == "rice" || n == "fish") c->gotoAndStop(3);
+    else c->gotoAndStop("visible");
+}
+
+void Step4::wrongDropPenalty() { askedBabyPays(); }
 
 // ---- set-up ----
 

@@ -13,6 +13,7 @@ namespace game {
 class Step4 : public CarryLevel {
 public:
     Step4(eng::Runtime& runtime, const eng::ClipClass* cls);
+    static const CueSounds& cues();
 
     // Level 4's own operations, for its clips.
     void getOrder();
@@ -44,7 +45,9 @@ protected:
     bool dropRules(eng::Event& event) override;
     bool specialPickUp() override;
     void afterReturn(eng::DisplayObject& home) override;
-    std::optional<int> levelEffect(const std::string& name) const override;
+    void takenState(eng::DisplayObject& home) override;
+    void backState(eng::DisplayObject& home) override;
+    void wrongDropPenalty() override;
 };
 
 }  // namespace game
