@@ -63,14 +63,18 @@ bool lookUp(const std::string& dir, const std::string& name, Entry& entry, std::
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        // A copy through a tool that writes Windows line endings is the same list.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         std::istringstream fields(line);
         std::string hash, size, file;
         fields >> hash >> size;
         std::getline(fields >> std::ws, file);
         bool digits = !size.empty() && size.size() <= 19 && size.find_first_not_of("0123456789") == std::string::npos;
+        bool control = false;
+        for (unsigned char c : file) control = control || c < 0x20 || c == 0x7f;
         if (hash.size() != 64 || hash.find_first_not_of("0123456789abcdef") != std::string::npos || !digits ||
-            file.empty()) {
+            file.empty() || control) {
             error = listPath + ": line " + std::to_string(number) + " is not \"SHA-256 SIZE NAME\" (damaged list)";
             return false;
         }

@@ -345,6 +345,51 @@ TEST(IntegrityList, FetchedBytesAreCheckedByTheirDigest) {
     fs::remove_all(dir);
 }
 
+// The list as any tool may write it back: Windows line endings, a last line with or without its
+// newline, blank lines. Anything else is still refused, by its line.
+TEST(IntegrityList, ReadsTheListAsAnyToolWritesIt) {
+    auto dir = arttest::scratchDir("list-endings");
+    const std::string song = "la la la", other = "tra la";
+    arttest::writeText(dir / "song.ogg", song);
+    arttest::writeText(dir / "other.ogg", other);
+    const auto entry = [](const std::string& text, const std::string& name) {
+        return eng::sha256Hex(reinterpret_cast<const uint8_t*>(text.data()), text.size()) + " " +
+               std::to_string(text.size()) + " " + name;
+    };
+    const std::string a = entry(other, "other.ogg"), b = entry(song, "song.ogg");
+    struct Case {
+        const char* what;
+        std::string list;
+        const char* refusal;   // nullptr: song.ogg is read
+    };
+    const std::vector<Case> cases = {
+        {"as built", a + "\n" + b + "\n", nullptr},
+        {"no newline at the end", a + "\n" + b, nullptr},
+        {"Windows line endings", a + "\r\n" + b + "\r\n", nullptr},
+        {"Windows line endings, none at the end", a + "\r\n" + b, nullptr},
+        {"a blank line, Windows style", a + "\r\n\r\n" + b + "\r\n", nullptr},
+        {"old Mac line endings (one line)", a + "\r" + b + "\r", "line 1 is not"},
+        {"two carriage returns", a + "\r\r\n" + b + "\r\n", "line 1 is not"},
+        {"a carriage return inside a name", a + "\n" + entry(song, "song\r.ogg") + "\n", "line 2 is not"},
+        {"a damaged second line", a + "\r\n" + b.substr(1) + "\r\n", "line 2 is not"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        arttest::writeText(dir / eng::kIntegrityFile, c.list);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        const bool read = eng::readListedFile(dir.string(), "song.ogg", 1000, bytes, error);
+        EXPECT_EQ(read, c.refusal == nullptr) << error;
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            EXPECT_NE(error.find("integrity.txt"), std::string::npos) << error;
+        } else {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), song);
+        }
+    }
+    fs::remove_all(dir);
+}
+
 // Sizes from the file are reported as they are, never wrapped; names from it come out escaped.
 TEST(LibraryFile, MessagesShowSizesWholeAndNamesEscaped) {
     std::vector<uint8_t> b = eng::serializeLibrary(smallLibrary());
