@@ -15,11 +15,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 
 #include "engine/image.h"
+#include "engine/integrity.h"
 #include "engine/library_io.h"
 #include "engine/sound_file.h"
 #include "stage_view.h"
@@ -575,38 +577,72 @@ TEST_F(DesktopWindow, WhatLiesUnderABackdropShowsOnlyWhereItShould) {
     }
 }
 
-// Every atlas file is there before a window opens: a missing one is named and nothing starts. A
-// damaged one is refused when read (its bytes are not the build's), named once, and the game runs on
-// without it.
-TEST_F(DesktopWindow, AMissingAtlasStopsTheStartADamagedOneIsLeftOut) {
+// A damaged or incomplete install is told to the person at the screen, in a box that names the
+// file, and in one line on standard error. A missing or damaged library, list or atlas file stops
+// the start (every atlas file is looked for before a window opens); a damaged atlas found while
+// playing is left out and the game plays on, the box beside it.
+TEST_F(DesktopWindow, ADamagedInstallIsToldInABox) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
-    const fs::path atlas = dir_ / "art" / eng::atlasFileName(0);
-    const std::string said = "atlas 0: cannot read " + atlas.string();
-    for (const char* how : {"missing", "damaged"}) {
-        SCOPED_TRACE(how);
+    if (!onPath("xdotool") || !onPath("xwininfo"))
+        GTEST_SKIP() << "xdotool and xwininfo are not installed (scripts/packages.txt): no way to answer a box";
+    // Runs the game and answers each of its boxes with Return, saying its title.
+    const fs::path script = dir_ / "boxes.sh";
+    {
+        std::ofstream out(script);
+        out << "\"$@\" 2>&1 &\ng=$!\n"
+               "while kill -0 $g 2>/dev/null; do\n"
+               "  line=$(xwininfo -root -tree 2>/dev/null | grep -E \"\\\"Quoby's Supper( cannot start|: )\" | head -1)\n"
+               "  if [ -n \"$line\" ]; then\n"
+               "    echo \"box: $(echo \"$line\" | sed 's/^[^\"]*\"\\([^\"]*\\)\".*/\\1/')\"\n"
+               "    xdotool key --window $(echo \"$line\" | awk '{print $1}') Return 2>/dev/null\n"
+               "    sleep 0.5\n"
+               "  fi\n"
+               "  sleep 0.05\n"
+               "done\n"
+               "wait $g\necho \"status: $?\"\n";
+    }
+    const fs::path art = dir_ / "art";
+    const fs::path atlas = art / eng::atlasFileName(0), library = art / eng::kLibraryFile, list = art / eng::kIntegrityFile;
+    auto spoil = [](const fs::path& file) {
+        std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(40);
+        f.write("damage", 6);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        bool starts;
+        std::vector<std::string> says;   // in the one line on standard error
+    };
+    const std::vector<Case> cases = {
+        {"missing library", [&] { fs::remove(library); }, false, {library.string(), "missing"}},
+        {"damaged library", [&] { spoil(library); }, false, {library.string(), "SHA-256"}},
+        {"missing list", [&] { fs::remove(list); }, false, {list.string(), "incomplete"}},
+        {"damaged list", [&] { spoil(list); }, false, {list.string(), "line 1"}},
+        {"missing atlas", [&] { fs::remove(atlas); }, false, {atlas.string()}},
+        {"damaged atlas", [&] { spoil(atlas); }, true, {"atlas 0: cannot read " + atlas.string(), "SHA-256"}},
+    };
+    auto xvfb = onPath("xvfb-run");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(art);
         writeFixture(dir_);
-        if (std::string(how) == "missing") {
-            fs::remove(atlas);
-        } else {
-            std::ofstream out(atlas, std::ios::binary | std::ios::in);
-            out.seekp(40);
-            out.write("damage", 6);
-        }
+        c.damage();
         fs::path shot = dir_ / "shot.png";
-        Result r = underXvfb({"--assets", dir_.string(), "--document-class", "DesktopStage", "--mute",
-                              "--screenshot-after-ms", "300", shot.string()});
-        if (std::string(how) == "missing") {
-            EXPECT_EQ(r.status, 1) << r.output;
-            EXPECT_TRUE(has(r.output, atlas.string())) << r.output;
-            EXPECT_FALSE(fs::exists(shot));
-        } else {
-            EXPECT_EQ(r.status, 0) << r.output;
-            EXPECT_TRUE(fs::exists(shot)) << r.output;
-            size_t first = r.output.find(said);
-            EXPECT_NE(first, std::string::npos) << r.output;
-            EXPECT_TRUE(has(r.output, "SHA-256")) << r.output;
-            EXPECT_EQ(r.output.find(said, first + 1), std::string::npos) << "named once\n" << r.output;
-        }
+        fs::remove(shot);
+        Result r = run({*xvfb, "-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", script.string(), QUOBY_DESKTOP_EXE,
+                        "--assets", dir_.string(), "--document-class", "DesktopStage", "--mute",
+                        "--screenshot-after-ms", "1500", shot.string()},
+                       {{"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+        EXPECT_TRUE(has(r.output, c.starts ? "box: Quoby's Supper: pictures are missing" : "box: Quoby's Supper cannot start"))
+            << r.output;
+        EXPECT_TRUE(has(r.output, c.starts ? "status: 0" : "status: 1")) << r.output;
+        EXPECT_EQ(fs::exists(shot), c.starts) << r.output;
+        for (const auto& said : c.says) EXPECT_TRUE(has(r.output, said)) << r.output;
+        size_t first = r.output.find("quoby: ");
+        ASSERT_NE(first, std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("quoby: ", first + 1), std::string::npos) << "one line on standard error\n" << r.output;
+        EXPECT_EQ(r.output.find("box: ", r.output.find("box: ") + 1), std::string::npos) << "one box\n" << r.output;
     }
 }
 
@@ -620,7 +656,11 @@ TEST(DesktopStart, RefusesClearly) {
         std::vector<std::string> says;
     } cases[] = {
         {"a bad flag", {"--fulscreen"}, {}, 2, {"quoby: unknown option '--fulscreen'"}},
-        {"missing art", {"--assets", missing.string()}, {}, 1, {(missing / "art" / "library.qlib").string()}},
+        {"missing art (no display for its box)",
+         {"--assets", missing.string()},
+         {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}},
+         1,
+         {(missing / "art" / "library.qlib").string()}},
         {"no display",
          {"--assets", QUOBY_TEST_ASSETS},
          {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}},

@@ -22,6 +22,7 @@
 #include "engine/recording.h"
 #include "engine/runtime.h"
 #include "frame_log.h"
+#include "install_notice.h"
 #include "launch.h"
 #include "mixer_audio.h"
 #include "options.h"
@@ -149,6 +150,7 @@ private:
     Clock::time_point holdingSince_;
     std::set<std::string> reported_;
     bool dialogOpen_ = false;
+    bool toldLeftOutArt_ = false;
 };
 
 void Game::verbose(const char* fmt, ...) const {
@@ -215,6 +217,7 @@ int Game::start(const char* argv0) {
     if (!fileExists(library)) {
         std::fprintf(stderr, "quoby: missing %s (the baked art; build the quoby_assets target or pass --assets DIR)\n",
                      library.c_str());
+        showNotice(cannotStartNotice(library + " is missing."));
         return 1;
     }
 
@@ -291,6 +294,7 @@ int Game::start(const char* argv0) {
     if (lo.library) view_ = app::launch(*runtime_, lo, error);
     if (!view_) {
         std::fprintf(stderr, "quoby: %s\n", error.c_str());
+        showNotice(cannotStartNotice(error));
         return 1;
     }
     verbose("game started after %.0f ms", msSince(started_));
@@ -346,10 +350,18 @@ void Game::reportErrors() {
     std::vector<std::string> lines;
     if (mixer_)
         for (auto& l : mixer_->takeErrors()) lines.push_back(l);
-    if (renderer_)
-        for (auto& l : renderer_->takeErrors()) lines.push_back(l);
+    std::vector<std::string> art;
+    if (renderer_) art = renderer_->takeErrors();
+    lines.insert(lines.end(), art.begin(), art.end());
     for (auto& l : lines)
         if (reported_.insert(l).second) std::fprintf(stderr, "quoby: %s\n", l.c_str());
+    // The first picture left out is shown once, in a box beside the game (it plays on); the
+    // others only on standard error.
+    if (!art.empty() && !toldLeftOutArt_) {
+        toldLeftOutArt_ = true;
+        Notice n = leftOutArtNotice(art.front());
+        dialogs_.showChoice(n.title, n.body, {"OK"}, nullptr);
+    }
 }
 
 void Game::updateMapping() {
