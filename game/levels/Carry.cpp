@@ -9,11 +9,6 @@
 namespace game {
 namespace {
 
-void setInput(eng::DisplayObject& o, bool self, bool children) {
-    o.mouseEnabled = self;
-    if (o.isContainer()) static_cast<eng::DisplayContainer&>(o).mouseChildren = children;
-}
-
 bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
     return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
 }
@@ -121,7 +116,7 @@ void CarryLevel::attachDragObject() {
     dragObject = placed("D" + str);
     targetObject = homeNamed(str);
     if (!dragObject) return;
-    if (auto hand = placed("bighand")) hand->visible = false;
+    hide("bighand");
     carry(dragObject, targetObject);
     if (targetObject) takenState(*targetObject);
     afterPickUp();
@@ -183,42 +178,6 @@ std::string CarryLevel::takeRandom(std::vector<std::string>& list) {
     std::string taken = list[index];
     list.erase(list.begin() + static_cast<long>(index));
     return taken;
-}
-
-eng::ObjectPtr CarryLevel::hitOf(const char* holder, const char* hit) const {
-    auto h = placed(holder);
-    return h && h->isContainer() ? static_cast<eng::DisplayContainer&>(*h).getChildByName(hit) : nullptr;
-}
-
-void CarryLevel::setHand(int frame) {
-    if (auto* h = placedClip("hand")) h->gotoAndStop(frame);
-}
-
-bool CarryLevel::handOn(int frame) const {
-    auto* h = placedClip("hand");
-    return h && h->currentFrame() == frame;
-}
-
-bool CarryLevel::shows(const char* clip, const char* label) const {
-    auto* c = placedClip(clip);
-    return c && c->currentLabel() == label;
-}
-
-void CarryLevel::sendTo(const char* clip, const std::string& label) {
-    if (auto* c = placedClip(clip)) c->gotoAndStop(label);
-}
-
-void CarryLevel::hide(const char* instance) {
-    if (auto o = placed(instance)) o->visible = false;
-}
-
-void CarryLevel::show(const char* instance) {
-    if (auto o = placed(instance)) o->visible = true;
-}
-
-bool CarryLevel::shown(const char* instance) const {
-    auto o = placed(instance);
-    return o && o->visible;
 }
 
 void CarryLevel::accept() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
+#include "game/levels/FrameActions.h"
 #include "game/levels/Step.h"
 
 namespace game {
@@ -29,9 +30,6 @@ public:
     // The flight home is over.
     void onMotionFinish();
 
-    // A placed object of the scene, for the level's clips.
-    eng::Clip* part(const std::string& instance) const { return placedClip(instance); }
-    eng::ObjectPtr object(const std::string& instance) const { return placed(instance); }
     // A whole number from m to m + n - 1, from the seeded source.
     int randomWait(int n, int m);
     // Takes one entry out of `list` at a seeded random place; empty when the list is.
@@ -80,17 +78,8 @@ protected:
     // Whether the pointer lies inside an object's box.
     bool pointerInside(const eng::ObjectPtr& object) const;
 
-    // Small helpers every level's rules read by: the thing carried, a hit area inside a placed
-    // clip, the pointing hand's frame, the label a clip shows, and placed objects by name.
+    // The copy carried now is this one.
     bool carrying(const char* copy) const { return dragObject && dragObject->name == copy; }
-    eng::ObjectPtr hitOf(const char* holder, const char* hit) const;
-    void setHand(int frame);
-    bool handOn(int frame) const;
-    bool shows(const char* clip, const char* label) const;
-    void sendTo(const char* clip, const std::string& label);
-    void hide(const char* instance);
-    void show(const char* instance);
-    bool shown(const char* instance) const;
     // An accepted drop: the carry ends and the player scores.
     void accept();
 
@@ -98,10 +87,6 @@ private:
     void followLift();
     eng::ObjectPtr liftShadow_;
 };
-
-// The object as a clip, or null.
-inline eng::Clip* clipOf(eng::DisplayObject* o) { return o && o->isClip() ? static_cast<eng::Clip*>(o) : nullptr; }
-inline eng::Clip* clipOf(const eng::ObjectPtr& o) { return clipOf(o.get()); }
 
 // One step of a child's mood after a wrong drop: normal or watch to tense, tense to sobbing,
 // sobbing to cry (a child without a cry stays sobbing; a crying one stays crying), each with its

@@ -5,6 +5,7 @@
 
 #include "engine/runtime.h"
 #include "game/levels/Container.h"
+#include "game/levels/FrameActions.h"
 #include "game/levels/Hints.h"
 #include "game/shell/MainClass.h"
 #include "game/shell/Settings.h"
@@ -20,12 +21,6 @@ void stopAllEffects() {
     if (sound()) sound()->stopAllSoundEffects();
 }
 
-void setInput(const eng::ObjectPtr& object, bool on, bool children) {
-    if (!object) return;
-    object->mouseEnabled = on;
-    if (children && object->isContainer()) static_cast<eng::DisplayContainer&>(*object).mouseChildren = on;
-}
-
 }  // namespace
 
 Step::Step(eng::Runtime& runtime, const eng::ClipClass* cls, LevelValues v) : eng::Clip(runtime, cls), values(v) {}
@@ -38,6 +33,47 @@ eng::Clip* Step::placedClip(const std::string& instance) const {
 void Step::setText(const std::string& instance, const std::string& text) const {
     auto o = placed(instance);
     if (o && o->kind() == std::string_view("TextField")) static_cast<eng::TextField&>(*o).text = text;
+}
+
+eng::ObjectPtr Step::hitOf(const char* holder, const char* hit) const {
+    auto h = placed(holder);
+    return h && h->isContainer() ? static_cast<eng::DisplayContainer&>(*h).getChildByName(hit) : nullptr;
+}
+
+void Step::sendTo(const char* clip, const std::string& label) const {
+    if (auto* c = placedClip(clip)) c->gotoAndStop(label);
+}
+
+void Step::sendTo(const char* clip, int frame) const {
+    if (auto* c = placedClip(clip)) c->gotoAndStop(frame);
+}
+
+void Step::show(const char* instance) const {
+    if (auto o = placed(instance)) o->visible = true;
+}
+
+void Step::hide(const char* instance) const {
+    if (auto o = placed(instance)) o->visible = false;
+}
+
+void Step::showAt(const char* clip, const std::string& label) const {
+    show(clip);
+    sendTo(clip, label);
+}
+
+bool Step::shown(const char* instance) const {
+    auto o = placed(instance);
+    return o && o->visible;
+}
+
+bool Step::shows(const char* clip, const char* label) const {
+    auto* c = placedClip(clip);
+    return c && c->currentLabel() == label;
+}
+
+bool Step::handOn(int frame) const {
+    auto* h = placedClip("hand");
+    return h && h->currentFrame() == frame;
 }
 
 MainClass* Step::shell() const {
@@ -71,8 +107,8 @@ void Step::getGameTime(int seconds) { setText("txtTime", formatTime(seconds)); }
 
 void Step::onEnter(eng::Event&) {
     if (MainClass::levelup || MainClass::Paused) return;
-    if (auto* pause = placedClip("btnPause")) pause->gotoAndStop(1);
-    if (auto hand = placed("bighand")) hand->visible = true;
+    sendTo("btnPause", 1);
+    show("bighand");
     spoonStep();
     setText("scoreText", std::to_string(gameScore));
     orderCountdowns();
@@ -172,7 +208,7 @@ void Step::goalCheck() {
     auto* goal = placedClip(values.goalClip);
     if (!goal || goal->currentLabel() != "happy") return;
     isClickable = true;
-    if (auto hint = placed("hint")) hint->visible = false;
+    hide("hint");
     if (values.goalClearsQuobyHint) quobyHintCalled = false;
     if (auto* bar = placedClip("gameBar")) bar->gotoAndStop(std::min(100, bar->totalFrames()));
     if (dragObject && targetObject) dropCarriedAtGoal();
@@ -188,7 +224,7 @@ void Step::dropCarriedAtGoal() {
 void Step::countDown() {
     ++timeCounter1;
     if (timeCounter1 < values.completionDelay) return;
-    if (auto hand = placed("bighand")) hand->visible = false;
+    hide("bighand");
     runtime().setSystemPointerVisible(true);
     ShowLevelUp();
 }
@@ -201,7 +237,7 @@ void Step::handCursor() {
     hand->x = p.x;
     hand->y = p.y;
     setChildIndex(hand.get(), numChildren() - 1);
-    setInput(hand, false, true);
+    setInput(hand, false, false);
     hand->hitThrough = true;   // a press lands on what the glove points at
     // Under a finger the glove would stay where the last tap was. It stays "visible" (the rules
     // read that) and is only not drawn until a mouse moves again.
@@ -212,8 +248,8 @@ void Step::carryGating() {
     auto toggles = {placed("soundBn"), placed("soundBnEffects")};
     auto pause = placed("btnPause");
     if (dragObject) {
-        if (auto hand = placed("bighand")) hand->visible = false;
-        for (const auto& t : toggles) setInput(t, false, true);
+        hide("bighand");
+        for (const auto& t : toggles) setInput(t, false, false);
         if (!isClickable && pause) pause->mouseEnabled = false;
         if (dragObject->name == "Dbaby" && sound())
             for (int id : {SoundController::SOUND_CRY, SoundController::SOUND_WATCH, SoundController::SOUND_SOB,
@@ -237,7 +273,7 @@ void Step::removeDragObject() {
 void Step::ShowLevelUp() {
     if (levelUpStarted_) return;
     levelUpStarted_ = true;
-    if (auto hand = placed("bighand")) hand->visible = false;
+    hide("bighand");
     MainClass::levelup = true;
     stopAllEffects();
     if (levelTime > 0) bonusScore = 5 * levelTime;
@@ -268,7 +304,7 @@ void Step::keepPanelPlace() {
     auto place = std::make_shared<eng::Clip>(runtime(), nullptr);
     place->name = "levelUp";
     place->stop();
-    setInput(place, false, true);
+    setInput(place, false, false);
     auto hand = placed("bighand");
     addChildAt(place, hand ? getChildIndex(hand.get()) : numChildren());
 }
@@ -344,8 +380,8 @@ void Step::buttonStep(const std::string& pressed) {
     // Every level's pause button pauses, level 3's included: it shows the same button.
     if (pressed == "btnPause") {
         if (isClickable) return;
-        if (auto hand = placed("bighand")) hand->visible = false;
-        if (auto* pause = placedClip("btnPause")) pause->gotoAndStop(2);
+        hide("bighand");
+        sendTo("btnPause", 2);
         if (!MainClass::Paused && MainClass::startPause)
             if (MainClass* doc = shell()) doc->pauseGame();
         return;

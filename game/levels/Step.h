@@ -64,6 +64,23 @@ public:
     // Ends a carry: the copy stops following the pointer and is parked off-stage.
     void removeDragObject();
 
+    // The scene by instance names, for the rules and the frame actions: a placed object (null when
+    // the scene lacks it), as a clip, a hit area inside a placed clip; sending a clip to a label or
+    // a frame (it stays there), showing and hiding, and what is shown.
+    eng::ObjectPtr placed(const std::string& instance) const { return getChildByName(instance); }
+    eng::Clip* placedClip(const std::string& instance) const;
+    eng::ObjectPtr hitOf(const char* holder, const char* hit) const;
+    void sendTo(const char* clip, const std::string& label) const;
+    void sendTo(const char* clip, int frame) const;
+    void show(const char* instance) const;
+    void hide(const char* instance) const;
+    void showAt(const char* clip, const std::string& label) const;   // shown, on that label
+    bool shown(const char* instance) const;
+    bool shows(const char* clip, const char* label) const;           // on that label
+    // The pointing hand's frame.
+    void setHand(int frame) const { sendTo("hand", frame); }
+    bool handOn(int frame) const;
+
     // The level's fields by their names, for the simulator's state report.
     virtual void describe(eng::Json& out) const;
 
@@ -96,9 +113,6 @@ protected:
     // The goal was reached while a copy was carried: its home steps back and the copy goes.
     virtual void dropCarriedAtGoal();
 
-    // The placed objects this machinery drives (null when the scene lacks one).
-    eng::ObjectPtr placed(const std::string& instance) const { return getChildByName(instance); }
-    eng::Clip* placedClip(const std::string& instance) const;
     void setText(const std::string& instance, const std::string& text) const;
     // The document, when this level runs inside a host inside the document.
     MainClass* shell() const;

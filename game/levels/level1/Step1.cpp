@@ -17,10 +17,6 @@ const LevelValues kValues{.number = 1, .levelTime = 180, .barPacing = 3, .fillWi
 
 const char* const kToys[] = {"laptop", "doll", "teddy", "mobile", "remote", "book"};
 
-void stopSound(int id) {
-    if (MainClass::soundController) MainClass::soundController->stopSound(id);
-}
-
 }  // namespace
 
 Step1::Step1(eng::Runtime& runtime, const eng::ClipClass* cls) : CarryLevel(runtime, cls, kValues) {}
@@ -41,8 +37,8 @@ const CueSounds& Step1::cues() {
 
 void Step1::setInitState() {
     makeReturnTweens();
-    if (auto* door = placedClip("door")) door->gotoAndStop(2);
-    if (auto* tv = placedClip("tv")) tv->gotoAndStop(2);
+    sendTo("door", 2);
+    sendTo("tv", 2);
     // The friends hold the doll and the teddy.
     for (const char* toy : {"doll", "teddy"})
         if (auto* c = placedClip(toy)) c->gotoAndStop(2);
@@ -123,17 +119,17 @@ void Step1::getOrder() {
     }
     currentDemand = takeRandom(orderArray);
     busy = true;
-    stopSound(SoundController::SOUND_SPOON);
-    stopSound(SoundController::SOUND_TOY);
+    stopSounds({SoundController::SOUND_SPOON});
+    stopSounds({SoundController::SOUND_TOY});
     if (currentDemand == "h_glolly") {
         sendTo("girl", "normal");
-        if (auto* doll = placedClip("doll")) doll->gotoAndStop(1);
+        sendTo("doll", 1);
         showBubble(placedClip("ghint"), "h_glolly");
         prevOrd = "h_glolly";
     } else if (currentDemand == "h_cookie") {
         sendTo("boy", "normal");
-        stopSound(SoundController::SOUND_TOY);
-        if (auto* teddy = placedClip("teddy")) teddy->gotoAndStop(1);
+        stopSounds({SoundController::SOUND_TOY});
+        sendTo("teddy", 1);
         showBubble(placedClip("bhint"), "h_cookie");
         prevOrd = "h_cookie";
     }
@@ -202,7 +198,7 @@ bool Step1::specialPickUp() {
     auto takeFriend = [this](const char* copy, const char* who) {
         carry(placed(copy), nullptr);
         if (!dragObject) return;
-        if (auto hand = placed("bighand")) hand->visible = false;
+        hide("bighand");
         hide("boyhand");
         hide("girlhand");
         sendTo(who, "blank");
@@ -219,7 +215,7 @@ bool Step1::specialPickUp() {
     if (str == "babyhit" && bubbleReady(placedClip("hint"), "h_quoby")) {
         carry(placed("Dbaby"), nullptr);
         if (!dragObject) return true;
-        if (auto hand = placed("bighand")) hand->visible = false;
+        hide("bighand");
         hide("hint");
         quobyHintCalled = false;
         auto standing = placed("quoby1");
@@ -267,8 +263,8 @@ bool Step1::dropRules(eng::Event&) {
             prevOrd.clear();
             showBubble(placedClip("bhint"), "h_cookie");
             sendTo("boy", "normal");
-            if (auto* teddy = placedClip("teddy")) teddy->gotoAndStop(1);
-            stopSound(SoundController::SOUND_TOY);
+            sendTo("teddy", 1);
+            stopSounds({SoundController::SOUND_TOY});
         }
         accept();
         return true;
@@ -282,7 +278,7 @@ bool Step1::dropRules(eng::Event&) {
             prevOrd.clear();
             showBubble(placedClip("ghint"), "h_glolly");
             sendTo("girl", "normal");
-            if (auto* doll = placedClip("doll")) doll->gotoAndStop(1);
+            sendTo("doll", 1);
         }
         accept();
         return true;

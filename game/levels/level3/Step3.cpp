@@ -17,16 +17,6 @@ const LevelValues kValues{.number = 3, .levelTime = 300, .barPacing = 8, .fillWi
                           .moreGamesName = "plumkin1Games", .storedTotal = &MainClass::totalScore3,
                           .cues = &Step3::cues()};
 
-void stopSound(int id) {
-    if (MainClass::soundController) MainClass::soundController->stopSound(id);
-}
-
-void setInput(const eng::ObjectPtr& o, bool self, bool children) {
-    if (!o) return;
-    o->mouseEnabled = self;
-    if (o->isContainer()) static_cast<eng::DisplayContainer&>(*o).mouseChildren = children;
-}
-
 // The items a bubble's content unlocks: Quoby's, then mom's.
 const std::map<std::string, const char*>& quobyItems() {
     static const std::map<std::string, const char*> m = {
@@ -183,7 +173,7 @@ void Step3::NextAction() {
         sendTo("quoby", "tense");
         sendTo("mom", "normal");
         responseTime = 0;
-        if (auto* spoon = placedClip("soupspoon2")) spoon->gotoAndStop(1);
+        sendTo("soupspoon2", 1);
         setHand(2);
         quobyHintCalled = true;
         hide("mhint");
@@ -193,7 +183,7 @@ void Step3::NextAction() {
         momHintCalled = true;
         showMHint("h_dinknife1");
         playEffects("yes");
-        stopSound(S::SOUND_CUT);
+        stopSounds({S::SOUND_CUT});
     } else if (said == "h_momsay4") {
         playEffects("watch");
         sendTo("quoby", "watchdinknife");
@@ -222,8 +212,8 @@ void Step3::NextAction() {
         sendTo("mom", "normal");
         hide("mhint");
     } else if (said == "doordiag") {
-        if (auto* bell = placedClip("doorbell")) bell->gotoAndStop(1);
-        stopSound(S::SOUND_BELL);
+        sendTo("doorbell", 1);
+        stopSounds({S::SOUND_BELL});
         sendTo("mom", "tense");
         show("plate1");
         sendTo("plate1", "cutfish");
@@ -334,7 +324,7 @@ bool Step3::dropRules(eng::Event&) {
             sendTo("quoby", "takesoup");
             hide("plate2");
             gameScore += 100;
-            if (auto* bar = placedClip("gameBar")) bar->gotoAndStop(6);
+            sendTo("gameBar", 6);
             removeDragObject();
         }
         return true;
@@ -408,7 +398,7 @@ bool Step3::dropRules(eng::Event&) {
         auto* pot = placedClip("vegsoup");
         if (momAsks("h_vegsoup") && overlaps(dragObject, placed("pbowl1"))) {
             hide("mhint");
-            if (auto* b = placedClip("pbowl1")) b->gotoAndStop(2);
+            sendTo("pbowl1", 2);
             if (pot) pot->nextFrame();
             sendTo("mom", "normal");
             accept();
@@ -418,7 +408,7 @@ bool Step3::dropRules(eng::Event&) {
         if (quobyAsks("h_vegsoup") && overlaps(dragObject, placed("pbowl2"))) {
             hide("hint");
             quobyHintCalled = false;
-            if (auto* b = placedClip("pbowl2")) b->gotoAndStop(2);
+            sendTo("pbowl2", 2);
             if (pot) pot->nextFrame();
             sendTo("quoby", "normal");
             momHintCalled = true;
@@ -441,8 +431,8 @@ bool Step3::dropRules(eng::Event&) {
             quobyHintCalled = false;
             sendTo("quoby", "eatrice1");
             sendTo("mom", "eatfish");
-            if (auto eating = hitOf("mom", "eating"); auto* e = clipOf(eating)) e->gotoAndPlay("continueeat");
-            if (auto* fork = placedClip("dinfork1")) fork->gotoAndStop(2);
+            if (auto* eating = clipOf(hitOf("mom", "eating"))) eating->gotoAndPlay("continueeat");
+            sendTo("dinfork1", 2);
             hide("plate2");
             hide("plate1");
         } else {
@@ -462,7 +452,7 @@ bool Step3::dropRules(eng::Event&) {
         hide("mhint");
         momHintCalled = false;
         sendTo("plate1", "fish");
-        if (auto* f = placedClip("fish")) f->gotoAndStop(3);
+        sendTo("fish", 3);
         accept();
         askLater("h_fish");
         return true;
@@ -577,7 +567,7 @@ bool Step3::dropRules(eng::Event&) {
         hide("hint");
         quobyHintCalled = false;
         setHand(1);
-        if (auto* glass = placedClip("glass2")) glass->gotoAndStop(3);
+        sendTo("glass2", 3);
         accept();
         return true;
     }
@@ -688,7 +678,7 @@ void Step3::clickActivity(const std::string& pressed) {
 void Step3::pickUp(const eng::ObjectPtr& copy, const eng::ObjectPtr& home) {
     if (!copy) return;
     if (auto tool = placed("tool")) tool->x = -300;
-    if (auto hand = placed("bighand")) hand->visible = false;
+    hide("bighand");
     carry(copy, home);
     if (home) takenState(*home);
     auto ghost = [this](const char* bowl) {

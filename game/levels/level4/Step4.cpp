@@ -64,10 +64,10 @@ void Step4::wrongDropPenalty() { askedBabyPays(); }
 void Step4::setInitState() {
     makeReturnTweens();
     // The dishes stand as the meal left them.
-    if (auto* c = placedClip("chicken")) c->gotoAndStop(3);
-    if (auto* c = placedClip("cake")) c->gotoAndStop(2);
-    if (auto* c = placedClip("rice")) c->gotoAndStop(3);
-    if (auto* c = placedClip("fish")) c->gotoAndStop(3);
+    sendTo("chicken", 3);
+    sendTo("cake", 2);
+    sendTo("rice", 3);
+    sendTo("fish", 3);
     sendTo("mom", "normal");
     foodArray.assign(std::begin(kDishes), std::end(kDishes));
     hide("hint");
@@ -96,7 +96,7 @@ void Step4::tailSteps() {
     if (hintCount == 8 && !starthint) {
         hintCount = 0;
         starthint = true;
-        if (auto* trolley = placedClip("trolly")) trolley->gotoAndStop(2);
+        sendTo("trolly", 2);
         busy = false;
     }
     // The wanted thing is on the pointer: the hand points at mom.
@@ -170,7 +170,7 @@ bool Step4::specialPickUp() {
     quobyHintCalled = false;
     setHand(1);
     sendTo("quoby", "blank");
-    if (auto hand = placed("bighand")) hand->visible = false;
+    hide("bighand");
     carry(placed("Dbaby"), nullptr);
     return true;
 }

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "game/levels/FrameActions.h"
 #include "game/levels/Hints.h"
 #include "game/levels/level4/Step4.h"
-#include "game/shell/MainClass.h"
 #include "game/sound/SoundController.h"
 
 namespace game {
@@ -15,41 +15,13 @@ namespace {
 
 using S = SoundController;
 
-// The level an animation sits in (in a character or the trolley, or in the level itself).
-Step4* levelOf(eng::Clip& c) {
-    for (eng::DisplayObject* p = c.parent(); p; p = p->parent())
-        if (auto* level = dynamic_cast<Step4*>(p)) return level;
-    return nullptr;
-}
-
-void stopSound(int id) {
-    if (MainClass::soundController) MainClass::soundController->stopSound(id);
-}
-
-void send(Step4& l, const char* clip, const std::string& label) {
-    if (auto* c = l.part(clip)) c->gotoAndStop(label);
-}
-
-using Action = void (*)(eng::Clip&, Step4&);
-
-void on(eng::ClassRegistry& r, const char* cls, int frame, Action act) {
-    r.onFrame(cls, frame, [act](eng::Clip& c) {
-        if (Step4* l = levelOf(c)) act(c, *l);
-    });
-}
-
-void stops(eng::ClassRegistry& r, const char* cls, int frames) {
-    for (int f = 1; f <= frames; ++f) r.onFrame(cls, f, [](eng::Clip& c) { c.stop(); });
-}
-
-void setInput(eng::Clip& c, bool self, bool children) {
-    c.mouseEnabled = self;
-    c.mouseChildren = children;
-}
+using Frames = LevelFrames<Step4>;
+constexpr auto levelOf = Frames::levelOf;
+constexpr auto on = Frames::on;
 
 // The trolley's child for a thing the level names, shown on its "dirty" label.
 void showOnTrolley(Step4& l, const std::string& child) {
-    auto* trolley = l.part("trolly");
+    auto* trolley = l.placedClip("trolly");
     auto o = trolley ? trolley->getChildByName(child) : nullptr;
     if (!o) return;
     o->visible = true;
@@ -67,7 +39,7 @@ constexpr int kSilent = -1;
 
 void keepOnly(int keep) {
     for (int id : babyVoices())
-        if (id != keep) stopSound(id);
+        if (id != keep) stopSounds({id});
 }
 
 void registerQuoby(eng::ClassRegistry& r) {
@@ -87,50 +59,23 @@ void registerQuoby(eng::ClassRegistry& r) {
         c.mouseEnabled = false;
     });
 
-    // Her laughs, her clap and her jump count their passes in the level and act on the last one.
-    struct Pass {
-        const char* cls;
-        int Step4::*count;
-        int last;
-        int passes;
-        Action done;
-    };
     auto afterLaugh = [](eng::Clip&, Step4& l) {
-        l.laughCount = 0;
         l.busy = false;
         l.orderTime = l.newOrderDelay();
         l.responseTime = 0;
-        send(l, "quoby", "normal");
+        l.sendTo("quoby", "normal");
     };
-    Pass passes[] = {
-        {"bodyBaby3_4laughshop417copy_311", &Step4::laughCount, 9, 1, afterLaugh},
-        {"Mc_Baby01standlaughnewdress_garland_386", &Step4::laughCount, 9, 3, afterLaugh},
-        {"bodyBaby3_4clapingshop963copy_323", &Step4::clapCount, 9, 1,
-         [](eng::Clip&, Step4& l) {
-             l.clapCount = 0;
-             l.showHint("bunch1");
-             send(l, "quoby", "normal");
-         }},
-        {"bodyBaby3_4jumping_324", &Step4::jumpCount, 26, 1,
-         [](eng::Clip&, Step4& l) {
-             stopSound(S::SOUND_HURRAY);
-             l.jumpCount = 0;
-             l.showHint("h_mom");
-             send(l, "quoby", "normal");
-         }},
-    };
-    for (const Pass& p : passes) {
-        r.onFrame(p.cls, 1, [count = p.count](eng::Clip& c) {
-            if (Step4* l = levelOf(c)) ++(l->*count);
-        });
-        r.onFrame(p.cls, p.last, [p](eng::Clip& c) {
-            c.stop();
-            Step4* l = levelOf(c);
-            if (!l) return;
-            if (l->*p.count >= p.passes) p.done(c, *l);
-            else c.gotoAndPlay(1);
-        });
-    }
+    Frames::passes(r, "bodyBaby3_4laughshop417copy_311", 9, &Step4::laughCount, 1, afterLaugh);
+    Frames::passes(r, "Mc_Baby01standlaughnewdress_garland_386", 9, &Step4::laughCount, 3, afterLaugh);
+    Frames::passes(r, "bodyBaby3_4clapingshop963copy_323", 9, &Step4::clapCount, 1, [](eng::Clip&, Step4& l) {
+        l.showHint("bunch1");
+        l.sendTo("quoby", "normal");
+    });
+    Frames::passes(r, "bodyBaby3_4jumping_324", 26, &Step4::jumpCount, 1, [](eng::Clip&, Step4& l) {
+        stopSounds({S::SOUND_HURRAY});
+        l.showHint("h_mom");
+        l.sendTo("quoby", "normal");
+    });
 }
 
 // ---- mom ----
@@ -169,27 +114,27 @@ void registerMom(eng::ClassRegistry& r) {
             if (!l) return;
             if (ask) {
                 l->showHint(ask);
-            } else if (auto* trolley = l->part("trolly")) {
+            } else if (auto* trolley = l->placedClip("trolly")) {
                 trolley->gotoAndStop(4);
             }
-            send(*l, "mom", "normal");
+            l->sendTo("mom", "normal");
         });
     }
     // "Well done!", and Quoby jumps for joy.
     on(r, "momcomecopy_259", 6, [](eng::Clip&, Step4& l) { l.playEffects("well"); });
     on(r, "momcomecopy_259", 36, [](eng::Clip& c, Step4& l) {
         c.stop();
-        stopSound(S::SOUND_WELL);
+        stopSounds({S::SOUND_WELL});
         l.playEffects("hurray");
-        send(l, "quoby", "jump");
-        send(l, "mom", "normal");
+        l.sendTo("quoby", "jump");
+        l.sendTo("mom", "normal");
     });
     // Quoby in her arms: the level is won when she shows "happy".
     on(r, "momnormal_QUOBY_267", 32, [](eng::Clip& c, Step4& l) {
         c.stop();
-        stopSound(S::SOUND_LOVEUMOM);
+        stopSounds({S::SOUND_LOVEUMOM});
         l.playEffects("laugh");
-        send(l, "mom", "happy");
+        l.sendTo("mom", "happy");
     });
 }
 
@@ -206,24 +151,20 @@ void registerTrolley(eng::ClassRegistry& r) {
     // Arriving: it rolls in and stands by.
     r.onFrame("trolly1step4_207", 20, [](eng::Clip& c) {
         c.stop();
-        auto* p = c.parent();
-        if (p && p->isClip()) static_cast<eng::Clip*>(p)->nextFrame();
+        holderOn(c);
     });
     // Leaving with everything on it: mom turns to praise Quoby.
     on(r, "trollerdis1step4_245", 20, [](eng::Clip& c, Step4& l) {
         c.stop();
-        send(l, "mom", "saying");
-        if (auto* trolley = l.part("trolly")) trolley->gotoAndStop(1);
+        l.sendTo("mom", "saying");
+        if (auto* trolley = l.placedClip("trolly")) trolley->gotoAndStop(1);
     });
     // The cloth on its handle and the cup of cutlery are part of the trolley, not things to take.
     for (const char* cls : {"L4_trolleyTowel", "L4_trolleyCup"})
-        r.onFrame(cls, 1, [](eng::Clip& c) {
-            c.stop();
-            setInput(c, false, false);
-        });
+        props(r, cls, {{1, kClosed}});
     for (const char* item : {"vegsoup", "rice", "cake", "chicken", "fish", "water", "bunch1", "bunch2", "napkin1",
                              "napkin2"})
-        stops(r, (std::string("L4_t") + item).c_str(), 2);
+        stills(r, std::string("L4_t") + item, 2);
 }
 
 // ---- the things on the table, the bubble and the pointing hand ----
@@ -234,32 +175,19 @@ void registerThings(eng::ClassRegistry& r) {
     for (Thing t : {Thing{"L4_vegsoup", 2}, Thing{"L4_bunch1", 2}, Thing{"L4_bunch2", 2}, Thing{"L4_napkin1", 2},
                     Thing{"L4_napkin2", 2}, Thing{"L4_water", 4}, Thing{"L4_cake", 4}, Thing{"L4_chicken", 4},
                     Thing{"L4_rice", 4}, Thing{"L4_fish", 4}}) {
-        for (int f = 1; f < t.frames; ++f) r.onFrame(t.cls, f, [](eng::Clip& c) {
-            c.stop();
-            setInput(c, true, false);
-        });
-        r.onFrame(t.cls, t.frames, [](eng::Clip& c) {
-            c.stop();
-            setInput(c, false, true);
-        });
+        for (int f = 1; f < t.frames; ++f) props(r, t.cls, {{f, kPick}});
+        props(r, t.cls, {{t.frames, kTaken}});
     }
-    stops(r, "L4_demands", 11);
+    stills(r, "L4_demands", 11);
     r.onFrame("hintstep4_332", 1, [](eng::Clip& c) { c.stop(); });
     r.onFrame("hintstep4_332", 4, [](eng::Clip& c) {
         c.stop();
         Step4* l = levelOf(c);
         if (!l) return;
-        if (innerLabel(&c) == "h_mom")
-            if (auto* hand = l->part("hand")) hand->gotoAndStop(3);
+        if (innerLabel(&c) == "h_mom") l->setHand(3);
         l->actHint();
     });
-    // The pointing hand shows the way and never takes a tap: a press on it reaches what lies below.
-    for (int f = 1; f <= 18; ++f)
-        r.onFrame("L4_pointer", f, [](eng::Clip& c) {
-            c.stop();
-            setInput(c, false, false);
-            c.hitThrough = true;
-        });
+    seeThrough(r, "L4_pointer", 18);
 }
 
 }  // namespace
