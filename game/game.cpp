@@ -26,7 +26,7 @@ class DocumentView : public GameView {
 public:
     explicit DocumentView(std::shared_ptr<MainClass> doc) : doc_(std::move(doc)) {}
 
-    std::string screenName() const override { return doc_->screenName(); }
+    ScreenKind shown() const override { return doc_->shown(); }
     eng::ObjectPtr document() const override { return doc_; }
     eng::ObjectPtr screen() const override { return doc_->shownScreen(); }
     eng::ObjectPtr level() const override { return doc_->container ? doc_->container->step : nullptr; }

@@ -7,6 +7,7 @@
 
 #include "engine/json.h"
 #include "engine/runtime.h"
+#include "game/shell/ScreenKind.h"
 
 namespace game {
 
@@ -15,8 +16,9 @@ class SoundController;
 class GameView {
 public:
     virtual ~GameView() = default;
+    virtual ScreenKind shown() const = 0;
     // "welcome", "instruction", "credits", "tutorial", "level", "youwin", "youlose" (or "" before the title).
-    virtual std::string screenName() const = 0;
+    std::string screenName() const { return game::screenName(shown()); }
     virtual eng::ObjectPtr document() const = 0;
     virtual eng::ObjectPtr screen() const = 0;      // the screen now shown (the level host's level while playing)
     virtual eng::ObjectPtr level() const = 0;       // the Step being played, or null

@@ -13,7 +13,7 @@ namespace {
 class FixtureView : public game::GameView {
 public:
     explicit FixtureView(std::shared_ptr<eng::Clip> doc) : doc_(std::move(doc)) {}
-    std::string screenName() const override { return ""; }
+    game::ScreenKind shown() const override { return game::ScreenKind::None; }
     eng::ObjectPtr document() const override { return doc_; }
     eng::ObjectPtr screen() const override { return nullptr; }
     eng::ObjectPtr level() const override { return nullptr; }

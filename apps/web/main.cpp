@@ -26,6 +26,13 @@ EM_JS(void, qb_screen_changed, (), { Module.quoby.screenChanged(); });
 
 namespace {
 
+// The numbers the page and the game exchange (shell/bridge.js holds the same, by the same names).
+enum class BootResult : int { Running = 0, Failed = 1 };   // Failed: quoby_error() says why
+enum class FrameResult : int { GoOn = 0, Exited = 1, NoGame = 2, ArtFailed = 3 };
+enum class PointerKind : int { Down = 0, Up = 1, Move = 2 };
+enum class FramePart : int { Ticks = 0, Drawing = 1, Decoding = 2 };   // where a frame's time went
+constexpr int kFrameParts = 3;
+
 struct Game {
     web::WebAudio audio;
     web::WebBrowser browser;
@@ -45,14 +52,14 @@ struct Game {
     // display asks 60 or more; each drawn frame also costs the browser a buffer in flight).
     bool redraw = true;
     int drawnWidth = 0, drawnHeight = 0;
-    std::string screen;          // the screen shown at the last frame
+    game::ScreenKind screen = game::ScreenKind::None;   // the screen shown at the last frame
     bool stopped = false;
 
     // What the page's test hook reads.
     long long frames = 0, pointerDowns = 0, backKeys = 0;
     std::string lastTarget;
     double frameMsTotal = 0, frameMsMax = 0, frameMsMaxWithDecoding = 0;
-    double lastFrameParts[3] = {0, 0, 0};   // ms of the last frame in ticks, drawing (with uploads), sound decoding
+    double lastFrameParts[kFrameParts] = {0, 0, 0};   // ms of the last frame by FramePart (drawing with uploads)
     web::SoundBudget soundBudget;
 };
 
@@ -81,21 +88,84 @@ const char* scaleModeName(eng::ScaleMode mode) {
     return "showAll";
 }
 
+// One animation frame: the ticks due at `nowMs`, then a drawn frame.
+FrameResult runFrame(double nowMs) {
+    if (!g || g->stopped) return FrameResult::NoGame;
+    const double began = emscripten_get_now();
+    // While the screen lacks some of its art (still on its way), the game waits for it rather
+    // than play on unseen.
+    if (g->lastMs < 0 || g->renderer->missingLastFrame() > 0) g->lastMs = nowMs;
+    int due = static_cast<int>(std::floor((nowMs - g->lastMs) / eng::Runtime::kTickMs));
+    if (due > kMaxTicksPerFrame) {
+        due = kMaxTicksPerFrame;
+        g->lastMs = nowMs;
+    } else if (due > 0) {
+        g->lastMs += due * eng::Runtime::kTickMs;
+    }
+    for (int i = 0; i < due && !g->app.exitRequested; ++i) g->runtime->advance(eng::Runtime::kTickMs);
+    const double ticked = emscripten_get_now();
+    // The effects of a screen gone are let go.
+    // (the first screen is no change: what it started before its first frame is its own)
+    if (const game::ScreenKind shown = g->view->shown(); shown != g->screen) {
+        const bool first = g->screen == game::ScreenKind::None;
+        g->screen = shown;
+        if (!first) qb_screen_changed();
+    }
+    if (g->app.exitRequested) {
+        g->stopped = true;
+        return FrameResult::Exited;
+    }
+
+    const int pw = static_cast<int>(std::lround(g->cssWidth * g->dpr));
+    const int ph = static_cast<int>(std::lround(g->cssHeight * g->dpr));
+    const bool draw = due > 0 || g->redraw || !g->firstFrameDrawn || pw != g->drawnWidth || ph != g->drawnHeight ||
+                      g->renderer->missingLastFrame() > 0 || g->renderer->uploadsPending();
+    if (!draw) {
+        decodeSounds(emscripten_get_now() - began);
+        return FrameResult::GoOn;
+    }
+    g->redraw = false;
+    g->drawnWidth = pw;
+    g->drawnHeight = ph;
+    g->renderer->setView(pw, ph, web::StageFit::compute(g->app.scaleMode, pw, ph));
+    g->runtime->present();
+    ++g->frames;
+    if (!g->renderer->lastAtlasError().empty()) {
+        lastError = g->renderer->lastAtlasError();
+        g->stopped = true;
+        return FrameResult::ArtFailed;
+    }
+    const double spent = emscripten_get_now() - began;
+    decodeSounds(spent);
+    const double withDecoding = emscripten_get_now() - began;
+    g->lastFrameParts[static_cast<int>(FramePart::Ticks)] = ticked - began;
+    g->lastFrameParts[static_cast<int>(FramePart::Drawing)] = spent - (ticked - began);
+    g->lastFrameParts[static_cast<int>(FramePart::Decoding)] = withDecoding - spent;
+    if (withDecoding > g->frameMsMaxWithDecoding) g->frameMsMaxWithDecoding = withDecoding;
+    g->frameMsTotal += spent;
+    if (spent > g->frameMsMax) g->frameMsMax = spent;
+    if (!g->firstFrameDrawn && g->renderer->missingLastFrame() == 0) {
+        g->firstFrameDrawn = true;
+        qb_first_frame();
+    }
+    return g->app.exitRequested ? FrameResult::Exited : FrameResult::GoOn;
+}
+
 }  // namespace
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* quoby_error() { return lastError.c_str(); }
 
-// 0 when the game runs; otherwise quoby_error() says why it cannot. A non-empty `documentClass`
-// shows that clip class of the art on its own instead of the game (for looking at art).
+// A BootResult. A non-empty `documentClass` shows that clip class of the art on its own instead of
+// the game (for looking at art).
 EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
-    if (g) return 0;
+    if (g) return static_cast<int>(BootResult::Running);
     auto game = std::make_unique<Game>();
     game->renderer = std::make_unique<web::WebGLRenderer>("#stage");
     if (!game->renderer->ok()) {
         lastError = game->renderer->error();
-        return 1;
+        return static_cast<int>(BootResult::Failed);
     }
     eng::Platform p;
     p.renderer = game->renderer.get();
@@ -119,13 +189,13 @@ EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
     if (!game->view) {
         g = nullptr;
         lastError = error.empty() ? "the game did not start" : error;
-        return 1;
+        return static_cast<int>(BootResult::Failed);
     }
     // The game holds the art's description now; the page's in-memory copy of the file (2.5 MB)
     // would otherwise stay for good.
     std::remove((options.assetDir + "/art/" + eng::kLibraryFile).c_str());
     game.release();
-    return 0;
+    return static_cast<int>(BootResult::Running);
 }
 
 EMSCRIPTEN_KEEPALIVE void quoby_resize(double cssWidth, double cssHeight, double dpr) {
@@ -136,79 +206,21 @@ EMSCRIPTEN_KEEPALIVE void quoby_resize(double cssWidth, double cssHeight, double
     g->redraw = true;
 }
 
-// One animation frame: the ticks due at `nowMs`, then a drawn frame. 0: go on; 1: the game asked
-// to exit; 2: no game; 3: the art cannot be drawn (quoby_error() says why).
+// A FrameResult: go on, the game asked to exit, no game, or the art cannot be drawn (quoby_error()
+// says why).
 EMSCRIPTEN_KEEPALIVE int quoby_frame(double nowMs) {
-    if (!g || g->stopped) return 2;
-    const double began = emscripten_get_now();
-    // While the screen lacks some of its art (still on its way), the game waits for it rather
-    // than play on unseen.
-    if (g->lastMs < 0 || g->renderer->missingLastFrame() > 0) g->lastMs = nowMs;
-    int due = static_cast<int>(std::floor((nowMs - g->lastMs) / eng::Runtime::kTickMs));
-    if (due > kMaxTicksPerFrame) {
-        due = kMaxTicksPerFrame;
-        g->lastMs = nowMs;
-    } else if (due > 0) {
-        g->lastMs += due * eng::Runtime::kTickMs;
-    }
-    for (int i = 0; i < due && !g->app.exitRequested; ++i) g->runtime->advance(eng::Runtime::kTickMs);
-    const double ticked = emscripten_get_now();
-    // The effects of a screen gone are let go.
-    // (the first screen is no change: what it started before its first frame is its own)
-    if (std::string shown = g->view->screenName(); shown != g->screen) {
-        const bool first = g->screen.empty();
-        g->screen = shown;
-        if (!first) qb_screen_changed();
-    }
-    if (g->app.exitRequested) {
-        g->stopped = true;
-        return 1;
-    }
-
-    const int pw = static_cast<int>(std::lround(g->cssWidth * g->dpr));
-    const int ph = static_cast<int>(std::lround(g->cssHeight * g->dpr));
-    const bool draw = due > 0 || g->redraw || !g->firstFrameDrawn || pw != g->drawnWidth || ph != g->drawnHeight ||
-                      g->renderer->missingLastFrame() > 0 || g->renderer->uploadsPending();
-    if (!draw) {
-        decodeSounds(emscripten_get_now() - began);
-        return 0;
-    }
-    g->redraw = false;
-    g->drawnWidth = pw;
-    g->drawnHeight = ph;
-    g->renderer->setView(pw, ph, web::StageFit::compute(g->app.scaleMode, pw, ph));
-    g->runtime->present();
-    ++g->frames;
-    if (!g->renderer->lastAtlasError().empty()) {
-        lastError = g->renderer->lastAtlasError();
-        g->stopped = true;
-        return 3;
-    }
-    const double spent = emscripten_get_now() - began;
-    decodeSounds(spent);
-    const double withDecoding = emscripten_get_now() - began;
-    g->lastFrameParts[0] = ticked - began;
-    g->lastFrameParts[1] = spent - (ticked - began);
-    g->lastFrameParts[2] = withDecoding - spent;
-    if (withDecoding > g->frameMsMaxWithDecoding) g->frameMsMaxWithDecoding = withDecoding;
-    g->frameMsTotal += spent;
-    if (spent > g->frameMsMax) g->frameMsMax = spent;
-    if (!g->firstFrameDrawn && g->renderer->missingLastFrame() == 0) {
-        g->firstFrameDrawn = true;
-        qb_first_frame();
-    }
-    return g->app.exitRequested ? 1 : 0;
+    return static_cast<int>(runFrame(nowMs));
 }
 
-// Where the last frame's time went: 0 ticks, 1 drawing (atlas uploads included), 2 sound decoding.
+// Where the last frame's time went, by FramePart (drawing includes atlas uploads).
 EMSCRIPTEN_KEEPALIVE double quoby_frame_part(int which) {
-    return g && which >= 0 && which < 3 ? g->lastFrameParts[which] : 0;
+    return g && which >= 0 && which < kFrameParts ? g->lastFrameParts[which] : 0;
 }
 
 // Atlases the screen on display lacks (still on their way); the last frame stays meanwhile.
 EMSCRIPTEN_KEEPALIVE int quoby_waiting_for_art() { return g ? g->renderer->missingLastFrame() : 0; }
 
-// kind: 0 down, 1 up, 2 move; the point in CSS pixels from the canvas's top-left corner.
+// kind: a PointerKind; the point in CSS pixels from the canvas's top-left corner.
 EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y, int touch) {
     if (!g || g->stopped) return;
     const double began = emscripten_get_now();
@@ -216,15 +228,16 @@ EMSCRIPTEN_KEEPALIVE void quoby_pointer(int kind, double x, double y, int touch)
     g->runtime->setTouchInput(touch != 0);
     const web::StageFit fit = cssFit();
     const double sx = fit.stageX(x), sy = fit.stageY(y);
-    switch (kind) {
-    case 0:
+    const auto pointer = static_cast<PointerKind>(kind);
+    switch (pointer) {
+    case PointerKind::Down:
         g->runtime->pointerDown(sx, sy);
         ++g->pointerDowns;
         break;
-    case 1: g->runtime->pointerUp(sx, sy); break;
-    default: g->runtime->pointerMove(sx, sy); break;
+    case PointerKind::Up: g->runtime->pointerUp(sx, sy); break;
+    default: g->runtime->pointerMove(sx, sy); break;   // anything else counts as a move, as before
     }
-    if (kind == 0) {
+    if (pointer == PointerKind::Down) {
         eng::ObjectPtr target = g->runtime->lastTarget();
         g->lastTarget = target ? target->name : "";
     }

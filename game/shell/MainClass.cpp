@@ -29,6 +29,20 @@ private:
 
 }  // namespace
 
+const char* screenName(ScreenKind screen) {
+    switch (screen) {
+        case ScreenKind::None: break;
+        case ScreenKind::Welcome: return "welcome";
+        case ScreenKind::Instruction: return "instruction";
+        case ScreenKind::Credits: return "credits";
+        case ScreenKind::Tutorial: return "tutorial";
+        case ScreenKind::Level: return "level";
+        case ScreenKind::YouWin: return "youwin";
+        case ScreenKind::YouLose: return "youlose";
+    }
+    return "";
+}
+
 SoundController* MainClass::soundController = nullptr;
 int MainClass::currentLevel = 1;
 double MainClass::star = 0;
@@ -88,12 +102,12 @@ void MainClass::Main() {
     if (pauseScreen) pauseScreen->name = "pauseScreen";
     // The stage is 800 x 480 already; the platform clips what the document draws to it.
     initialise();
-    if (shownScreen_.empty() && initialiseListener_ < 0)
+    if (shown_ == ScreenKind::None && initialiseListener_ < 0)
         initialiseListener_ = addEventListener(eng::EventType::Tick, [this](eng::Event&) { initialise(); });
 }
 
 void MainClass::initialise() {
-    if (!onStage() || !shownScreen_.empty()) return;
+    if (!onStage() || shown_ != ScreenKind::None) return;
     runtime().setFocus(shared_from_this());
     if (initialiseListener_ >= 0) {
         removeEventListener(initialiseListener_);
@@ -132,13 +146,16 @@ void MainClass::dropContainer() {
 }
 
 eng::ObjectPtr MainClass::shownScreen() const {
-    if (shownScreen_ == "welcome") return welcome;
-    if (shownScreen_ == "instruction") return instruction;
-    if (shownScreen_ == "credits") return creditScreen;
-    if (shownScreen_ == "tutorial") return tutorial;
-    if (shownScreen_ == "youwin") return youWin;
-    if (shownScreen_ == "youlose") return youLose;
-    if (shownScreen_ == "level" && container) return container->step;
+    switch (shown_) {
+        case ScreenKind::None: break;
+        case ScreenKind::Welcome: return welcome;
+        case ScreenKind::Instruction: return instruction;
+        case ScreenKind::Credits: return creditScreen;
+        case ScreenKind::Tutorial: return tutorial;
+        case ScreenKind::YouWin: return youWin;
+        case ScreenKind::YouLose: return youLose;
+        case ScreenKind::Level: return container ? container->step : nullptr;
+    }
     return nullptr;
 }
 
@@ -161,10 +178,10 @@ void MainClass::createWelcome() {
     }
     if (welcome) welcome->init();
     resetScore();
-    if (youWin || instruction || youLose || creditScreen) playTransition(1);
+    if (youWin || instruction || youLose || creditScreen) playTransition(ScreenKind::Welcome);
     else {
         putUp(welcome);
-        shownScreen_ = "welcome";
+        shown_ = ScreenKind::Welcome;
         expectNextScreens();
     }
     if (soundController) {
@@ -180,7 +197,7 @@ void MainClass::createInstruction() {
         if (instruction) instruction->name = "instruction";
     }
     if (instruction) instruction->init();
-    playTransition(2);
+    playTransition(ScreenKind::Instruction);
 }
 
 void MainClass::createCreditScreen() {
@@ -189,7 +206,7 @@ void MainClass::createCreditScreen() {
         if (creditScreen) creditScreen->name = "creditScreen";
     }
     if (creditScreen) creditScreen->init();
-    playTransition(3);
+    playTransition(ScreenKind::Credits);
 }
 
 void MainClass::createTutorial() {
@@ -198,7 +215,7 @@ void MainClass::createTutorial() {
         if (tutorial) tutorial->name = "tutorial";
     }
     if (tutorial) tutorial->init();
-    playTransition(4);
+    playTransition(ScreenKind::Tutorial);
     if (!soundController) return;
     switch (currentLevel) {
         case 1: soundController->playMusic(SoundController::MUSIC_INGAME1); break;
@@ -243,7 +260,7 @@ void MainClass::startLevel() {
     container = std::make_shared<Container>(runtime());
     container->name = "container";
     container->init();
-    playTransition(5);
+    playTransition(ScreenKind::Level);
 }
 
 void MainClass::createYouWin() {
@@ -253,7 +270,7 @@ void MainClass::createYouWin() {
         if (youWin) youWin->name = "youWin";
     }
     if (youWin) youWin->init();
-    playTransition(6);
+    playTransition(ScreenKind::YouWin);
     if (soundController) soundController->playMusic(SoundController::MUSIC_YOUWIN);
 }
 
@@ -264,68 +281,69 @@ void MainClass::createYouLose() {
         if (youLose) youLose->name = "youLose";
     }
     if (youLose) youLose->init();
-    playTransition(7);
+    playTransition(ScreenKind::YouLose);
     if (soundController) {
         soundController->stopAllSoundEffects();
         soundController->playMusic(SoundController::MUSIC_GAMEOVER);
     }
 }
 
-void MainClass::playTransition(int kind) {
+// Drops the screens that the one coming up replaces, then puts it up.
+void MainClass::playTransition(ScreenKind next) {
     auto dropHeld = [this](auto& field) {
         if (!field) return;
         drop(field);
         field.reset();
     };
-    switch (kind) {
-        case 1:
+    switch (next) {
+        case ScreenKind::None: break;
+        case ScreenKind::Welcome:
             dropHeld(instruction);
             dropHeld(creditScreen);
             dropHeld(youWin);
             dropHeld(youLose);
             break;
-        case 2:
-        case 3: dropWelcome(); break;
-        case 4:
+        case ScreenKind::Instruction:
+        case ScreenKind::Credits: dropWelcome(); break;
+        case ScreenKind::Tutorial:
             dropWelcome();
             dropContainer();
             break;
-        case 5:
+        case ScreenKind::Level:
             dropWelcome();
             dropHeld(creditScreen);
             dropHeld(tutorial);
             break;
-        case 6:
+        case ScreenKind::YouWin:
             dropHeld(tutorial);
             dropContainer();
             break;
-        case 7:
+        case ScreenKind::YouLose:
             dropHeld(tutorial);
             if (container) {
                 if (soundController) soundController->stopAllSoundEffects();
                 dropContainer();
             }
             break;
-        default: break;
     }
-    removeTransition(kind);
+    removeTransition(next);
 }
 
-void MainClass::removeTransition(int kind) {
-    switch (kind) {
-        case 1: putUp(welcome); shownScreen_ = "welcome"; break;
-        case 2: putUp(instruction); shownScreen_ = "instruction"; break;
-        case 3: putUp(creditScreen); shownScreen_ = "credits"; break;
-        case 4: putUp(tutorial); shownScreen_ = "tutorial"; break;
-        case 5: putUp(container); shownScreen_ = "level"; break;
-        case 6: putUp(youWin); shownScreen_ = "youwin"; break;
-        case 7:
+void MainClass::removeTransition(ScreenKind next) {
+    switch (next) {
+        case ScreenKind::None: return;
+        case ScreenKind::Welcome: putUp(welcome); break;
+        case ScreenKind::Instruction: putUp(instruction); break;
+        case ScreenKind::Credits: putUp(creditScreen); break;
+        case ScreenKind::Tutorial: putUp(tutorial); break;
+        case ScreenKind::Level: putUp(container); break;
+        case ScreenKind::YouWin: putUp(youWin); break;
+        case ScreenKind::YouLose:
             putUp(youLose);
-            shownScreen_ = "youlose";
             if (youLose) youLose->init();
             break;
-        default: break;
     }
+    shown_ = next;
     expectNextScreens();
 }
 
@@ -334,16 +352,18 @@ void MainClass::removeTransition(int kind) {
 // The title's rarer ways out (instructions, credits) are only kept handy where memory allows.
 void MainClass::expectNextScreens() {
     std::vector<std::string> next;
-    if (shownScreen_ == "welcome") next = {"Tutorial", Tutorial::pageClass(currentLevel)};
-    else if (shownScreen_ == "tutorial") next = {"Step" + std::to_string(currentLevel)};
-    else if (shownScreen_ == "level") next = {"PauseScreen"};
-    else next = {"Welcome"};
+    switch (shown_) {
+        case ScreenKind::Welcome: next = {"Tutorial", Tutorial::pageClass(currentLevel)}; break;
+        case ScreenKind::Tutorial: next = {"Step" + std::to_string(currentLevel)}; break;
+        case ScreenKind::Level: next = {"PauseScreen"}; break;
+        default: next = {"Welcome"}; break;
+    }
     runtime().expectScreens(std::move(next));
     std::vector<std::string> rarer;
-    if (shownScreen_ == "welcome") rarer = {"Instruction", "CreditScreen"};
+    if (shown_ == ScreenKind::Welcome) rarer = {"Instruction", "CreditScreen"};
     runtime().mayShowScreens(std::move(rarer));
     // On the host, after the level's own tick: what the level did in a tick is seen in the same tick.
-    if (shownScreen_ == "level" && container && watchedLevel_.lock() != container) {
+    if (shown_ == ScreenKind::Level && container && watchedLevel_.lock() != container) {
         watchedLevel_ = container;
         container->addEventListener(eng::EventType::Tick, [this](eng::Event&) { expectAfterLevel(); });
     }
@@ -354,7 +374,7 @@ void MainClass::expectNextScreens() {
 // shows, so its art goes up once the goal is reached (the completion delay runs before it shows)
 // and in the last seconds too, where the clock running out with the goal reached shows it at once.
 void MainClass::expectAfterLevel() {
-    if (shownScreen_ != "level" || !container || !container->step) return;
+    if (shown_ != ScreenKind::Level || !container || !container->step) return;
     constexpr int kLastSeconds = 15;
     const Step& step = *container->step;
     std::vector<std::string> next = {"PauseScreen"};

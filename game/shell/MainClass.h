@@ -7,6 +7,7 @@
 
 #include "engine/display.h"
 #include "engine/runtime.h"
+#include "game/shell/ScreenKind.h"
 
 namespace game {
 
@@ -72,7 +73,8 @@ public:
     void resetScore();
 
     // What the simulator reports.
-    std::string screenName() const { return shownScreen_; }
+    ScreenKind shown() const { return shown_; }
+    std::string screenName() const { return game::screenName(shown_); }
     eng::ObjectPtr shownScreen() const;
     bool pauseShown() const;
 
@@ -85,8 +87,8 @@ private:
     void nextLevel();
     void createYouWin();
     void clearOneScreen();
-    void playTransition(int kind);
-    void removeTransition(int kind);
+    void playTransition(ScreenKind next);
+    void removeTransition(ScreenKind next);
     void putUp(const eng::ObjectPtr& screen);
     void drop(eng::ObjectPtr screen);
     void dropWelcome();
@@ -98,7 +100,7 @@ private:
     std::unique_ptr<SoundController> ownedController_;
     eng::ListenerId initialiseListener_ = -1;
     std::weak_ptr<Container> watchedLevel_;   // the host whose ticks check how near its level's end is
-    std::string shownScreen_;
+    ScreenKind shown_ = ScreenKind::None;
 };
 
 // Binds the document's clip class and its two frame actions.

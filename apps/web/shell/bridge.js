@@ -12,6 +12,12 @@
   const panelText = document.getElementById('message-text');
   const panelButton = document.getElementById('message-button');
 
+  // The numbers the game's entry points take and answer (apps/web/main.cpp has them by the same names).
+  const BootResult = Object.freeze({ Running: 0, Failed: 1 });
+  const FrameResult = Object.freeze({ GoOn: 0, Exited: 1, NoGame: 2, ArtFailed: 3 });
+  const PointerKind = Object.freeze({ Down: 0, Up: 1, Move: 2 });
+  const FramePart = Object.freeze({ Ticks: 0, Drawing: 1, Decoding: 2 });
+
   let mod = null;
   let running = false;
   let audio = null;
@@ -182,11 +188,11 @@
       if (e.isPrimary && canvas.setPointerCapture) {
         try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not capturable */ }
       }
-      pointer(0, e);
+      pointer(PointerKind.Down, e);
     });
-    canvas.addEventListener('pointermove', (e) => pointer(2, e));
-    canvas.addEventListener('pointerup', (e) => pointer(1, e));
-    canvas.addEventListener('pointercancel', (e) => pointer(1, e));
+    canvas.addEventListener('pointermove', (e) => pointer(PointerKind.Move, e));
+    canvas.addEventListener('pointerup', (e) => pointer(PointerKind.Up, e));
+    canvas.addEventListener('pointercancel', (e) => pointer(PointerKind.Up, e));
     for (const type of ['touchend', 'click', 'keydown']) document.addEventListener(type, gesture, true);
     // No scrolling, zooming, long-press menus or text selection.
     for (const type of ['touchstart', 'touchmove']) {
@@ -718,13 +724,14 @@
     atlases.sentBytes = 0;
     try {
       rc = mod._quoby_frame(now);
-      hook.frameTimes.push([began, performance.now() - began, mod._quoby_frame_part(0), mod._quoby_frame_part(1), mod._quoby_frame_part(2)]);
+      hook.frameTimes.push([began, performance.now() - began, mod._quoby_frame_part(FramePart.Ticks),
+                            mod._quoby_frame_part(FramePart.Drawing), mod._quoby_frame_part(FramePart.Decoding)]);
       if (hook.frameTimes.length > 600) hook.frameTimes.splice(0, 300);
     } catch (e) {
       fail('the game stopped (' + e.message + ')');
       return;
     }
-    if (rc === 3) {
+    if (rc === FrameResult.ArtFailed) {
       fail(mod.UTF8ToString(mod._quoby_error()));
       return;
     }
@@ -735,13 +742,13 @@
       else if (!waitingSince) waitingSince = now;
       else if (now - waitingSince > 250) waiting.hidden = false;
     }
-    if (rc === 1) {
+    if (rc === FrameResult.Exited) {
       hook.phase = 'exited';
       if (audio) audio.setHidden(true);
       showPanel('Thank you for playing!', 'Play again');
       return;
     }
-    if (rc === 0) schedule();
+    if (rc === FrameResult.GoOn) schedule();   // NoGame: nothing more to run
   }
 
   // --- start-up ----------------------------------------------------------------------------
@@ -909,7 +916,7 @@
       return;
     }
     if (docArg) mod._free(docArg);
-    if (booted !== 0) {
+    if (booted !== BootResult.Running) {
       fail(mod.UTF8ToString(mod._quoby_error()));
       return;
     }
