@@ -146,7 +146,7 @@ void Step::levelClock() {
         stopAllEffects();
         MainClass::levelup = true;
         lost_ = true;
-        gameOver(1);
+        gameOver(LevelEnd::Lost);
     }
 }
 
@@ -343,11 +343,11 @@ void Step::showScore() {
     if (values.storedTotal) *values.storedTotal = gameScore + bonusScore;
 }
 
-void Step::gameOver(int kind) {
+void Step::gameOver(LevelEnd end) {
     MainClass* doc = shell();
     if (!doc) return;
     showScore();
-    if (kind == 0) {
+    if (end == LevelEnd::Won) {
         ++MainClass::currentLevel;
         if (!values.last) doc->createTutorial();
         else doc->startGame();
@@ -373,7 +373,7 @@ void Step::buttonStep(const std::string& pressed) {
         if (!on || *on != "middle") return;
         if (sound()) sound()->playSound(SoundController::SOUND_CLICK);
         mouseEnabled = false;
-        gameOver(0);
+        gameOver(LevelEnd::Won);
         MainClass::isLevelUp = false;
         return;
     }

@@ -57,7 +57,9 @@ public:
     void ShowLevelUp();
     void calculateStar();
     void showScore();
-    void gameOver(int kind);
+    // How a level ends: won (the panel's next button) or lost (the clock ran out).
+    enum class LevelEnd { Won, Lost };
+    void gameOver(LevelEnd end);
     virtual void removeListeners() {}
     // Plays the effect of a cue word, unless the level is over; unknown words play nothing.
     void playEffects(const std::string& cue);
