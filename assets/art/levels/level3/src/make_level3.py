@@ -49,10 +49,12 @@ def g(inner, tx=0, ty=0, rot=0, s=1):
 # ---------------------------------------------------------------- stage layout
 
 QUOBY, QS = (100, 478), 0.64        # seated, at the table's left end
-QUOBY1, Q1S = (46, 478), 0.62       # standing beside her chair at the end of the meal
+QUOBY1, Q1S = (58, 464), 0.62       # standing beside her chair at the end of the meal, wholly on the stage
 MOM, MS = (748, 478), 0.56          # at the table's right end
-HORSE, HS = (648, 350), 0.62       # the rocking horse on the floor behind the table, by the
-                                    # sideboard; Quoby on it as large as at the table
+HORSE, HS = (648, 316), 0.62       # the rocking horse on the floor behind the table, by the
+                                    # sideboard; Quoby on it as large as at the table. Set far enough
+                                    # back that its saddle shows above the table (its rockers stay
+                                    # hidden behind it), so Quoby riding sits on a horse that is seen
 TABLE = (171, 709, 290, 432)        # left, right, top (back edge), front edge
 TABLE_SLANT = 8                     # how far in the back corners are: the bowls at the back ends stand on it
 BACK, FRONT = 316, 388              # the two rows of things on the table (their centres)
@@ -175,6 +177,10 @@ def place_table(c):
         c.place(None, "drawing", T + "table_stripe", x=x - 6, y=t + 2)
     for x in (280, 600):
         c.place(None, "drawing", T + "table_mat", x=x, y=FRONT + 4)
+    # The plates never leave the table: drawn here as well as by the plate clips, so that one
+    # hidden while a character's clip shows it (with what lies on it) never leaves a bare mat.
+    for n in ("plate1", "plate2"):
+        c.place(None, "drawing", P + "plate", x=PLACE[n][0], y=PLACE[n][1] + 14, scale=1.35)
     c.place("table", "drawing", T + "table_apron")
 
 
@@ -236,6 +242,8 @@ def things_svg():
         ("hit_quoby", hitbox(-66, -250, 132, 250)), ("hit_standing", hitbox(-44, -200, 88, 200)),
         ("hit_mom", hitbox(-70, -430, 140, 430)), ("hit_horse", hitbox(-110, -190, 220, 190)),
         ("pray", praying_hands()), ("shh", mouth_shh()), ("messy", messy_face()), ("clean", clean_face()),
+        ("jug_empty", path("M-18,-50 H16 L20,0 H-20 Z", "#e1f4ff") + line("M-12,-44 L-13,-8", PAPER, 3) +
+         path("M-19.2,-8 H19.4 L20,0 H-20 Z", "#a9dcf2", None) + line("M20,-40 Q34,-30 20,-14", OUT, 4)),
         ("glass_empty", path("M-14,-40 H14 L10,0 H-10 Z", "#e1f4ff") + line("M-9,-34 L-7,-6", PAPER, 3)),
         ("tick", tick_mark()), ("cross", cross_mark()), ("arrow", arrow()),
         ("tool", rect(-46, -16, 92, 30, 14, "#fff1d8", OUT, 2.5)),
@@ -356,7 +364,7 @@ def things_classes(c):
     c.cls("L3_jug", 3, [(1, "visible"), (2, "invisible"), (3, "poured")])
     c.place(None, "drawing", T + "pad_dish", frames=(1, 1))
     c.place(None, "drawing", P + "jug", frames=(1, 1), scale=0.9)
-    c.place(None, "drawing", P + "jug", frames=(3, 3), scale=0.9, alpha=0.6)
+    c.place(None, "drawing", T + "jug_empty", frames=(3, 3), scale=0.9)
     c.end()
     # Quoby's glass: empty, taken empty, water poured in, full, taken full.
     c.cls("glassanim_516", 45)
@@ -525,12 +533,12 @@ def bubbles(c):
     at_mom = (mx - 46, my - 40, -90)       # from her left, pointing right
     targets = {2: at_quoby, 3: at_mom, 5: (p1[0], p1[1] - 30, 0), 6: (PLACE["bowl1"][0], BACK - 28, 0),
                7: (p2[0], p2[1] - 30, 0), 8: (PLACE["bowl2"][0], BACK - 28, 0), 9: at_quoby, 11: at_mom,
-               12: at_quoby, 13: (qx + 8, qy - 150, 0), 14: at_quoby, 15: (QUOBY1[0] + 4, 352, 0),
-               16: (QUOBY1[0] + 4, 352, 0), 17: at_mom, 18: at_quoby, 19: (PLACE["glass2"][0], BACK - 28, 0),
+               12: at_quoby, 13: (qx + 8, qy - 150, 0), 14: at_quoby, 15: (QUOBY1[0] + 4, QUOBY1[1] - 126, 0),
+               16: (QUOBY1[0] + 4, QUOBY1[1] - 126, 0), 17: at_mom, 18: at_quoby, 19: (PLACE["glass2"][0], BACK - 28, 0),
                20: (p2[0], p2[1] - 30, 0), 21: (p1[0], p1[1] - 30, 0), 22: (HORSE[0] - 6, HORSE[1] - 84, 0),
                23: at_quoby}
     c.cls("L3_pointer", 23)
-    c.place(None, "clip", "L3_spot", frames=(15, 15), x=QUOBY1[0] + 6, y=470)
+    c.place(None, "clip", "L3_spot", frames=(15, 15), x=QUOBY1[0] + 6, y=QUOBY1[1] - 8)
     for f, (x, y, turn) in targets.items():
         c.place(None, "clip", "L3_pointing", frames=(f, f), x=x, y=y, rot=turn)
     c.end()
@@ -607,7 +615,7 @@ def quoby_clips(c):
                      scale=0.78 / QS)
 
 
-    def bites(cls, length, windows, prop, pose="Quoby_seated_happy", table=None, extra=None, s=0.9):
+    def bites(cls, length, windows, prop, pose="Quoby_seated_normal", table=None, extra=None, s=0.9):
         """She eats: between bites the spoon or fork rests in her hand; in each window (first, last
         frame) her hand is at her mouth with it."""
         c.cls(cls, length)
@@ -642,10 +650,10 @@ def quoby_clips(c):
     bites("Mc_Babytakesoup_452", 32, [(6, 14)], "spoon")
     def pray(cc):
         # hands together over her head: grace before the meal
-        cc.place(None, "drawing", T + "pray", x=54, y=-250, scale=0.9, alpha=0, tween=True)
+        cc.place(None, "drawing", T + "pray", x=104, y=-236, scale=0.9, alpha=0, tween=True)
         cc.key(12, alpha=1, tween=True)
-        cc.key(80, y=-262, alpha=1, tween=True)
-        cc.key(90, y=-266, alpha=0)
+        cc.key(80, y=-248, alpha=1, tween=True)
+        cc.key(90, y=-252, alpha=0)
     anim(c, "Mc_Babysitprayertime_454", 90, "Quoby_seated_clap", build=pray)
     anim(c, "Mc_Babysitnapkinonlaps_456", 23, "Quoby_seated_ok",
          build=lambda cc: (cc.place(None, "drawing", P + "napkin", x=40, y=-170, scale=1.2, tween=True),
@@ -676,7 +684,7 @@ def quoby_clips(c):
     anim(c, "Mc_Babysitlaughin2copy_435", 20, "Quoby_seated_laugh")
     anim(c, "quobysaynono_466", 22, "Quoby_seated_tense",
          build=lambda cc: cc.place(None, "drawing", T + "cross", x=60, y=-280, scale=1.4))
-    anim(c, "quobydinnerforkinhand_467", 15, "Quoby_seated_happy",
+    anim(c, "quobydinnerforkinhand_467", 15, "Quoby_seated_normal",
          build=lambda cc: (chicken_plate(cc), hold(cc, "fork", None, rot=180, s=1.0)))
     anim(c, "quobysaysyeah_470", 14, "Quoby_seated_ok",
          build=lambda cc: (chicken_plate(cc), hold(cc, "fork", None, rot=180, s=1.0),
@@ -702,7 +710,7 @@ def quoby_clips(c):
     # Her first bite of rice; the doorbell rings, and she lays her spoon down.
     c.cls("quobyeatriceplacespoon_484", 51)
     dish_of("rice")(c)
-    c.place(None, "clip", "Quoby_seated_happy", frames=(1, 8))
+    c.place(None, "clip", "Quoby_seated_normal", frames=(1, 8))
     c.place(None, "drawing", P + "spoon", frames=(1, 8), x=Q_HAND[0], y=Q_HAND[1], rot=-30, scale=0.9)
     c.place(None, "clip", "Quoby_seated_eat", frames=(9, 18))
     c.place(None, "drawing", P + "spoon", frames=(9, 18), x=Q_MOUTH[0] - 16, y=Q_MOUTH[1] + 16, rot=-40, scale=0.9)
@@ -729,24 +737,35 @@ def quoby_clips(c):
          build=lambda cc: (on_plate(cc, "plate"),
                            cc.place(None, "drawing", T + "crumbs", x=Q_MOUTH[0], y=Q_MOUTH[1] + 30, scale=1.6)))
 
-    def wipe(cls, length):
+    def wipe(cls, length, table=None):
         """She wipes her mouth: the napkin from her lap to her hand at her mouth (the rig's eating
-        pose), rubbed to and fro there, then back in her lap."""
+        pose), rubbed to and fro there, then back in her lap; or, where the rules lay it back on
+        the table on frame `table`, tossed there from her mouth just before (one napkin at a time)."""
         up, down = 4, length - 5
+        if table:
+            down = table - 2
         c.cls(cls, length)
         c.place(None, "clip", "Quoby_seated_ok", frames=(1, up))
         c.place(None, "clip", "Quoby_seated_eat", frames=(up + 1, down))
         c.place(None, "clip", "Quoby_seated_ok", frames=(down + 1, length))
         c.place(None, "drawing", P + "napkin", frames=(1, up), x=Q_HAND[0], y=Q_HAND[1], scale=1.1)
         at = (Q_MOUTH[0] - 14, Q_MOUTH[1] + 20)
-        c.place(None, "drawing", P + "napkin", frames=(up + 1, down), x=at[0], y=at[1], rot=-8, scale=1.1, tween=True)
+        c.place(None, "drawing", P + "napkin", frames=(up + 1, table - 1 if table else down), x=at[0], y=at[1], rot=-8,
+                scale=1.1, tween=True)
         f = up + 1
         while f + 4 < down:
             f += 4
             right = (f - up) // 4 % 2 == 1
             c.key(f, x=at[0] + (5 if right else -5), y=at[1] + (-2 if right else 2), rot=8 if right else -8, tween=True)
-        c.key(down, x=at[0], y=at[1], rot=0)
-        c.place(None, "drawing", P + "napkin", frames=(down + 1, length), x=Q_HAND[0], y=Q_HAND[1], scale=1.1)
+        if table:
+            toss = down - 2
+            c.key(toss, x=at[0], y=at[1], rot=0, tween=True)
+            d, dx, dy, rot, ds = LOOK["napkin"]
+            home = q_local((PLACE["plate2"][0] + dx, FRONT - 6 + dy))
+            c.key(table - 1, x=home[0], y=home[1], rot=rot, scale=ds / QS)
+        else:
+            c.key(down, x=at[0], y=at[1], rot=0)
+            c.place(None, "drawing", P + "napkin", frames=(down + 1, length), x=Q_HAND[0], y=Q_HAND[1], scale=1.1)
         c.place(None, "drawing", T + "sparkle", frames=(length - 6, length), x=50, y=-240, scale=1.2)
         c.end()
     wipe("Mc_BabysitnapkincleanmouthRICE_502", 37)
@@ -756,10 +775,19 @@ def quoby_clips(c):
     c.place(None, "drawing", P + "glass", x=Q_MOUTH[0] - 14, y=Q_MOUTH[1] + 30, rot=-25, scale=0.9)
     c.end()
     glass = q_local(PLACE["glass2"])
-    anim(c, "Mc_Baby01sitjuiceglassvanishcopy_446", 15, "Quoby_seated_happy",
-         build=lambda cc: (cc.place(None, "drawing", T + "glass_empty", frames=(1, 10), x=Q_MOUTH[0] - 14,
-                                    y=Q_MOUTH[1] + 30, rot=-25, scale=0.9 / QS * 0.64, tween=True),
-                           cc.key(10, x=glass[0], y=glass[1] + 22 / QS, rot=0, scale=1.05 / QS)))
+    # Drunk up: the empty glass in her hand at her mouth, then in her hand on the tray, pushed
+    # across to its place (the rules stand it there on frame 11); then she cheers.
+    c.cls("Mc_Baby01sitjuiceglassvanishcopy_446", 15)
+    c.place(None, "clip", "Quoby_seated_eat", frames=(1, 4))
+    c.place(None, "clip", "Quoby_seated_normal", frames=(5, 10))
+    c.place(None, "clip", "Quoby_seated_happy", frames=(11, 15))
+    c.place(None, "drawing", T + "glass_empty", frames=(1, 4), x=Q_MOUTH[0] - 14, y=Q_MOUTH[1] + 30, rot=-25,
+            scale=0.9)
+    c.place(None, "drawing", T + "glass_empty", frames=(5, 10), x=Q_HAND[0], y=Q_HAND[1] + 10, scale=0.9,
+            tween=True)
+    c.key(6, x=Q_HAND[0], y=Q_HAND[1] + 10, tween=True)
+    c.key(10, x=glass[0], y=glass[1] + 22 / QS, rot=0, scale=1.05 / QS)
+    c.end()
     anim(c, "quobyDOWNELOWcakeonplate_493", 9, "Quoby_seated_ok",
          build=lambda cc: (on_plate(cc, "plate"), on_plate(cc, "cake", dy=-4, s=0.8),
                            hold(cc, "knife", None, s=0.8), hold(cc, "fork", None, where=(-34, -140), s=0.8)))
@@ -779,7 +807,7 @@ def quoby_clips(c):
     bites("quobycakeeatingcopy_496", 84, [(7, 18), (24, 40), (50, 66)], "fork", s=0.8,
           table=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", T + "cakebit", frames=(1, 60), x=plate[0],
                                                             y=plate[1] + 4 / QS, scale=1.4)))
-    wipe("quobycleanmouthaftercake_497", 32)
+    wipe("quobycleanmouthaftercake_497", 32, table=26)   # the rules lay her napkin back on frame 26
     anim(c, "Mc_Babysitclapin2copy_440", 9, "Quoby_seated_clap")
 
     # Poses without an animation: a mood, what she holds, and her plate while the table's is hidden.
@@ -801,13 +829,13 @@ def quoby_clips(c):
         on_plate(cc, "plate")
         on_plate(cc, "cake", dy=-4, s=0.8)
     left = (-34, -140)
-    posed("L3_q_holdspoon", "Quoby_seated_happy", [("spoon", Q_HAND, -30, 0.9)])
+    posed("L3_q_holdspoon", "Quoby_seated_normal", [("spoon", Q_HAND, -30, 0.9)])
     posed("L3_q_momlook", "Quoby_seated_watch", [("spoon", Q_HAND, -30, 0.9)])
     posed("L3_q_souptense", "Quoby_seated_tense", [("spoon", Q_HAND, -30, 0.9)], table=soup_low)
     posed("L3_q_tensespoon", "Quoby_seated_tense", [("spoon", Q_HAND, -30, 0.9)])
     # Held the wrong way: the fork in her fist, points up.
     posed("L3_q_forkwrong", "Quoby_seated_watch", [("fork", Q_HAND, 180, 1.0)], table=chicken_plate)
-    posed("L3_q_forkright", "Quoby_seated_happy", [("fork", left, 0, 1.0)], table=chicken_plate)
+    posed("L3_q_forkright", "Quoby_seated_normal", [("fork", left, 0, 1.0)], table=chicken_plate)
     posed("L3_q_nofork", "Quoby_seated_ok", table=chicken_plate)
     posed("L3_q_knifefork", "Quoby_seated_watch", [("knife", Q_HAND, 0, 1.0), ("fork", left, 0, 1.0)],
           table=chicken_plate)
@@ -827,8 +855,8 @@ def quoby_clips(c):
         c.key(10 + (k - 1) * 8, x=Q_MOUTH[0] - 6, y=Q_MOUTH[1] + 8, rot=12, tween=True)
     c.key(36, x=260, y=-150, rot=20)
     c.end()
-    posed("L3_q_desknife", "Quoby_seated_happy", [("knife", Q_HAND, 0, 0.8)], table=cake_plate)
-    posed("L3_q_desfork", "Quoby_seated_happy", [("knife", Q_HAND, 0, 0.8), ("fork", left, 0, 0.8)], table=cake_plate)
+    posed("L3_q_desknife", "Quoby_seated_normal", [("knife", Q_HAND, 0, 0.8)], table=cake_plate)
+    posed("L3_q_desfork", "Quoby_seated_normal", [("knife", Q_HAND, 0, 0.8), ("fork", left, 0, 0.8)], table=cake_plate)
 
     # The seated Quoby herself.
     action = {
@@ -977,7 +1005,7 @@ def mom_clips(c):
              4: "L3_m_pray", 5: "momputnapkin_402", 6: "L3_m_holdspoon", 7: "momtakesoupspoon_403",
              8: "momtakeplacespoon_412", 9: "L3_m_holdknife", 11: "momhowtoeatfish_423",
              13: "momhowtoeatfishwatchquoby_424", 14: "L3_m_askquoby1", 15: "momputnapkincleanmouth_430",
-             16: "Mom_standing_scold"}
+             16: "Mom_standing_ok"}
     for f, cls in poses.items():
         c.place(None, "clip", cls, frames=(f, f))
     c.place("holddinfork", "clip", "momhandplaceontableangry_422", frames=(10, 10))
