@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levels/level1_player.h"
@@ -28,6 +29,7 @@ struct LevelRun {
     int score = 0, bonus = 0, stars = 0, secondsLeft = 0;
     double stored = 0;       // the total the game kept for it
     shelltest::FingerTally finger;   // what a scattered finger missed in it (when one played)
+    std::vector<std::string> wrongDrops;   // where its drops were refused
 };
 
 struct GameRun {
@@ -61,6 +63,7 @@ inline std::string GameRun::report() const {
             << (l.stars == 1 ? " star" : " stars") << ", " << l.secondsLeft << " s left";
         if (scattered) out << "; finger: " << l.finger.report();
         out << "\n";
+        for (const std::string& w : l.wrongDrops) out << "    wrong drop: " << w << "\n";
     }
     if (won) out << "  win screen: final score " << finalScore << ", face " << face << " (" << starCount << " stars)\n";
     else out << "  stopped on the " << screen << " screen: the game was not played to its end\n";
@@ -109,6 +112,7 @@ inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>
         l.secondsLeft = lv["levelTime"].get<int>();
         l.stars = game.state()["star"].get<int>();
         l.finger = fingerShare();
+        if (finger) l.wrongDrops = std::exchange(finger->misses, {});
         game.press("@level.*btnNext");
         l.stored = game.state()[totalField(n)].get<double>();
         run.levels.push_back(l);

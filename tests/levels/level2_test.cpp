@@ -27,6 +27,10 @@ Box boxOf(Level2& p, const std::string& path) {
     json b = p.get(path)["bounds"];
     return {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
 }
+// What a place on the table shows: its drawing, in front of its see-through finger pad.
+Box drawnBox(Level2& p, const std::string& place) {
+    return boxOf(p, place + "." + p.get(place)["children"].back().get<std::string>());
+}
 
 // A spot on the wall above the table, clear of every box a drop rule tests: a drop there is wrong.
 constexpr double kNowhereX = 500, kNowhereY = 190;
@@ -515,7 +519,7 @@ TEST(Level2Course, TheHandPointsAtTheAskedThingOnTheTrolley) {
         p.tick();
         for (int t = 0; t < 16; ++t, p.tick())
             for (const auto& item : placeItems())
-                EXPECT_FALSE(boxOf(p, "hand").overlaps(boxOf(p, "t" + item))) << "the hand lies over her " << item;
+                EXPECT_FALSE(boxOf(p, "hand").overlaps(drawnBox(p, "t" + item))) << "the hand lies over her " << item;
     }
 }
 

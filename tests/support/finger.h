@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/shell_player.h"
 
@@ -45,6 +46,8 @@ public:
         : p_(player), rng_(seed), scatter_(0.0, scatter) {}
 
     FingerTally tally;
+    // Each wrong drop since the last `share`, as "trolly.desknife on tdesknife".
+    std::vector<std::string> misses;
     // The tally since the last call (a level's share, called at each level's end).
     FingerTally share() {
         FingerTally d = tally - last_;
@@ -75,6 +78,7 @@ public:
                     continue;
                 }
                 ++tally.wrongDrops;
+                misses.push_back(thing + " on " + target);
                 waitForReturn();
                 break;
             }

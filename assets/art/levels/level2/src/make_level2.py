@@ -140,6 +140,20 @@ PLACES = {
     "vegsoup": (424, 348, 0.72, 0), "rice": (476, 350, 0.72, 0), "cake": (528, 348, 0.72, 0),
     "chicken": (448, 370, 0.72, 0), "fish": (502, 370, 0.72, 0), "water": (552, 368, 0.6, 0),
 }
+# The middle of each place's drawing, from its pivot: a place's finger pad is centred there.
+PLACE_MIDDLE = {
+    "plate": (0, -9), "bowl": (-1, -14), "dinfork": (0, -15), "desfork": (0, -10), "dinknife": (0, -15),
+    "desknife": (0, -10), "soupspoon": (0, -15), "tbspoon": (12, 0), "glass": (0, -15), "napkin2": (-1, -13),
+    "vegsoup": (0, -18), "rice": (-1, -15), "cake": (0, -17), "chicken": (0, -12), "fish": (1, -9),
+    "water": (2, -16),
+}
+# A drop counts anywhere on a place's pad: a square that a small child's finger, landing up to 3
+# times its usual 20 points off, still hits, not the thing's own outline (a knife's is 7 points
+# wide). Only one place takes a drop at a time (the one whose outline shows), so neighbours' pads
+# may lie over each other.
+FINGER_PAD = 120
+# Things that land nowhere are carried the size of their like.
+LANDS_LIKE = {"napkin1": "napkin2", "salt": "rice", "puree": "rice", "pasta": "rice"}
 # Quoby's place mat on the clean cloth, table coordinates.
 MAT = (-170, -58, 168, 54)
 OTHERSET = (486, 314)
@@ -582,10 +596,16 @@ def table_classes(c):
     c.end()
     for it, (x, y, s, turn) in PLACES.items():
         c.cls("L2_place_" + it)
+        mx, my = PLACE_MIDDLE[it]
+        k = FINGER_PAD / 10
+        c.place(None, "drawing", TH + "pad", x=mx, y=my + FINGER_PAD / 2, sx=k, sy=k)
         c.place(None, "drawing", TH + DRAWING.get(it, it), scale=s, rot=turn)
         c.end()
     # The family's places: their cutlery comes out of the bunch and lies down beside each plate.
     c.cls("utensilset_602", 20)
+    # The bunch lands anywhere over the family's places, not only on their thin strip: the pad
+    # reaches up over the wall, never down over the table top, which is rubbed smooth before.
+    c.place(None, "drawing", TH + "pad", x=2, y=4, sx=18, sy=7.8)
     for px in (-48, 48):
         c.place(None, "drawing", TH + "family_place", x=px - 6, y=0, sx=0.8, sy=0.62)
     for px in (-48, 48):
@@ -599,7 +619,7 @@ def table_classes(c):
     c.place(None, "drawing", TH + "pad", y=-60, sx=14, sy=19)
     c.place(None, "clip", "Quoby_seated_happy", frames=(2, 2))
     c.end()
-    one(c, "L2_cloth", TH + "pad", y=2, sx=10, sy=5.8)
+    one(c, "L2_cloth", TH + "pad", y=30, sx=12, sy=11)
     one(c, "L2_hit", TH + "pad", y=10, sx=2, sy=2)
 
 
@@ -743,8 +763,11 @@ def copies(c):
         if it == "dirtycloth1":
             continue
         c.cls("L2_D" + it)
-        dishy = it in DISHES
-        c.place(None, "drawing", TH + DRAWING[it], y=26, scale=1.25 if dishy else 1.15)
+        # Carried a little larger than it lies on the table (at most 1.2 times), so the finger
+        # still sees where it goes; its middle stays near the fingertip.
+        lands = PLACES.get(LANDS_LIKE.get(it, it))
+        scale = 1.15 * lands[2] if lands else 1.15
+        c.place(None, "drawing", TH + DRAWING[it], y=26 * scale / 1.15, scale=scale)
         c.end()
     one(c, "L2_Ddirtycloth", TH + "bundle", scale=0.9)
     c.cls("L2_Dbaby")
