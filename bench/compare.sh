@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every comparison of the game with its peers, in one run: the desktop game beside plain SDL2
-# programs (bench/desktop/compare.sh), the web build beside PixiJS pages loading the same art
-# (bench/web/compare.sh), and the web build's memory in Chromium over a blank page through a play
-# of level 1 and with each later level on display (bench/web/memory_figures.js).
+# programs (bench/desktop/compare.sh), the web build beside PixiJS and CreateJS pages drawing the
+# same art (bench/web/compare.sh), and the web build's memory in Chromium over a blank page through
+# a play of every level (bench/web/memory_figures.js).
 #   bench/compare.sh [BUILD_DIR]      (the desktop build, default build/release)
 # Figures, not verdicts: nothing here fails on a slow machine. Run it on a quiet one.
 set -euo pipefail

@@ -359,6 +359,26 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_find(const char* name) {
     return statusText.c_str();
 }
 
+// For the tests and benchmarks: sends a clip of the level being played (`path`: instance names
+// from the level down, dot-separated) to a frame label and stops it there, as the simulator's
+// goto does; so a bench ends a level by its own goal path (its goal clip on "happy") and plays on
+// into the next. 1 when done, 0 when there is no such clip or label.
+EMSCRIPTEN_KEEPALIVE int quoby_test_goto(const char* path, const char* label) {
+    if (!g || !path || !label) return 0;
+    eng::ObjectPtr at = g->view->level();
+    for (std::string rest = path; at && !rest.empty();) {
+        const size_t dot = rest.find('.');
+        const std::string part = rest.substr(0, dot);
+        rest = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
+        at = at->isContainer() ? static_cast<eng::DisplayContainer&>(*at).getChildByName(part) : nullptr;
+    }
+    if (!at || !at->isClip()) return 0;
+    auto& clip = static_cast<eng::Clip&>(*at);
+    if (!clip.hasLabel(label)) return 0;
+    clip.gotoAndStop(std::string(label));
+    return 1;
+}
+
 // For the tests: opens an address the way the game's links do. 1 when the browser was asked.
 EMSCRIPTEN_KEEPALIVE int quoby_open_url(const char* address) {
     return g && address && g->browser.openUrl(address) ? 1 : 0;

@@ -10,6 +10,7 @@
 
 const { execFileSync } = require('child_process');
 const { chromium, devices } = require('playwright-core');
+const play = require('./play');
 
 const root = process.argv[2];
 const loads = +(process.argv[3] || 9);
@@ -101,62 +102,109 @@ async function warmLoads(browser, p, n) {
   }
 }
 
-// Main-thread CPU per animation frame over a few seconds of a running page (Chromium's own task
-// time, the same measure for both), and the page's own drawing time per frame.
+// Main-thread CPU over a few seconds of a running page (Chromium's own task time, the same measure
+// for all): per drawn frame and per second, and the page's own drawing time per drawn frame.
 async function perFrame(page, frames, drawMs) {
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const metric = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-  const m0 = await metric(), f0 = await page.evaluate(frames), d0 = await page.evaluate(drawMs);
+  const m0 = await metric(), f0 = await page.evaluate(frames), d0 = await page.evaluate(drawMs), t0 = Date.now();
   await sleep(4000);
-  const m1 = await metric(), f1 = await page.evaluate(frames), d1 = await page.evaluate(drawMs);
-  return { cpuMs: (1000 * (m1.TaskDuration - m0.TaskDuration)) / (f1 - f0), drawMs: (d1 - d0) / (f1 - f0), frames: f1 - f0 };
+  const m1 = await metric(), f1 = await page.evaluate(frames), d1 = await page.evaluate(drawMs), t1 = Date.now();
+  const cpu = 1000 * (m1.TaskDuration - m0.TaskDuration);
+  return { cpuMs: cpu / (f1 - f0), cpuMsPerSecond: cpu / ((t1 - t0) / 1000), drawMs: (d1 - d0) / (f1 - f0),
+           framesPerSecond: (f1 - f0) / ((t1 - t0) / 1000) };
+}
+
+// What the quads of a draw list cover, in windows (the stage's 800 x 480): the overdraw.
+const quadWindows = (list) => list.reduce((sum, c) => sum + c[3] * c[4] * Math.abs(c[5] * c[8] - c[6] * c[7]), 0) / (800 * 480);
+
+// The screens the CPU is measured on, walked as a player would (bench/web/play.js).
+const SCREENS = (process.env.QUOBY_SCREENS || 'title,level1,level2,level3,level4').split(',').filter(Boolean);
+async function walkTo(page, screen) {
+  if (screen === 'title') return;
+  const n = +screen.replace('level', '');
+  if (n === 1) await play.toLevel1(page);
+  else await play.toNextLevel(page, n - 1);
+}
+
+// The game's CPU on each screen, walked in one page as a player would; the draw list of each for
+// the peer pages.
+async function gameScreens(browser, g) {
+  const context = await browser.newContext({ ...DEVICE, serviceWorkers: 'block' });
+  await context.addInitScript(play.pageClock);
+  if (g.init) await context.addInitScript(g.init);
+  const out = {};
+  try {
+    const page = await context.newPage();
+    await firstFrame(page, 'game', g.url);
+    for (const screen of SCREENS) {
+      await walkTo(page, screen);
+      await sleep(2500);
+      const cpu = await perFrame(page, () => window.__quoby.read().frames,
+                                 () => { const s = window.__quoby.read(); return s.frameMsAvg * s.frames; });
+      const s = await play.status(page);
+      const list = await page.evaluate(() => window.__quoby.drawList());
+      out[screen] = { ...cpu, batches: s.batches, quads: s.quads, windows: quadWindows(list), list };
+    }
+  } catch (e) {
+    out.error = e.message;
+  } finally {
+    await context.close();
+  }
+  return out;
+}
+
+// The peers drawing a screen's sprites: PixiJS and CreateJS at the game's 25 drawn frames a
+// second, and PixiJS at every animation frame.
+const PEERS = [
+  { name: 'PixiJS', file: 'sprites.html', fps: 25 },
+  { name: 'CreateJS', file: 'createjs.html', fps: 25 },
+  { name: 'PixiJS every frame', file: 'sprites.html', fps: 0 },
+];
+async function peerScreen(browser, peer, list) {
+  const context = await browser.newContext({ ...DEVICE });
+  try {
+    const page = await context.newPage();
+    const listUrl = 'data:application/json;base64,' + Buffer.from(JSON.stringify(list)).toString('base64');
+    await firstFrame(page, 'peer', `${peerUrl}${peer.file}?fps=${peer.fps}&art=../game/assets/art/&list=${encodeURIComponent(listUrl)}`);
+    await sleep(2500);
+    return await perFrame(page, () => window.__peer.frames, () => window.__peer.renderMsTotal);
+  } finally {
+    await context.close();
+  }
 }
 
 (async () => {
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true, args: ARGS,
                                           chromiumSandbox: process.getuid && process.getuid() !== 0 });
   try {
-    // Which atlases the title draws, and from which the peer page is to load: the largest.
-    const probe = await browser.newContext({ ...DEVICE, serviceWorkers: 'block' });
-    const page = await probe.newPage();
-    await firstFrame(page, 'game', gameUrl);
-    await sleep(2500);
-    const title = await page.evaluate(async () => {
-      const files = (await (await fetch('files.json')).json()).files;
-      const s = window.__quoby.read();
-      return { screen: s.screen, list: window.__quoby.drawList(), sizes: Object.fromEntries(files.map((f) => [f.path, f.size])) };
-    });
-    const used = [...new Set(title.list.map((c) => c[0]))];
-    const size = (i) => title.sizes[`assets/art/atlas_${i}.png`] || 0;
-    const atlas = process.env.QUOBY_PEER_ATLAS !== undefined ? +process.env.QUOBY_PEER_ATLAS : used.sort((a, b) => size(b) - size(a))[0];
     const game = { name: 'game', kind: 'game', url: gameUrl };
-    const peer = { name: 'PixiJS', kind: 'peer', url: `${peerUrl}index.html?atlas=../game/assets/art/atlas_${atlas}.png` };
     // Another build of the game beside this one (compare.sh BEFORE=DIR), measured the same way.
     const before = process.env.QUOBY_COMPARE_BEFORE ? { name: 'before', kind: 'game', url: root + 'before/' } : null;
     const png = { name: 'game PNG', kind: 'game', url: gameUrl, init: hideAstc };
     const games = before ? [game, png, before] : [game, png];
-    const gameCpu = async (page) => perFrame(page, () => window.__quoby.read().frames,
-                                             () => { const s = window.__quoby.read(); return s.frameMsAvg * s.frames; });
+    const cpuGames = before ? [game, before] : [game];
 
-    // Per-frame CPU on the title, then PixiJS with the same sprites.
-    const cpu = { game: await gameCpu(page) };
-    await probe.close();
-    for (const g of games.slice(1)) {
-      const context = await newContext(browser, g, { serviceWorkers: 'block' });
-      const gpage = await context.newPage();
-      await firstFrame(gpage, 'game', g.url);
-      await sleep(2500);
-      cpu[g.name] = await gameCpu(gpage);
-      await context.close();
+    // CPU per screen: the games, then the peers with each screen's sprites (the game's lists).
+    const shots = {};
+    for (const g of cpuGames) shots[g.name] = await gameScreens(browser, g);
+    if (!shots.game.title) throw new Error(`the game's title: ${shots.game.error}`);
+    const peers = {};
+    for (const screen of SCREENS) {
+      if (!shots.game[screen]) continue;
+      peers[screen] = {};
+      for (const peer of PEERS) peers[screen][peer.name] = await peerScreen(browser, peer, shots.game[screen].list);
     }
-    const listUrl = 'data:application/json;base64,' + Buffer.from(JSON.stringify(title.list)).toString('base64');
-    const sprites = await browser.newContext({ ...DEVICE });
-    const spage = await sprites.newPage();
-    await firstFrame(spage, 'peer', `${peerUrl}sprites.html?art=../game/assets/art/&list=${encodeURIComponent(listUrl)}`);
-    await sleep(2500);
-    cpu.PixiJS = await perFrame(spage, () => window.__peer.frames, () => window.__peer.renderMsTotal);
-    await sprites.close();
+
+    // The one-atlas page loads the largest atlas the title draws from.
+    const titleList = shots.game.title.list;
+    const files = (await (await fetch(gameUrl + 'files.json')).json()).files;
+    const sizes = Object.fromEntries(files.map((f) => [f.path, f.size]));
+    const used = [...new Set(titleList.map((c) => c[0]))];
+    const size = (i) => sizes[`assets/art/atlas_${i}.png`] || 0;
+    const atlas = process.env.QUOBY_PEER_ATLAS !== undefined ? +process.env.QUOBY_PEER_ATLAS : [...used].sort((a, b) => size(b) - size(a))[0];
+    const peer = { name: 'PixiJS', kind: 'peer', url: `${peerUrl}index.html?atlas=../game/assets/art/atlas_${atlas}.png` };
 
     // Cold loads, the pages in turn (so the machine's load falls on all alike), then warm reloads.
     const all = [...games, peer];
@@ -168,17 +216,18 @@ async function perFrame(page, frames, drawMs) {
     for (const p of all) warm[p.name] = await warmLoads(browser, p, loads);
 
     const per = (f) => Object.fromEntries(all.map((p) => [p.name, f(p.name)]));
+    const strip = (o) => Object.fromEntries(Object.entries(o).map(([k, v]) => [k, typeof v === 'object' ? (({ list, ...rest }) => rest)(v) : v]));
     const r = {
-      title: { screen: title.screen, sprites: title.list.length, atlases: used.sort((a, b) => a - b), peerAtlas: atlas, peerAtlasBytes: size(atlas) },
+      title: { sprites: titleList.length, atlases: used.sort((a, b) => a - b), peerAtlas: atlas, peerAtlasBytes: size(atlas) },
       coldMs: per((n) => median(cold[n].map((x) => x.ms))),
       phoneMs: per((n) => median(phone[n].map((x) => x.ms))),
       warmMs: per((n) => median(warm[n])),
       bytes: per((n) => median(cold[n].map((x) => x.bytes))),
-      cpuMsPerFrame: per((n) => cpu[n].cpuMs),
-      drawMsPerFrame: per((n) => cpu[n].drawMs),
       coldRuns: per((n) => cold[n].map((x) => Math.round(x.ms))),
       // Each game load against the PixiJS load right after it.
       coldPairRatio: Object.fromEntries(games.map((g) => [g.name, median(cold[g.name].map((x, i) => x.ms / cold.PixiJS[i].ms))])),
+      screens: Object.fromEntries(cpuGames.map((g) => [g.name, strip(shots[g.name])])),
+      peers,
     };
     const heads = [...games.map((g) => g.name), 'PixiJS', ...games.map((g) => `${g.name}/Pixi`)];
     console.log('phone-like: CPU 4x slower, 9 Mbit/s down, 40 ms latency (half as many loads); game PNG: the game with the\n' +
@@ -194,10 +243,31 @@ async function perFrame(page, frames, drawMs) {
     row('first frame, cold, phone-like (median ms)', 'phoneMs');
     row('first frame, warm (median ms)', 'warmMs');
     row('bytes before the first frame, cold', 'bytes');
-    row('main-thread CPU per frame, title (ms)', 'cpuMsPerFrame', 2);
-    row('drawing per frame, own measure (ms)', 'drawMsPerFrame', 2);
     for (const p of all) console.log(`  cold runs (ms), ${p.name}: ${r.coldRuns[p.name].join(' ')}`);
     for (const g of games) console.log(`  ${g.name}/PixiJS, median of the pairs of cold loads: ${r.coldPairRatio[g.name].toFixed(2)}x`);
+
+    // Main-thread CPU per screen: per drawn frame and per second; the peers draw the same sprites.
+    console.log('main-thread CPU on each screen (ms per drawn frame / ms per second); PixiJS and CreateJS at 25 drawn frames a\n' +
+                'second as the game, and PixiJS at every animation frame; the game\'s quads, batches and their area in windows');
+    const cols = [...cpuGames.map((g) => g.name), ...PEERS.map((p) => p.name)];
+    console.log(`  ${'screen'.padEnd(8)}${'quads'.padStart(6)}${'batch'.padStart(6)}${'windows'.padStart(8)}` +
+                cols.map((c) => c.padStart(20)).join('') + ['game/Pixi', 'game/CreateJS', ...(before ? ['before/Pixi'] : [])].map((c) => c.padStart(14)).join(''));
+    for (const screen of SCREENS) {
+      const gs = shots.game[screen];
+      if (!gs) { console.log(`  ${screen.padEnd(8)} not reached: ${shots.game.error}`); continue; }
+      const cell = (x) => (x ? `${x.cpuMs.toFixed(2)} / ${x.cpuMsPerSecond.toFixed(0)}` : '-');
+      const cells = [...cpuGames.map((g) => cell(shots[g.name][screen])), ...PEERS.map((p) => cell(peers[screen][p.name]))];
+      const ratio = (a, b) => (a && b ? (a.cpuMs / b.cpuMs).toFixed(2) + 'x' : '-');
+      const ratios = [ratio(gs, peers[screen].PixiJS), ratio(gs, peers[screen].CreateJS),
+                      ...(before ? [ratio(shots.before[screen], peers[screen].PixiJS)] : [])];
+      console.log(`  ${screen.padEnd(8)}${String(gs.quads).padStart(6)}${String(gs.batches).padStart(6)}${gs.windows.toFixed(2).padStart(8)}` +
+                  cells.map((c) => c.padStart(20)).join('') + ratios.map((c) => c.padStart(14)).join(''));
+    }
+    if (before) for (const screen of SCREENS) {
+      const bs = shots.before[screen];
+      if (bs) console.log(`  before, ${screen}: ${bs.quads} quads in ${bs.batches} batches, ${bs.windows.toFixed(2)} windows`);
+    }
+    for (const g of cpuGames) if (shots[g.name].error) console.log(`  ${g.name}: stopped at ${shots[g.name].error}`);
     console.log(JSON.stringify(r));
   } finally {
     await browser.close();

@@ -29,7 +29,7 @@ if [ -n "${BEFORE:-}" ]; then
   [ -f "$BEFORE/files.json" ] || { echo "compare: $BEFORE is no built web site (no files.json)" >&2; exit 2; }
   ln -s "$(cd "$BEFORE" && pwd)" "$served/before"
 fi
-cp bench/web/peer/*.html bench/web/peer/*.js bench/web/node_modules/pixi.js/dist/pixi.min.js "$served/peer/"
+cp bench/web/peer/*.html bench/web/peer/*.js bench/web/node_modules/pixi.js/dist/pixi.min.js bench/web/node_modules/easeljs/lib/easeljs.min.js "$served/peer/"
 
 . scripts/serve-lib.sh
 serve bench/web/counting_server.py "$served"

@@ -17,17 +17,31 @@ function peerCanvas() {
   return { canvas, scale, x: (canvas.width - 800 * scale) / 2, y: (canvas.height - 480 * scale) / 2 };
 }
 
-// Renders at every animation frame; the first frame's time is taken as the game takes its own:
+// Renders at every animation frame, or with ?fps=N only when a 1/N s step has come due, as the
+// game draws (its 25 ticks a second, at most 5 caught up at once); the frames that draw nothing
+// cost only the callback. The first frame's time is taken as the game takes its own:
 // performance.now() right after the frame that shows the art was drawn.
 function peerLoop(app) {
   const peer = window.__peer;
-  const frame = () => {
-    const t0 = performance.now();
-    app.render();
-    const t1 = performance.now();
-    if (peer.firstFrameMs === null) peer.firstFrameMs = t1;
-    else peer.renderMsTotal += t1 - t0;
-    peer.frames++;
+  const fps = +new URLSearchParams(location.search).get('fps') || 0;
+  const step = fps > 0 ? 1000 / fps : 0;
+  let due = -1;
+  const frame = (now) => {
+    let draw = true;
+    if (step) {
+      if (due < 0 || peer.firstFrameMs === null) due = now;
+      const steps = Math.floor((now - due) / step);
+      draw = peer.firstFrameMs === null || steps > 0;
+      due = steps > 5 ? now : due + steps * step;
+    }
+    if (draw) {
+      const t0 = performance.now();
+      app.render();
+      const t1 = performance.now();
+      if (peer.firstFrameMs === null) peer.firstFrameMs = t1;
+      else peer.renderMsTotal += t1 - t0;
+      peer.frames++;
+    }
     requestAnimationFrame(frame);
   };
   requestAnimationFrame(frame);
