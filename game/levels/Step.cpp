@@ -61,6 +61,10 @@ void Step::showAt(const char* clip, const std::string& label) const {
     sendTo(clip, label);
 }
 
+void Step::nextFrameOf(const char* clip) const {
+    if (auto* c = placedClip(clip)) c->nextFrame();
+}
+
 bool Step::shown(const char* instance) const {
     auto o = placed(instance);
     return o && o->visible;

@@ -77,6 +77,7 @@ public:
     void show(const char* instance) const;
     void hide(const char* instance) const;
     void showAt(const char* clip, const std::string& label) const;   // shown, on that label
+    void nextFrameOf(const char* clip) const;                        // one frame on
     bool shown(const char* instance) const;
     bool shows(const char* clip, const char* label) const;           // on that label
     // The pointing hand's frame.

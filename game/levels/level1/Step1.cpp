@@ -239,96 +239,122 @@ void Step1::afterReturn(eng::DisplayObject& home) {
     if (home.name == "glolly" && innerLabel(placedClip("ghint")) == "h_glolly") setHand(1);
 }
 
+// ---- drops: one rule a carried copy, in the order of the rules ----
+
+namespace {
+
+struct DropRow {
+    const char* copy;
+    bool (Step1::*rule)();
+};
+
+}  // namespace
+
 bool Step1::dropRules(eng::Event&) {
-    const std::string copy = dragObject->name;
-    if (copy == "Dspoon") {
-        if (!bubbleReady(placedClip("hint"), "h_spoon") || !overlaps(dragObject, hitOf("quoby", "babyhit"))) return false;
-        hide("hint");
-        quobyHintCalled = false;
-        sendTo("quoby", "beat");
-        hide("table1");
-        hide("plate");
-        spoonGiven = true;
-        playEffects("beat");
-        accept();
-        return true;
-    }
-    if (copy == "Dglolly") {
-        if (!bubbleReady(placedClip("ghint"), "h_glolly") || !overlaps(dragObject, hitOf("girl", "girlhit"))) return false;
-        setHand(1);
-        ++askhintCount;
-        hide("ghint");
-        sendTo("girl", "lolly");
-        if (prevOrd == "h_glolly") {
-            prevOrd.clear();
-            showBubble(placedClip("bhint"), "h_cookie");
-            sendTo("boy", "normal");
-            sendTo("teddy", 1);
-            stopSounds({SoundController::SOUND_TOY});
-        }
-        accept();
-        return true;
-    }
-    if (copy == "Dcookie") {
-        if (!bubbleReady(placedClip("bhint"), "h_cookie") || !overlaps(dragObject, hitOf("boy", "boyhit"))) return false;
-        ++askhintCount;
-        hide("bhint");
-        sendTo("boy", "cookie");
-        if (prevOrd == "h_cookie") {
-            prevOrd.clear();
-            showBubble(placedClip("ghint"), "h_glolly");
-            sendTo("girl", "normal");
-            sendTo("doll", 1);
-        }
-        accept();
-        return true;
-    }
-    if (copy == "Ddgirl" || copy == "Ddboy") {
-        const bool girl = copy == "Ddgirl";
-        const char* out = girl ? "girl1" : "boy1";
-        if (!handOn(3) || !overlaps(dragObject, placed(out))) return false;
-        setHand(1);
-        show(out);
-        if (auto walk = hitOf(out, girl ? "ingirl" : "inboy"); walk && walk->isClip())
-            static_cast<eng::Clip&>(*walk).gotoAndPlay(2);
-        sendTo("quoby", "normal");
-        responseTime = 0;
-        const char* other = girl ? "boy" : "girl";
-        if (!shows(other, "blank")) show(girl ? "boyhand" : "girlhand");
-        accept();
-        return true;
-    }
-    if (copy == "Dbaby") {
-        if (handOn(5) && overlaps(dragObject, placed("quoby1"))) {
-            currentBaby = "quoby1";
-            setHand(1);
-            show("quoby1");
-            sendTo("quoby1", "normal");
-            responseTime = 0;
-            busy1 = false;
-            orderTime = randomWait(30, 20);
-            accept();
-            return true;
-        }
-        if (handOn(6) && overlaps(dragObject, placed("quoby"))) {
-            setHand(1);
-            sendTo("quoby", "happy");
-            playEffects("laugh");
-            accept();
-            return true;
-        }
-        return false;
-    }
-    for (const char* toy : kToys) {
-        if (copy != std::string("D") + toy) continue;
-        if (!bubbleReady(placedClip("hint"), toy) || !overlaps(dragObject, hitOf("quoby1", "babyhit"))) return false;
-        quobyHintCalled = false;
-        hide("hint");
-        sendTo("quoby1", toy);
-        accept();
-        return true;
-    }
+    static const DropRow rows[] = {
+        {"Dspoon", &Step1::dropSpoon},   {"Dglolly", &Step1::dropLolly}, {"Dcookie", &Step1::dropCookie},
+        {"Ddgirl", &Step1::dropGirl},    {"Ddboy", &Step1::dropBoy},     {"Dbaby", &Step1::dropBaby},
+        {"Dlaptop", &Step1::dropToy},    {"Dmobile", &Step1::dropToy},   {"Dteddy", &Step1::dropToy},
+        {"Ddoll", &Step1::dropToy},      {"Dbook", &Step1::dropToy},     {"Dremote", &Step1::dropToy},
+    };
+    for (const DropRow& row : rows)
+        if (dragObject->name == row.copy) return (this->*row.rule)();
     return false;
+}
+
+bool Step1::dropSpoon() {
+    if (!bubbleReady(placedClip("hint"), "h_spoon") || !overlaps(dragObject, hitOf("quoby", "babyhit"))) return false;
+    hide("hint");
+    quobyHintCalled = false;
+    sendTo("quoby", "beat");
+    hide("table1");
+    hide("plate");
+    spoonGiven = true;
+    playEffects("beat");
+    accept();
+    return true;
+}
+
+// The girl's lolly; the boy's cookie is asked for next when hers came first.
+bool Step1::dropLolly() {
+    if (!bubbleReady(placedClip("ghint"), "h_glolly") || !overlaps(dragObject, hitOf("girl", "girlhit"))) return false;
+    setHand(1);
+    ++askhintCount;
+    hide("ghint");
+    sendTo("girl", "lolly");
+    if (prevOrd == "h_glolly") {
+        prevOrd.clear();
+        showBubble(placedClip("bhint"), "h_cookie");
+        sendTo("boy", "normal");
+        sendTo("teddy", 1);
+        stopSounds({SoundController::SOUND_TOY});
+    }
+    accept();
+    return true;
+}
+
+// The boy's cookie; the girl's lolly is asked for next when his came first.
+bool Step1::dropCookie() {
+    if (!bubbleReady(placedClip("bhint"), "h_cookie") || !overlaps(dragObject, hitOf("boy", "boyhit"))) return false;
+    ++askhintCount;
+    hide("bhint");
+    sendTo("boy", "cookie");
+    if (prevOrd == "h_cookie") {
+        prevOrd.clear();
+        showBubble(placedClip("ghint"), "h_glolly");
+        sendTo("girl", "normal");
+        sendTo("doll", 1);
+    }
+    accept();
+    return true;
+}
+
+bool Step1::dropGirl() { return friendOut("girl1", "ingirl", "boy", "boyhand"); }
+bool Step1::dropBoy() { return friendOut("boy1", "inboy", "girl", "girlhand"); }
+
+// A friend led to the door walks out; the other friend, still in, can be taken next.
+bool Step1::friendOut(const char* out, const char* walk, const char* other, const char* otherHand) {
+    if (!handOn(3) || !overlaps(dragObject, placed(out))) return false;
+    setHand(1);
+    show(out);
+    if (auto* walking = clipOf(hitOf(out, walk))) walking->gotoAndPlay(2);
+    sendTo("quoby", "normal");
+    responseTime = 0;
+    if (!shows(other, "blank")) show(otherHand);
+    accept();
+    return true;
+}
+
+// Quoby to the play corner, where the toy orders start; or back to her chair, the goal.
+bool Step1::dropBaby() {
+    if (handOn(5) && overlaps(dragObject, placed("quoby1"))) {
+        currentBaby = "quoby1";
+        setHand(1);
+        show("quoby1");
+        sendTo("quoby1", "normal");
+        responseTime = 0;
+        busy1 = false;
+        orderTime = randomWait(30, 20);
+        accept();
+        return true;
+    }
+    if (!handOn(6) || !overlaps(dragObject, placed("quoby"))) return false;
+    setHand(1);
+    sendTo("quoby", "happy");
+    playEffects("laugh");
+    accept();
+    return true;
+}
+
+// A toy handed to her while she asks for it: she puts it away.
+bool Step1::dropToy() {
+    const std::string toy = dragObject->name.substr(1);
+    if (!bubbleReady(placedClip("hint"), toy) || !overlaps(dragObject, hitOf("quoby1", "babyhit"))) return false;
+    quobyHintCalled = false;
+    hide("hint");
+    sendTo("quoby1", toy);
+    accept();
+    return true;
 }
 
 void Step1::clickActivity(const std::string& pressed) {

@@ -58,6 +58,17 @@ protected:
     void backState(eng::DisplayObject& home) override;
     void wrongDropPenalty() override;
     eng::Clip* reactingBaby() const override { return placedClip(currentBaby); }
+
+private:
+    // The drop rules, one a carried copy.
+    bool dropSpoon();
+    bool dropLolly();
+    bool dropCookie();
+    bool dropGirl();
+    bool dropBoy();
+    bool friendOut(const char* out, const char* walk, const char* other, const char* otherHand);
+    bool dropBaby();
+    bool dropToy();
 };
 
 }  // namespace game

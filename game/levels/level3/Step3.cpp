@@ -180,8 +180,7 @@ void Step3::NextAction() {
     } else if (said == "h_momsay2") {
         sendTo("quoby", "yeah");
         sendTo("mom", "normal");
-        momHintCalled = true;
-        showMHint("h_dinknife1");
+        momAsksFor("h_dinknife1");
         playEffects("yes");
         stopSounds({S::SOUND_CUT});
     } else if (said == "h_momsay4") {
@@ -305,372 +304,471 @@ void Step3::onMove(eng::Event& event) {
     tool->y = over->y - 80;
 }
 
-// ---- drops ----
+// ---- drops: one rule a carried copy, in the order of the rules ----
+
+namespace {
+
+struct DropRow {
+    const char* copy;
+    bool (Step3::*rule)();
+};
+
+}  // namespace
 
 bool Step3::dropRules(eng::Event&) {
-    const std::string copy = dragObject->name;
-    const std::string home = targetObject ? targetObject->name : std::string();
-    if (copy == "Dsoupspoon2") {
-        if (!quobyAsks("h_soupspoon") || !onQuoby() || home != "soupspoon2") return false;
-        hide("hint");
-        quobyHintCalled = false;
-        if (shows("mom", "holdspoon")) {
-            sendTo("quoby", "holdspoon");
-            setHand(3);
-            momHintCalled = true;
-            accept();
-        } else {
-            // Mom has no spoon yet: Quoby starts before grace, and is taught to wait.
-            sendTo("quoby", "takesoup");
-            hide("plate2");
-            gameScore += 100;
-            sendTo("gameBar", 6);
-            removeDragObject();
-        }
-        return true;
-    }
-    if (copy == "Dsoupspoon1") {
-        if (!momAsks("h_soupspoon1") || !onMom() || home != "soupspoon1") return false;
-        hide("mhint");
-        momHintCalled = false;
-        sendTo("mom", "holdspoon");
-        accept();
-        askLater("h_soupspoon");
-        return true;
-    }
-    if (copy == "Dnapkin1") {
-        if (!momAsks("h_napkin1") || !onMom()) return false;
-        momHintCalled = false;
-        hide("mhint");
-        sendTo("mom", "napkin");
-        accept();
-        return true;
-    }
-    if (copy == "Dnapkin2") {
-        if (!quobyAsks("h_napkin2") || !onQuoby()) return false;
-        hide("hint");
-        quobyHintCalled = false;
-        sendTo("quoby", "napkin");
-        accept();
-        return true;
-    }
-    if (copy == "Dbowl1" || copy == "Dbowl2") {
-        const bool moms = copy == "Dbowl1";
-        const char* asks = moms ? "h_bowl1" : "h_bowl2";
-        const char* onPlate = moms ? "pbowl1" : "pbowl2";
-        const char* place = moms ? "bowl1" : "bowl2";
-        const bool asked = moms ? momAsks(asks) : quobyAsks(asks);
-        if (asked && overlaps(dragObject, placed(onPlate)) && home == place) {
-            hide(moms ? "mhint" : "hint");
-            show(onPlate);
-            if (auto o = placed(onPlate)) o->alpha = 1;
-            if (moms) {
-                sendTo("mom", "normal");
-                accept();
-                askLater("h_bowl2");
-            } else {
-                sendTo("quoby", "normal");
-                accept();
-                askLater("h_vegsoup");
-            }
-            return true;
-        }
-        if (!asked && handOn(moms ? 6 : 8) && overlaps(dragObject, placed(place))) {
-            if (moms) {
-                setHand(7);
-                momHintCalled = false;
-                quobyHintCalled = true;
-            } else {
-                quobyHintCalled = false;
-                setHand(1);
-            }
-            if (auto o = placed(place)) o->alpha = 1;
-            accept();
-            if (!moms) {
-                sendTo("quoby", "laugh");
-                playEffects("laugh");
-            }
-            return true;
-        }
-        return false;
-    }
-    if (copy == "Dvegsoup") {
-        auto* pot = placedClip("vegsoup");
-        if (momAsks("h_vegsoup") && overlaps(dragObject, placed("pbowl1"))) {
-            hide("mhint");
-            sendTo("pbowl1", 2);
-            if (pot) pot->nextFrame();
-            sendTo("mom", "normal");
-            accept();
-            askLater("h_tbspoon");
-            return true;
-        }
-        if (quobyAsks("h_vegsoup") && overlaps(dragObject, placed("pbowl2"))) {
-            hide("hint");
-            quobyHintCalled = false;
-            sendTo("pbowl2", 2);
-            if (pot) pot->nextFrame();
-            sendTo("quoby", "normal");
-            momHintCalled = true;
-            showMHint("h_vegsoup");
-            accept();
-            return true;
-        }
-        return false;
-    }
-    if (copy == "Dtbspoon2") {
-        if (!quobyAsks("h_tbspoon") || !onQuoby() || home != "tbspoon2") return false;
-        ++givespoonCount;
-        hide("hint");
-        const bool rice = shows("plate2", "rice");
-        if (rice && givespoonCount == 2) {
-            quobyHintCalled = false;
-            sendTo("quoby", "eatrice");
-            hide("plate2");
-        } else if (rice && givespoonCount == 3) {
-            quobyHintCalled = false;
-            sendTo("quoby", "eatrice1");
-            sendTo("mom", "eatfish");
-            if (auto* eating = clipOf(hitOf("mom", "eating"))) eating->gotoAndPlay("continueeat");
-            sendTo("dinfork1", 2);
-            hide("plate2");
-            hide("plate1");
-        } else {
-            quobyHintCalled = false;
-            momHintCalled = false;
-            sendTo("quoby", "movespoon");
-            playEffects("spoon");
-            hide("plate2");
-            hide("pbowl2");
-        }
-        accept();
-        return true;
-    }
-    if (copy == "Dfish") {
-        if (!momAsks("h_fish") || !pointerInside(placed("plate1"))) return false;
-        setHand(1);
-        hide("mhint");
-        momHintCalled = false;
-        sendTo("plate1", "fish");
-        sendTo("fish", 3);
-        accept();
-        askLater("h_fish");
-        return true;
-    }
-    if (copy == "Dchicken" || copy == "Drice" || copy == "Dcake") {
-        const std::string dish = copy.substr(1);
-        if (!quobyAsks(("h_" + dish).c_str()) || !overlaps(dragObject, placed("plate2"))) return false;
-        setHand(1);
-        hide("hint");
-        quobyHintCalled = false;
-        sendTo("quoby", "normal");
-        sendTo("plate2", dish);
-        if (dish != "cake")
-            if (auto* d = placedClip(dish)) d->nextFrame();
-        accept();
-        askLater(dish == "chicken" ? "h_dinfork" : dish == "rice" ? "h_tbspoon" : "h_desknife");
-        return true;
-    }
-    if (copy == "Ddinfork2") {
-        if (!quobyAsks("h_dinfork") || !onQuoby()) return false;
-        hide("hint");
-        if (shows("quoby", "nodinfork")) {
-            // Her fork back in her hand, held the right way this time.
-            setHand(1);
-            sendTo("quoby", "dinforkright");
-            quobyHintCalled = true;
-            askLater("h_dinknife");
-        } else if (home == "dinfork2") {
-            quobyHintCalled = false;
-            sendTo("quoby", "holddinfork");
-            hide("plate2");
-            hide("pbowl2");
-            playEffects("cut");
-        }
-        accept();
-        return true;
-    }
-    if (copy == "Ddinfork1") {
-        if (!momAsks("h_dinfork1") || !onMom() || home != "dinfork1") return false;
-        hide("mhint");
-        momHintCalled = false;
-        hide("plate2");
-        sendTo("mom", "holddinfork");
-        hide("plate1");
-        accept();
-        askLater("h_dinfork");
-        return true;
-    }
-    if (copy == "Ddinknife1") {
-        if (!momAsks("h_dinknife1") || !onMom() || home != "dinknife1") return false;
-        hide("mhint");
-        hide("plate1");
-        sendTo("mom", "holddinknife");
-        accept();
-        momHintCalled = true;
-        showMHint("h_dinfork1");
-        return true;
-    }
-    if (copy == "Ddinknife2") {
-        if (!quobyAsks("h_dinknife") || !onQuoby() || home != "dinknife2") return false;
-        setHand(1);
-        hide("hint");
-        quobyHintCalled = false;
-        sendTo("quoby", "holddinknife");
-        hide("plate2");
-        hide("pbowl2");
-        accept();
-        return true;
-    }
-    if (copy == "Dbaby") {
-        auto* hint = placedClip("hint");
-        const bool atEnd = hint && hint->currentLabel() == "end";
-        const std::string asked = innerLabel(hint);
-        if (handOn(2) && onQuoby()) {
-            // Back on her seat after the doorbell.
-            quobyHintCalled = true;
-            setHand(1);
-            show("plate2");
-            sendTo("plate2", "rice");
-            sendTo("quoby", "tense");
-            responseTime = 0;
-            sendTo("mom", "normal");
-            accept();
-            showHint("h_tbspoon");
-            showbubble = true;
-            hintCount = 0;
-            return true;
-        }
-        if (asked == "h_quoby" && atEnd && overlaps(dragObject, placed("quoby1"))) {
-            quobyHintCalled = false;
-            setHand(1);
-            show("quoby1");
-            sendTo("quoby1", "shiftchair");
-            sendTo("mom", "tense");
-            currentBaby = "quoby1";
-            accept();
-            return true;
-        }
-        if (asked == "h_horse" && atEnd && overlaps(dragObject, placed("horse"))) {
-            setHand(1);
-            quobyHintCalled = false;
-            sendTo("horse", "happy");
-            playEffects("laugh");
-            sendTo("mom", "normal");
-            accept();
-            return true;
-        }
-        return false;
-    }
-    if (copy == "Dwater") {
-        if (!quobyAsks("h_water") || !overlaps(dragObject, placed("glass2"))) return false;
-        hide("hint");
-        quobyHintCalled = false;
-        setHand(1);
-        sendTo("glass2", 3);
-        accept();
-        return true;
-    }
-    if (copy == "Dglass2") {
-        if (!quobyAsks("h_glass") || !onQuoby()) return false;
-        hide("hint");
-        quobyHintCalled = false;
-        sendTo("quoby", "drink");
-        playEffects("drink");
-        accept();
-        return true;
-    }
-    if (copy == "Ddesknife2") {
-        if (!quobyAsks("h_desknife") || !onQuoby() || home != "desknife2") return false;
-        quobyHintCalled = true;
-        hide("hint");
-        hide("plate2");
-        sendTo("quoby", "desknifenormal");
-        showHint("h_desfork");
-        showbubble = true;
-        hintCount = 0;
-        accept();
-        return true;
-    }
-    if (copy == "Ddesfork2") {
-        if (!quobyAsks("h_desfork") || !onQuoby() || home != "desfork2") return false;
-        hide("hint");
-        quobyHintCalled = false;
-        sendTo("quoby", "desforknormal");
-        accept();
-        return true;
-    }
+    static const DropRow rows[] = {
+        {"Dsoupspoon2", &Step3::dropSoupspoon2}, {"Dsoupspoon1", &Step3::dropSoupspoon1},
+        {"Dnapkin1", &Step3::dropNapkin1},       {"Dnapkin2", &Step3::dropNapkin2},
+        {"Dbowl1", &Step3::dropBowl1},           {"Dbowl2", &Step3::dropBowl2},
+        {"Dvegsoup", &Step3::dropVegsoup},       {"Dtbspoon2", &Step3::dropTbspoon2},
+        {"Dfish", &Step3::dropFish},             {"Dchicken", &Step3::dropChicken},
+        {"Ddinfork2", &Step3::dropDinfork2},     {"Ddinfork1", &Step3::dropDinfork1},
+        {"Ddinknife1", &Step3::dropDinknife1},   {"Ddinknife2", &Step3::dropDinknife2},
+        {"Drice", &Step3::dropRice},             {"Dbaby", &Step3::dropBaby},
+        {"Dwater", &Step3::dropWater},           {"Dglass2", &Step3::dropGlass2},
+        {"Dcake", &Step3::dropCake},             {"Ddesknife2", &Step3::dropDesknife2},
+        {"Ddesfork2", &Step3::dropDesfork2},
+    };
+    for (const DropRow& row : rows)
+        if (dragObject->name == row.copy) return (this->*row.rule)();
     return false;
 }
 
-// ---- taps on Quoby and mom ----
+void Step3::quobysDemandMet() {
+    hide("hint");
+    quobyHintCalled = false;
+}
+
+void Step3::momsDemandMet() {
+    hide("mhint");
+    momHintCalled = false;
+}
+
+void Step3::momAsksFor(const std::string& content) {
+    momHintCalled = true;
+    showMHint(content);
+}
+
+void Step3::momEatsOn() {
+    sendTo("mom", "eatfish");
+    if (auto* eating = clipOf(hitOf("mom", "eating"))) eating->gotoAndPlay("continueeat");
+}
+
+bool Step3::takenFrom(const char* home) const { return targetObject && targetObject->name == home; }
+
+bool Step3::quobyAskedBeforeLift(const char* content) const {
+    auto* hint = placedClip("hint");
+    return hint && hint->currentLabel() == "end" && innerLabel(hint) == content;
+}
+
+void Step3::putOnPlate(const char* bowl) {
+    show(bowl);
+    if (auto o = placed(bowl)) o->alpha = 1;
+}
+
+void Step3::dishOnPlate(const char* dish) {
+    setHand(1);
+    quobysDemandMet();
+    sendTo("quoby", "normal");
+    sendTo("plate2", dish);
+}
+
+bool Step3::dropSoupspoon2() {
+    if (!quobyAsks("h_soupspoon") || !onQuoby() || !takenFrom("soupspoon2")) return false;
+    quobysDemandMet();
+    if (shows("mom", "holdspoon")) {
+        sendTo("quoby", "holdspoon");
+        setHand(3);
+        momHintCalled = true;
+        accept();
+    } else {
+        // Mom has no spoon yet: Quoby starts before grace, and is taught to wait.
+        sendTo("quoby", "takesoup");
+        hide("plate2");
+        gameScore += 100;
+        sendTo("gameBar", 6);
+        removeDragObject();
+    }
+    return true;
+}
+
+bool Step3::dropSoupspoon1() {
+    if (!momAsks("h_soupspoon1") || !onMom() || !takenFrom("soupspoon1")) return false;
+    momsDemandMet();
+    sendTo("mom", "holdspoon");
+    accept();
+    askLater("h_soupspoon");
+    return true;
+}
+
+bool Step3::dropNapkin1() {
+    if (!momAsks("h_napkin1") || !onMom()) return false;
+    momsDemandMet();
+    sendTo("mom", "napkin");
+    accept();
+    return true;
+}
+
+bool Step3::dropNapkin2() {
+    if (!quobyAsks("h_napkin2") || !onQuoby()) return false;
+    quobysDemandMet();
+    sendTo("quoby", "napkin");
+    accept();
+    return true;
+}
+
+// Mom's bowl onto her plate when she asks for it; or, lifted off her plate, back to its place.
+bool Step3::dropBowl1() {
+    const bool asked = momAsks("h_bowl1");
+    if (asked && overlaps(dragObject, placed("pbowl1")) && takenFrom("bowl1")) {
+        hide("mhint");
+        putOnPlate("pbowl1");
+        sendTo("mom", "normal");
+        accept();
+        askLater("h_bowl2");
+        return true;
+    }
+    if (asked || !handOn(6) || !overlaps(dragObject, placed("bowl1"))) return false;
+    setHand(7);
+    momHintCalled = false;
+    quobyHintCalled = true;
+    if (auto o = placed("bowl1")) o->alpha = 1;
+    accept();
+    return true;
+}
+
+// Quoby's bowl likewise.
+bool Step3::dropBowl2() {
+    const bool asked = quobyAsks("h_bowl2");
+    if (asked && overlaps(dragObject, placed("pbowl2")) && takenFrom("bowl2")) {
+        hide("hint");
+        putOnPlate("pbowl2");
+        sendTo("quoby", "normal");
+        accept();
+        askLater("h_vegsoup");
+        return true;
+    }
+    if (asked || !handOn(8) || !overlaps(dragObject, placed("bowl2"))) return false;
+    quobyHintCalled = false;
+    setHand(1);
+    if (auto o = placed("bowl2")) o->alpha = 1;
+    accept();
+    sendTo("quoby", "laugh");
+    playEffects("laugh");
+    return true;
+}
+
+// Soup into mom's bowl first, then into Quoby's.
+bool Step3::dropVegsoup() {
+    if (momAsks("h_vegsoup") && overlaps(dragObject, placed("pbowl1"))) {
+        hide("mhint");
+        sendTo("pbowl1", 2);
+        nextFrameOf("vegsoup");
+        sendTo("mom", "normal");
+        accept();
+        askLater("h_tbspoon");
+        return true;
+    }
+    if (!quobyAsks("h_vegsoup") || !overlaps(dragObject, placed("pbowl2"))) return false;
+    quobysDemandMet();
+    sendTo("pbowl2", 2);
+    nextFrameOf("vegsoup");
+    sendTo("quoby", "normal");
+    momAsksFor("h_vegsoup");
+    accept();
+    return true;
+}
+
+// The table spoon: banged in the soup the first time, then the rice, twice.
+bool Step3::dropTbspoon2() {
+    if (!quobyAsks("h_tbspoon") || !onQuoby() || !takenFrom("tbspoon2")) return false;
+    ++givespoonCount;
+    hide("hint");
+    const bool rice = shows("plate2", "rice");
+    quobyHintCalled = false;
+    if (rice && givespoonCount == 2) {
+        sendTo("quoby", "eatrice");
+        hide("plate2");
+    } else if (rice && givespoonCount == 3) {
+        sendTo("quoby", "eatrice1");
+        momEatsOn();
+        sendTo("dinfork1", 2);
+        hide("plate2");
+        hide("plate1");
+    } else {
+        momHintCalled = false;
+        sendTo("quoby", "movespoon");
+        playEffects("spoon");
+        hide("plate2");
+        hide("pbowl2");
+    }
+    accept();
+    return true;
+}
+
+bool Step3::dropFish() {
+    if (!momAsks("h_fish") || !pointerInside(placed("plate1"))) return false;
+    setHand(1);
+    momsDemandMet();
+    sendTo("plate1", "fish");
+    sendTo("fish", 3);
+    accept();
+    askLater("h_fish");
+    return true;
+}
+
+bool Step3::dropChicken() {
+    if (!quobyAsks("h_chicken") || !overlaps(dragObject, placed("plate2"))) return false;
+    dishOnPlate("chicken");
+    nextFrameOf("chicken");
+    accept();
+    askLater("h_dinfork");
+    return true;
+}
+
+// Her fork: given back the right way after she laid it down, or first given from the table.
+bool Step3::dropDinfork2() {
+    if (!quobyAsks("h_dinfork") || !onQuoby()) return false;
+    hide("hint");
+    if (shows("quoby", "nodinfork")) {
+        setHand(1);
+        sendTo("quoby", "dinforkright");
+        quobyHintCalled = true;
+        askLater("h_dinknife");
+    } else if (takenFrom("dinfork2")) {
+        quobyHintCalled = false;
+        sendTo("quoby", "holddinfork");
+        hide("plate2");
+        hide("pbowl2");
+        playEffects("cut");
+    }
+    accept();
+    return true;
+}
+
+bool Step3::dropDinfork1() {
+    if (!momAsks("h_dinfork1") || !onMom() || !takenFrom("dinfork1")) return false;
+    momsDemandMet();
+    hide("plate2");
+    sendTo("mom", "holddinfork");
+    hide("plate1");
+    accept();
+    askLater("h_dinfork");
+    return true;
+}
+
+bool Step3::dropDinknife1() {
+    if (!momAsks("h_dinknife1") || !onMom() || !takenFrom("dinknife1")) return false;
+    hide("mhint");
+    hide("plate1");
+    sendTo("mom", "holddinknife");
+    accept();
+    momAsksFor("h_dinfork1");
+    return true;
+}
+
+bool Step3::dropDinknife2() {
+    if (!quobyAsks("h_dinknife") || !onQuoby() || !takenFrom("dinknife2")) return false;
+    setHand(1);
+    quobysDemandMet();
+    sendTo("quoby", "holddinknife");
+    hide("plate2");
+    hide("pbowl2");
+    accept();
+    return true;
+}
+
+bool Step3::dropRice() {
+    if (!quobyAsks("h_rice") || !overlaps(dragObject, placed("plate2"))) return false;
+    dishOnPlate("rice");
+    nextFrameOf("rice");
+    accept();
+    askLater("h_tbspoon");
+    return true;
+}
+
+// Quoby herself: back on her seat after the doorbell, onto the chair she stands by, or onto the
+// horse. Her bubble was hidden when she was lifted.
+bool Step3::dropBaby() {
+    if (handOn(2) && onQuoby()) {
+        quobyHintCalled = true;
+        setHand(1);
+        showAt("plate2", "rice");
+        sendTo("quoby", "tense");
+        responseTime = 0;
+        sendTo("mom", "normal");
+        accept();
+        askLater("h_tbspoon");
+        return true;
+    }
+    if (quobyAskedBeforeLift("h_quoby") && overlaps(dragObject, placed("quoby1"))) {
+        quobyHintCalled = false;
+        setHand(1);
+        show("quoby1");
+        sendTo("quoby1", "shiftchair");
+        sendTo("mom", "tense");
+        currentBaby = "quoby1";
+        accept();
+        return true;
+    }
+    if (!quobyAskedBeforeLift("h_horse") || !overlaps(dragObject, placed("horse"))) return false;
+    setHand(1);
+    quobyHintCalled = false;
+    sendTo("horse", "happy");
+    playEffects("laugh");
+    sendTo("mom", "normal");
+    accept();
+    return true;
+}
+
+bool Step3::dropWater() {
+    if (!quobyAsks("h_water") || !overlaps(dragObject, placed("glass2"))) return false;
+    quobysDemandMet();
+    setHand(1);
+    sendTo("glass2", 3);
+    accept();
+    return true;
+}
+
+bool Step3::dropGlass2() {
+    if (!quobyAsks("h_glass") || !onQuoby()) return false;
+    quobysDemandMet();
+    sendTo("quoby", "drink");
+    playEffects("drink");
+    accept();
+    return true;
+}
+
+bool Step3::dropCake() {
+    if (!quobyAsks("h_cake") || !overlaps(dragObject, placed("plate2"))) return false;
+    dishOnPlate("cake");
+    accept();
+    askLater("h_desknife");
+    return true;
+}
+
+bool Step3::dropDesknife2() {
+    if (!quobyAsks("h_desknife") || !onQuoby() || !takenFrom("desknife2")) return false;
+    quobyHintCalled = true;
+    hide("hint");
+    hide("plate2");
+    sendTo("quoby", "desknifenormal");
+    askLater("h_desfork");
+    accept();
+    return true;
+}
+
+bool Step3::dropDesfork2() {
+    if (!quobyAsks("h_desfork") || !onQuoby() || !takenFrom("desfork2")) return false;
+    quobysDemandMet();
+    sendTo("quoby", "desforknormal");
+    accept();
+    return true;
+}
+
+// ---- taps on Quoby and mom, by what the pointing hand shows ----
+
+namespace {
+
+struct TapRow {
+    const char* on;
+    int hand;
+    void (Step3::*act)();
+};
+
+}  // namespace
 
 void Step3::clickActivity(const std::string& pressed) {
     if (dragObject) return;
+    static const TapRow rows[] = {
+        {"babyhit", 2, &Step3::tapQuobyPrays},     {"babyhit", 9, &Step3::tapQuobyLaysForkDown},
+        {"babyhit", 12, &Step3::tapQuobyCuts},     {"babyhit", 14, &Step3::tapQuobyWipesFace},
+        {"momhit", 3, &Step3::tapMomEatsSoup},     {"momhit", 11, &Step3::tapMomCutsFish},
+        {"momhit", 17, &Step3::tapMomWipesFace},
+    };
     if (pressed == "babyhit") {
         if (!pointerInside(hitOf("quoby", "babyhit"))) return;
+        // Any tap on her answers what she waited for, whatever the hand shows.
         quobyHintCalled = false;
-        if (handOn(2)) {
-            setHand(1);
-            sendTo("quoby", "pray");
-            sendTo("mom", "pray");
-            playEffects("prayer");
-            updateScoreBar();
-        } else if (handOn(9)) {
-            // She lays her fork down: it comes to the pointer, to be given back the right way.
-            setHand(18);
-            sendTo("quoby", "nodinfork");
-            carry(placed("Ddinfork2"), nullptr);
-            updateScoreBar();
-        } else if (handOn(12)) {
-            setHand(1);
-            sendTo("quoby", "cutchicken");
-            hide("plate2");
-            hide("pbowl2");
-            playEffects("cut");
-            updateScoreBar();
-        } else if (handOn(14)) {
-            if (shows("quoby", "eatcake")) {
-                sendTo("quoby", "cleanface1");
-                setHand(1);
-            } else {
-                sendTo("quoby", "ricecleanface");
-                show("plate2");
-                hide("hint");
-                setHand(1);
-            }
-            updateScoreBar();
-        }
     } else if (pressed == "momhit") {
         if (!pointerInside(hitOf("mom", "momhit"))) return;
-        if (handOn(3)) {
-            momHintCalled = false;
-            setHand(1);
-            sendTo("mom", "eatsoup");
-            sendTo("quoby", "momlook");
-            updateScoreBar();
-            hide("plate1");
-            hide("pbowl1");
-        } else if (handOn(11)) {
-            momHintCalled = false;
-            quobyHintCalled = false;
-            setHand(1);
-            sendTo("mom", "cutfish");
-            sendTo("quoby", "momlookknife");
-            updateScoreBar();
-            hide("plate1");
-            hide("pbowl1");
-            hide("plate2");
-            sendTo("plate2", "chicken");
-        } else if (handOn(17)) {
-            momHintCalled = false;
-            setHand(1);
-            sendTo("mom", "cleanface");
-            sendTo("quoby", "ricemomlook");
-            updateScoreBar();
-            hide("pbowl1");
-        }
+    } else {
+        return;
     }
+    for (const TapRow& row : rows)
+        if (pressed == row.on && handOn(row.hand)) {
+            (this->*row.act)();
+            return;
+        }
+}
+
+void Step3::tapQuobyPrays() {
+    setHand(1);
+    sendTo("quoby", "pray");
+    sendTo("mom", "pray");
+    playEffects("prayer");
+    updateScoreBar();
+}
+
+// She lays her fork down: it comes to the pointer, to be given back the right way.
+void Step3::tapQuobyLaysForkDown() {
+    setHand(18);
+    sendTo("quoby", "nodinfork");
+    carry(placed("Ddinfork2"), nullptr);
+    updateScoreBar();
+}
+
+void Step3::tapQuobyCuts() {
+    setHand(1);
+    sendTo("quoby", "cutchicken");
+    hide("plate2");
+    hide("pbowl2");
+    playEffects("cut");
+    updateScoreBar();
+}
+
+void Step3::tapQuobyWipesFace() {
+    if (shows("quoby", "eatcake")) {
+        sendTo("quoby", "cleanface1");
+    } else {
+        sendTo("quoby", "ricecleanface");
+        show("plate2");
+        hide("hint");
+    }
+    setHand(1);
+    updateScoreBar();
+}
+
+void Step3::tapMomEatsSoup() {
+    momHintCalled = false;
+    setHand(1);
+    sendTo("mom", "eatsoup");
+    sendTo("quoby", "momlook");
+    updateScoreBar();
+    hide("plate1");
+    hide("pbowl1");
+}
+
+void Step3::tapMomCutsFish() {
+    momHintCalled = false;
+    quobyHintCalled = false;
+    setHand(1);
+    sendTo("mom", "cutfish");
+    sendTo("quoby", "momlookknife");
+    updateScoreBar();
+    hide("plate1");
+    hide("pbowl1");
+    hide("plate2");
+    sendTo("plate2", "chicken");
+}
+
+void Step3::tapMomWipesFace() {
+    momHintCalled = false;
+    setHand(1);
+    sendTo("mom", "cleanface");
+    sendTo("quoby", "ricemomlook");
+    updateScoreBar();
+    hide("pbowl1");
 }
 
 // ---- pick-ups ----

@@ -45,6 +45,10 @@ public:
 
     // A delayed bubble of Quoby's: the content now, the bubble 8 ticks later.
     void askLater(const std::string& content);
+    // Mom asks for something (her bubble at once).
+    void momAsksFor(const std::string& content);
+    // Mom goes on eating from where her eating loops.
+    void momEatsOn();
 
 protected:
     void setInitState() override;
@@ -65,6 +69,46 @@ private:
     bool onQuoby() const;
     bool onMom() const;
     void pickUp(const eng::ObjectPtr& copy, const eng::ObjectPtr& home);
+
+    // The drop rules, one a carried copy, and what they share: a demand of Quoby's or of mom's
+    // met (the bubble goes, the wait is over), the copy's home, Quoby's bubble as it stood before
+    // she was lifted (hidden since), a bowl set on its plate, a dish served onto her plate.
+    bool dropSoupspoon2();
+    bool dropSoupspoon1();
+    bool dropNapkin1();
+    bool dropNapkin2();
+    bool dropBowl1();
+    bool dropBowl2();
+    bool dropVegsoup();
+    bool dropTbspoon2();
+    bool dropFish();
+    bool dropChicken();
+    bool dropDinfork2();
+    bool dropDinfork1();
+    bool dropDinknife1();
+    bool dropDinknife2();
+    bool dropRice();
+    bool dropBaby();
+    bool dropWater();
+    bool dropGlass2();
+    bool dropCake();
+    bool dropDesknife2();
+    bool dropDesfork2();
+    void quobysDemandMet();
+    void momsDemandMet();
+    bool takenFrom(const char* home) const;
+    bool quobyAskedBeforeLift(const char* content) const;
+    void putOnPlate(const char* bowl);
+    void dishOnPlate(const char* dish);
+
+    // The taps on Quoby and mom, by the pointing hand's frame.
+    void tapQuobyPrays();
+    void tapQuobyLaysForkDown();
+    void tapQuobyCuts();
+    void tapQuobyWipesFace();
+    void tapMomEatsSoup();
+    void tapMomCutsFish();
+    void tapMomWipesFace();
     void unlock(std::string& slot, const char* item);
     void indications();
 };

@@ -14,12 +14,6 @@ using S = SoundController;
 
 std::string quobyAsks(Step3& l) { return innerLabel(l.placedClip("hint")); }
 
-// Mom goes on eating from where her eating loops.
-void momEatsOn(Step3& l) {
-    l.sendTo("mom", "eatfish");
-    if (auto* eating = clipOf(l.hitOf("mom", "eating"))) eating->gotoAndPlay("continueeat");
-}
-
 using Frames = LevelFrames<Step3>;
 constexpr auto on = Frames::on;
 constexpr auto onEach = Frames::onEach;
@@ -43,8 +37,7 @@ void quobySeated(eng::ClassRegistry& r) {
     on(r, "Mc_Babysitprayertime_454", 90, [](eng::Clip& c, Step3& l) {
         c.stop();
         stopSounds({S::SOUND_PRAYER});
-        l.momHintCalled = true;
-        l.showMHint("h_napkin1");
+        l.momAsksFor("h_napkin1");
         l.sendTo("mom", "normal");
         l.responseTime = 0;
         holderTo(c, "normal");
@@ -52,8 +45,7 @@ void quobySeated(eng::ClassRegistry& r) {
     on(r, "Mc_Babysitnapkinonlaps_456", 23, [](eng::Clip& c, Step3& l) {
         c.stop();
         l.responseTime = 0;
-        l.momHintCalled = true;
-        l.showMHint("h_bowl1");
+        l.momAsksFor("h_bowl1");
         holderTo(c, "normal");
     });
     // Soup: she bangs the table spoon, throws it, and mom shows how soup is eaten.
@@ -126,8 +118,7 @@ void quobySeated(eng::ClassRegistry& r) {
         } else if (asked == "h_glass") {
             l.askLater("h_cake");
         } else {
-            l.momHintCalled = true;
-            l.showMHint("h_fish");
+            l.momAsksFor("h_fish");
         }
         holderTo(c, "normal");
     });
@@ -174,7 +165,7 @@ void quobySeated(eng::ClassRegistry& r) {
     });
     onEach(r, "quobyholdchicheneating_481", {12, 36, 59}, [](eng::Clip&, Step3& l) { l.playEffects("eat"); });
     onEach(r, "quobyholdchicheneating_481", {24, 47, 65}, [](eng::Clip&, Step3&) { stopSounds({S::SOUND_EAT}); });
-    on(r, "quobyholdchicheneating_481", 16, [](eng::Clip&, Step3& l) { momEatsOn(l); });
+    on(r, "quobyholdchicheneating_481", 16, [](eng::Clip&, Step3& l) { l.momEatsOn(); });
     on(r, "quobyholdchicheneating_481", 85, [](eng::Clip& c, Step3& l) {
         c.stop();
         l.responseTime = 0;
@@ -362,8 +353,7 @@ void mom(eng::ClassRegistry& r) {
     on(r, "momteachQuobyhowtodrinksoup_429", 55, [](eng::Clip& c, Step3& l) {
         c.stop();
         stopSounds({S::SOUND_MOMNO, S::SOUND_TALK, S::SOUND_WAIT, S::SOUND_LOOK, S::SOUND_TURN, S::SOUND_LETSEAT});
-        l.momHintCalled = true;
-        l.showMHint("h_soupspoon1");
+        l.momAsksFor("h_soupspoon1");
         l.show("plate1");
         holderTo(c, "normal");
     });
