@@ -46,10 +46,14 @@ void ParentalGate::setUp(const std::string& address) {
     if (auto back = getChildByName("btnGateBack"); back && back->isContainer())
         static_cast<eng::DisplayContainer&>(*back).mouseChildren = false;
     newQuestion();
+    closeKeypad(kQuietToOpenMs);
     addEventListener(eng::EventType::MouseDown, [this](eng::Event& e) {
         if (e.target) onPress(e.target->name);
     });
-    addEventListener(eng::EventType::Tick, [this](eng::Event&) { followPointer(); });
+    addEventListener(eng::EventType::Tick, [this](eng::Event&) {
+        openKeypadWhenDue();
+        followPointer();
+    });
     addEventListener(eng::EventType::MouseMove, [this](eng::Event&) { followPointer(); });
     followPointer();
 }
@@ -85,10 +89,29 @@ void ParentalGate::newQuestion() {
     wrong_ = false;
 }
 
+void ParentalGate::closeKeypad(long long quietMs) {
+    keypadOpen_ = false;
+    quietMs_ = quietMs;
+    lastTapMs_ = runtime().timeMs();
+    for (int d = 0; d < 10; ++d)
+        if (auto key = getChildByName("key" + std::to_string(d))) key->alpha = 0.35;
+}
+
+void ParentalGate::openKeypadWhenDue() {
+    if (keypadOpen_ || runtime().timeMs() - lastTapMs_ < quietMs_) return;
+    keypadOpen_ = true;
+    for (int d = 0; d < 10; ++d)
+        if (auto key = getChildByName("key" + std::to_string(d))) key->alpha = 1;
+}
+
 void ParentalGate::onPress(const std::string& pressed) {
     if (pressed == "btnGateBack") {
         if (MainClass::soundController) MainClass::soundController->playSound(SoundController::SOUND_CLICK);
         close();
+        return;
+    }
+    if (!keypadOpen_) {
+        lastTapMs_ = runtime().timeMs();   // still being tapped: not a grown-up reading
         return;
     }
     if (pressed.size() != 4 || pressed.rfind("key", 0) != 0 || pressed[3] < '0' || pressed[3] > '9') return;
@@ -98,7 +121,12 @@ void ParentalGate::onPress(const std::string& pressed) {
     showFrame("dot" + std::to_string(entered_), 2);
     if (entered_ < 3) return;
     if (wrong_) {
-        newQuestion();   // a new question for a new try
+        if (++wrongInARow_ >= kWrongAnswersToClose) {
+            close();
+            return;
+        }
+        newQuestion();   // a new question for a new try, once the keypad opens again
+        closeKeypad(kQuietAfterWrongMs);
         return;
     }
     const std::string address = address_;

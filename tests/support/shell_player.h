@@ -95,13 +95,26 @@ public:
 
     // A grown-up's answer to the gate before a link: the three numbers its words ask for. False
     // when no gate is up.
+    // Like a grown-up, it reads the words first: it leaves the gate alone until its keypad opens.
     bool passGate() {
         if (driver_.cmd("get @doc.parentalGate").contains("error")) return false;
+        waitForGateKeypad();
         for (int i = 1; i <= 3; ++i) {
             int digit = (get("@doc.parentalGate.word" + std::to_string(i))["frame"].get<int>() - 1) % 10;
             press("@doc.parentalGate.key" + std::to_string(digit));
         }
         return true;
+    }
+
+    // Ticks until the gate's keypad is open (its keys no longer greyed); false if it stays closed.
+    bool waitForGateKeypad() {
+        for (int i = 0; i < 200; ++i) {
+            json key = get("@doc.parentalGate.key0");
+            if (key.contains("error")) return false;
+            if (key["alpha"].get<double>() == 1) return true;
+            tick();
+        }
+        return false;
     }
 
     simtest::SimDriver& driver() { return driver_; }
