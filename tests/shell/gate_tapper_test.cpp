@@ -12,9 +12,17 @@
 
 namespace {
 
-// About a minute on one core. QUOBY_TAPS=N taps N times instead (a quicker look by hand).
+#if defined(__SANITIZE_ADDRESS__)
+// Ten times slower under the sanitizers, where the point is the memory, not the odds: the optimised
+// run taps the million.
+constexpr long kTaps = 20000;
+#else
+constexpr long kTaps = 1000000;
+#endif
+
+// About a minute on one core (optimised). QUOBY_TAPS=N taps N times instead (a look by hand).
 TEST(GateTapper, AMillionRandomTapsOpenNoLink) {
-    const long taps = std::getenv("QUOBY_TAPS") ? std::atol(std::getenv("QUOBY_TAPS")) : 1000000;
+    const long taps = std::getenv("QUOBY_TAPS") ? std::atol(std::getenv("QUOBY_TAPS")) : kTaps;
     sim::Options o;
     o.seed = 26;
     simtest::SimDriver game(o);
