@@ -32,6 +32,27 @@ Box drawnBox(Level2& p, const std::string& place) {
     return boxOf(p, place + "." + p.get(place)["children"].back().get<std::string>());
 }
 
+// Every place on the table takes a drop well around its outline (its box holds at least the 64 x 64
+// square around the drawing), and what is carried there is drawn no more than 1.2 times the size it
+// lies at.
+TEST(Level2Course, PlacesTakeAFingersDropAndCopiesAreCarriedNearTheirSize) {
+    Level2 p(1);
+    std::vector<std::string> things = placeItems();
+    things.insert(things.end(), dishes().begin(), dishes().end());
+    for (const auto& thing : things) {
+        SCOPED_TRACE(thing);
+        const Box drawn = drawnBox(p, "t" + thing), box = boxOf(p, "t" + thing), copy = boxOf(p, "D" + thing);
+        const double cx = drawn.x + drawn.w / 2, cy = drawn.y + drawn.h / 2;
+        EXPECT_LE(box.x, cx - 32);
+        EXPECT_GE(box.x + box.w, cx + 32);
+        EXPECT_LE(box.y, cy - 32);
+        EXPECT_GE(box.y + box.h, cy + 32);
+        // Long side to long side: the tablespoon lies across her place.
+        EXPECT_LE(std::max(copy.w, copy.h), 1.2 * std::max(drawn.w, drawn.h) + 0.5);
+        EXPECT_LE(std::min(copy.w, copy.h), 1.2 * std::min(drawn.w, drawn.h) + 0.5);
+    }
+}
+
 // A spot on the wall above the table, clear of every box a drop rule tests: a drop there is wrong.
 constexpr double kNowhereX = 500, kNowhereY = 190;
 

@@ -502,8 +502,19 @@ bool offersAFinger(Level3& p, const std::string& path, std::string& why) {
     double bx = g["bounds"][0], by = g["bounds"][1], bw = g["bounds"][2], bh = g["bounds"][3];
     why = path + " is " + std::to_string(int(bw)) + " x " + std::to_string(int(bh));
     if (bw < kFinger || bh < kFinger) return false;
-    for (double y = by; y + kFinger <= by + bh + 0.01; y += 4)
-        for (double x = bx; x + kFinger <= bx + bw + 0.01; x += 4) {
+    // Squares 4 points apart from the box's middle outwards, then from its corner (a place's box
+    // may reach well beyond its pad, where a drop counts but a press names the neighbours).
+    std::vector<double> xs, ys;
+    for (double d = 0; d <= bw / 2; d += 4)
+        for (double x : {bx + bw / 2 - kFinger / 2 - d, bx + bw / 2 - kFinger / 2 + d})
+            if (x >= bx - 0.01 && x + kFinger <= bx + bw + 0.01) xs.push_back(x);
+    for (double d = 0; d <= bh / 2; d += 4)
+        for (double y : {by + bh / 2 - kFinger / 2 - d, by + bh / 2 - kFinger / 2 + d})
+            if (y >= by - 0.01 && y + kFinger <= by + bh + 0.01) ys.push_back(y);
+    for (double x = bx; x + kFinger <= bx + bw + 0.01; x += 4) xs.push_back(x);
+    for (double y = by; y + kFinger <= by + bh + 0.01; y += 4) ys.push_back(y);
+    for (double y : ys)
+        for (double x : xs) {
             bool all = true;
             for (int i = 0; i < 7 && all; ++i)
                 for (int j = 0; j < 7 && all; ++j) {

@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/shell_player.h"
@@ -50,8 +51,8 @@ public:
     std::vector<std::string> misses;
     // The tally since the last call (a level's share, called at each level's end).
     FingerTally share() {
-        FingerTally d = tally - last_;
-        last_ = tally;
+        FingerTally d = tally - shared_;
+        shared_ = tally;
         return d;
     }
 
@@ -61,7 +62,8 @@ public:
         const double x = b[0].get<double>() + b[2].get<double>() / 2 + scatter_(rng_);
         const double y = b[1].get<double>() + b[3].get<double>() / 2 + scatter_(rng_);
         ++tally.presses;
-        return p_.cmd("down " + num(std::clamp(x, 0.0, 799.0)) + " " + num(std::clamp(y, 0.0, 479.0)));
+        last_ = {std::clamp(x, 0.0, 799.0), std::clamp(y, 0.0, 479.0)};
+        return p_.cmd("down " + num(last_.first) + " " + num(last_.second));
     }
 
     // Picks `thing` up and puts it on `target`, trying again as a child would.
@@ -78,7 +80,8 @@ public:
                     continue;
                 }
                 ++tally.wrongDrops;
-                misses.push_back(thing + " on " + target);
+                misses.push_back(thing + " on " + target + " at " + std::to_string(static_cast<int>(last_.first)) + "," +
+                                 std::to_string(static_cast<int>(last_.second)));
                 waitForReturn();
                 break;
             }
@@ -151,7 +154,8 @@ private:
     }
 
     Player& p_;
-    FingerTally last_;
+    FingerTally shared_;   // the tally at the last `share`
+    std::pair<double, double> last_ = {0, 0};   // where the last press landed
     std::mt19937 rng_;
     std::normal_distribution<double> scatter_;
 };

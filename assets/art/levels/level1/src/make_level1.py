@@ -449,7 +449,10 @@ def things_svg():
     # Hit areas.
     parts += [("hit_quoby", hitbox(-70, -250, 140, 250)), ("hit_standing", hitbox(-40, -200, 80, 200)),
               ("hit_friend", hitbox(-48, -270, 96, 270)), ("hit_mom", hitbox(-70, -430, 140, 430)),
-              ("hit_girl_seated", hitbox(-54, -260, 108, 260))]
+              ("hit_girl_seated", hitbox(-54, -260, 108, 260)),
+              # Two dots that widen the standing Quoby's box to 140 stage points, so that a toy
+              # dropped beside her slim figure still counts; a press names her only on them.
+              ("reach_standing", hitbox(-70 / STANDING_SCALE, -100, 1, 1) + hitbox(70 / STANDING_SCALE - 1, -100, 1, 1))]
     svg_file("levels/level1/things", parts, "Level 1's props, bubbles and pointers, each around its own pivot.",
              view=(-120, -260, 240, 300))
     svg_file("levels/level1/room", room_pieces(), "Level 1's playroom, in pieces.", view=(-100, -100, 1000, 680))
@@ -462,8 +465,12 @@ T = "levels/level1/things#"
 
 def level1_classes(c):
     # Hit areas: drawn invisible, clips of their own so that a press on them names them.
-    for name in ("quoby", "standing", "friend", "mom", "girl_seated"):
+    for name in ("quoby", "friend", "mom", "girl_seated"):
         one(c, "Hit_" + name, T + "hit_" + name)
+    c.cls("Hit_standing")
+    c.place(None, "drawing", T + "hit_standing")
+    c.place(None, "drawing", T + "reach_standing")
+    c.end()
 
     # The door (frame 1 open, frame 2 closed), the clock, the television.
     cut = things_sliced()

@@ -147,11 +147,11 @@ PLACE_MIDDLE = {
     "vegsoup": (0, -18), "rice": (-1, -15), "cake": (0, -17), "chicken": (0, -12), "fish": (1, -9),
     "water": (2, -16),
 }
-# A drop counts anywhere on a place's pad: a square that a small child's finger, landing up to 3
+# A drop counts anywhere on a place's pad: a square that a small child's finger, landing 3.5
 # times its usual 20 points off, still hits, not the thing's own outline (a knife's is 7 points
 # wide). Only one place takes a drop at a time (the one whose outline shows), so neighbours' pads
 # may lie over each other.
-FINGER_PAD = 120
+FINGER_PAD = 140
 # Things that land nowhere are carried the size of their like.
 LANDS_LIKE = {"napkin1": "napkin2", "salt": "rice", "puree": "rice", "pasta": "rice"}
 # Quoby's place mat on the clean cloth, table coordinates.

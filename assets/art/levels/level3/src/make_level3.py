@@ -42,6 +42,23 @@ def hitbox(x, y, w, h):
     return '<rect x="%g" y="%g" width="%g" height="%g" %s/>' % (x, y, w, h, HIT)
 
 
+# Where a drop counts around a place on the table: a thing carried there is taken anywhere a
+# small finger's drop lands (3.5 times its usual 20 points off), not only on the place's own
+# pad. The four corner dots make the place's box that large while a press names it only on them,
+# so the pads of its neighbours keep their presses. A carried thing goes to one place at a time.
+DROP_REACH = 70
+
+
+def drop_frame(r=DROP_REACH):
+    return "".join(hitbox(x, y, 1, 1) for x in (-r, r - 1) for y in (-r, r - 1))
+
+
+def side_reach(scale, y, r=DROP_REACH):
+    """Two dots that widen a character's hit area's box to 2r stage points (a drop on her counts
+    there), in the units of a rig drawn at `scale`."""
+    return hitbox(-r / scale, y, 1, 1) + hitbox(r / scale - 1, y, 1, 1)
+
+
 def g(inner, tx=0, ty=0, rot=0, s=1):
     return '<g transform="translate(%g,%g) rotate(%g) scale(%g)">%s</g>' % (tx, ty, rot, s, inner)
 
@@ -238,7 +255,8 @@ def things_svg():
         ("pointer", pointer_hand()),
         ("bubble", bubble()), ("bubble_mom", bubble(tail=-1)),
         ("pad", hitbox(-24, -26, 48, 52)), ("pad_plate", hitbox(-50, -26, 100, 52)),
-        ("pad_dish", hitbox(-26, -50, 52, 56)),
+        ("pad_dish", hitbox(-26, -50, 52, 56)), ("dropframe", drop_frame()),
+        ("reach_quoby", side_reach(QS, -125)), ("reach_mom", side_reach(MS, -215)),
         ("hit_quoby", hitbox(-66, -250, 132, 250)), ("hit_standing", hitbox(-44, -200, 88, 200)),
         ("hit_mom", hitbox(-70, -430, 140, 430)), ("hit_horse", hitbox(-110, -190, 220, 190)),
         ("pray", praying_hands()), ("shh", mouth_shh()), ("messy", messy_face()), ("clean", clean_face()),
@@ -295,6 +313,8 @@ def things_classes(c):
     for n in ("quoby", "standing", "mom", "horse"):
         c.cls("L3_hit_" + n)
         c.place(None, "drawing", T + "hit_" + n)
+        if n in ("quoby", "mom"):
+            c.place(None, "drawing", T + "reach_" + n)
         c.end()
 
     # Cutlery, napkins and mom's glass: "visible" where it lies, "invisible" while taken (nothing
@@ -314,6 +334,7 @@ def things_classes(c):
     # The soup bowls at their places: frame 5 is the cleared bowl back at its place (at half
     # opacity: the ghost of where it goes).
     c.cls("L3_bowl", 5, [(1, "visible"), (2, "invisible")])
+    c.place(None, "drawing", T + "dropframe")
     c.place(None, "drawing", T + "pad", frames=(1, 1))
     c.place(None, "drawing", T + "pad", frames=(5, 5))
     place_drawing(c, "bowl", frames=(1, 1))
@@ -321,6 +342,7 @@ def things_classes(c):
     c.end()
     # The bowls on the plates: empty, with soup, half eaten, taken, the spoon laid in, back.
     c.cls("L3_pbowl", 6, [(1, "empty"), (2, "soup"), (4, "invisible"), (5, "done"), (6, "visible1")])
+    c.place(None, "drawing", T + "dropframe")
     for f in (1, 2, 3, 5, 6):
         c.place(None, "drawing", T + "pad", frames=(f, f))
         place_drawing(c, "bowl", frames=(f, f), dy=-4)
@@ -331,12 +353,14 @@ def things_classes(c):
     c.end()
     # The plates: what lies on them.
     c.cls("L3_plate1", 3, [(1, "blank"), (2, "fish"), (3, "cutfish")])
+    c.place(None, "drawing", T + "dropframe")
     c.place(None, "drawing", T + "pad_plate")
     c.place(None, "drawing", P + "plate", y=14, scale=1.35)
     c.place(None, "drawing", P + "fish", frames=(2, 2), y=8, scale=0.9)
     c.place(None, "drawing", T + "fishcut", frames=(3, 3), y=10)
     c.end()
     c.cls("L3_plate2", 4, [(1, "blank"), (2, "chicken"), (3, "rice"), (4, "cake")])
+    c.place(None, "drawing", T + "dropframe")
     c.place(None, "drawing", T + "pad_plate")
     c.place(None, "drawing", P + "plate", y=14, scale=1.35)
     c.place(None, "drawing", P + "chicken", frames=(2, 2), y=10, scale=0.9)
@@ -378,6 +402,7 @@ def things_classes(c):
     c.key(40, alpha=1)
     c.end()
     c.cls("waterglass01_514", 5)
+    c.place(None, "drawing", T + "dropframe")
     for f in (1, 2, 4, 5):
         c.place(None, "drawing", T + "pad", frames=(f, f))
     for f in (1, 3):   # not on 2: the empty glass is in the child's hand then
