@@ -23,14 +23,14 @@ cc="$(command -v clang-14 || command -v clang)"
 out=build/fuzz
 mkdir -p "$out/obj"
 san="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
-flags="$san -fsanitize=fuzzer-no-link -Iengine/include -isystem /usr/include/stb $(pkg-config --cflags vorbisfile)"
+flags="$san -fsanitize=fuzzer-no-link -Iengine/include -isystem third_party -isystem /usr/include/stb $(pkg-config --cflags vorbisfile)"
 
-# The engine's file readers and decoders, built once for all targets.
+# The engine's file readers and decoders with the third-party code they use, built once for all targets.
 objs=()
-for src in engine/src/*.cpp engine/src/*.c; do
+for src in engine/src/*.cpp third_party/stb/stb_image_impl.c third_party/stb_vorbis/stb_vorbis_impl.c; do
   obj="$out/obj/$(basename "$src").o"
   if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ scripts/fuzz.sh -nt "$obj" ] ||
-     [ -n "$(find engine -name '*.h' -newer "$obj" -print -quit)" ]; then
+     [ -n "$(find engine third_party -name '*.h' -newer "$obj" -print -quit)" ]; then
     case "$src" in
       *.c) "$cc" $flags -w -c "$src" -o "$obj" ;;
       *) "$cxx" -std=c++20 $flags -c "$src" -o "$obj" ;;

@@ -6,7 +6,7 @@
 
 #define STB_VORBIS_HEADER_ONLY 1
 #define STB_VORBIS_NO_STDIO 1
-#include "stb_vorbis.h"
+#include "stb_vorbis/stb_vorbis.h"
 
 namespace eng {
 

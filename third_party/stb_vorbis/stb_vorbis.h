@@ -1596,8 +1596,8 @@ static void flush_packet(vorb *f)
    while (get8_packet_raw(f) != EOP);
 }
 
-// The n low bits set, for n up to 32 (codewords are up to 32 bits long; 1 << 32 on an int is
-// undefined, and a crafted codebook reaches it).
+// Quoby: the n low bits set, for n up to 32 (codewords are up to 32 bits long; 1 << 32 on an int
+// is undefined, and a crafted codebook reaches it). Used in get_bits and codebook_decode_scalar_raw.
 static uint32 low_mask(int n)
 {
    return n >= 32 ? 0xffffffffu : (((uint32) 1 << n) - 1);

@@ -1,4 +1,4 @@
-// PNG decoding and encoding, compiled into the engine so that every build (the web one included)
+// PNG decoding and encoding, linked into the engine so that every build (the web one included)
 // reads and writes pictures the same way. Only PNG is accepted: the baked atlases and screenshots
 // are PNG, and every other decoder would only widen what a bad file can reach. Stdio is left out:
 // pictures are decoded from memory and the encoder hands its bytes back to us to write.

@@ -1,3 +1,0 @@
-// Font rasterising from Debian's libstb-dev, compiled into the baker only.
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
