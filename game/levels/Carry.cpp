@@ -113,7 +113,7 @@ void CarryLevel::followLift() {
 
 void CarryLevel::attachDragObject() {
     if (specialPickUp()) return;
-    dragObject = placed("D" + str);
+    dragObject = find("D" + str);
     targetObject = homeNamed(str);
     if (!dragObject) return;
     hide("bighand");

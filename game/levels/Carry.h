@@ -54,7 +54,7 @@ protected:
     virtual void clickActivity(const std::string&) {}
     // Where a thing lies when it is not carried (a placed object of its name, unless the level
     // keeps its things elsewhere).
-    virtual eng::ObjectPtr homeNamed(const std::string& thing) const { return placed(thing); }
+    virtual eng::ObjectPtr homeNamed(const std::string& thing) const { return find(thing); }
     virtual eng::Point homePosition(const eng::DisplayObject& home) const;
     // How a thing's home looks while its copy is carried, and once the copy is back.
     virtual void takenState(eng::DisplayObject& home) = 0;

@@ -25,6 +25,19 @@ void stopAllEffects() {
 
 Step::Step(eng::Runtime& runtime, const eng::ClipClass* cls, LevelValues v) : eng::Clip(runtime, cls), values(v) {}
 
+eng::ObjectPtr Step::placed(const std::string& instance) const {
+    auto o = getChildByName(instance);
+    if (!o) reportUnknown("name \"" + instance + "\"");
+    return o;
+}
+
+void Step::reportUnknown(const std::string& what) const {
+    if (!reported_.insert(what).second) return;
+    const std::string line = "level " + std::to_string(values.number) + ": unknown " + what;
+    runtime().log(line);
+    std::fprintf(stderr, "quoby: %s\n", line.c_str());
+}
+
 eng::Clip* Step::placedClip(const std::string& instance) const {
     auto o = placed(instance);
     return o && o->isClip() ? static_cast<eng::Clip*>(o.get()) : nullptr;
@@ -37,11 +50,22 @@ void Step::setText(const std::string& instance, const std::string& text) const {
 
 eng::ObjectPtr Step::hitOf(const char* holder, const char* hit) const {
     auto h = placed(holder);
-    return h && h->isContainer() ? static_cast<eng::DisplayContainer&>(*h).getChildByName(hit) : nullptr;
+    if (!h) return nullptr;
+    auto found = h->isContainer() ? static_cast<eng::DisplayContainer&>(*h).getChildByName(hit) : nullptr;
+    if (!found) reportUnknown("name \"" + std::string(holder) + "." + hit + "\"");
+    return found;
+}
+
+eng::ObjectPtr Step::findIn(const char* holder, const char* part) const {
+    auto h = placed(holder);
+    return h && h->isContainer() ? static_cast<eng::DisplayContainer&>(*h).getChildByName(part) : nullptr;
 }
 
 void Step::sendTo(const char* clip, const std::string& label) const {
-    if (auto* c = placedClip(clip)) c->gotoAndStop(label);
+    auto* c = placedClip(clip);
+    if (!c) return;
+    if (!c->hasLabel(label)) reportUnknown("label \"" + label + "\" of \"" + clip + "\"");
+    c->gotoAndStop(label);
 }
 
 void Step::sendTo(const char* clip, int frame) const {
@@ -72,7 +96,9 @@ bool Step::shown(const char* instance) const {
 
 bool Step::shows(const char* clip, const char* label) const {
     auto* c = placedClip(clip);
-    return c && c->currentLabel() == label;
+    if (!c) return false;
+    if (!c->hasLabel(label)) reportUnknown("label \"" + std::string(label) + "\" of \"" + clip + "\"");
+    return c->currentLabel() == label;
 }
 
 bool Step::handOn(int frame) const {
@@ -304,7 +330,7 @@ void Step::ShowLevelUp() {
 // The panel's place among the level's objects, where a scene would put it: over everything it
 // placed but the hand cursor. Until the level ends an empty clip of the panel's name holds it.
 void Step::keepPanelPlace() {
-    if (placed("levelUp")) return;
+    if (find("levelUp")) return;
     auto place = std::make_shared<eng::Clip>(runtime(), nullptr);
     place->name = "levelUp";
     place->stop();
@@ -315,7 +341,7 @@ void Step::keepPanelPlace() {
 
 // The panel takes its place when the level ends; it rests on frame 1 until it is played.
 eng::Clip* Step::putUpPanel() {
-    auto* known = placedClip("levelUp");
+    auto* known = clipOf(find("levelUp"));
     if (known && known->clipClass()) return known;
     auto panel = runtime().createClip(kPanelClass);
     if (!panel) return nullptr;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/display.h"
@@ -66,10 +67,16 @@ public:
     // Ends a carry: the copy stops following the pointer and is parked off-stage.
     void removeDragObject();
 
-    // The scene by instance names, for the rules and the frame actions: a placed object (null when
-    // the scene lacks it), as a clip, a hit area inside a placed clip; sending a clip to a label or
-    // a frame (it stays there), showing and hiding, and what is shown.
-    eng::ObjectPtr placed(const std::string& instance) const { return getChildByName(instance); }
+    // The scene by instance names, for the rules and the frame actions: a placed object, as a clip,
+    // a hit area inside a placed clip; sending a clip to a label or a frame (it stays there),
+    // showing and hiding, and what is shown. A name or a label the scene does not hold is a fault
+    // of the level: the look-up answers null (or does nothing) and says so in the log, once a
+    // level and name, as "level N: unknown name "x"" (or "unknown label "y" of "x"").
+    eng::ObjectPtr placed(const std::string& instance) const;
+    // A placed object that may well be missing, quietly: a name made from what was pressed.
+    eng::ObjectPtr find(const std::string& instance) const { return getChildByName(instance); }
+    // A part of a placed clip that only some of its frames hold, quietly.
+    eng::ObjectPtr findIn(const char* holder, const char* part) const;
     eng::Clip* placedClip(const std::string& instance) const;
     eng::ObjectPtr hitOf(const char* holder, const char* hit) const;
     void sendTo(const char* clip, const std::string& label) const;
@@ -138,6 +145,8 @@ private:
     std::optional<uint32_t> clockColour_;
     double clockY_ = 0;
     bool lost_ = false;
+    void reportUnknown(const std::string& what) const;
+    mutable std::set<std::string> reported_;
 };
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "levels/level2_player.h"
 #include "levels/level3_player.h"
 #include "levels/level4_player.h"
+#include "support/unknown_names.h"
 
 namespace wholegame {
 
@@ -39,6 +40,7 @@ struct GameRun {
     std::string screen;      // where the run ended
     int finalScore = 0, face = 0, starCount = 0;
     double totals = 0;       // the four stored totals added up
+    std::vector<std::string> unknownNames;   // the log's lines for names a level's scene lacks
     bool complete() const { return won && levels.size() == 4; }
     bool scattered = false;  // played with a scattered finger
     std::string report() const;
@@ -67,6 +69,7 @@ inline std::string GameRun::report() const {
     }
     if (won) out << "  win screen: final score " << finalScore << ", face " << face << " (" << starCount << " stars)\n";
     else out << "  stopped on the " << screen << " screen: the game was not played to its end\n";
+    for (const std::string& line : unknownNames) out << "  log: " << line << "\n";
     return out.str();
 }
 
@@ -172,6 +175,7 @@ inline GameRun play(int seed, const std::function<void(int, shelltest::Player&)>
     run.finalScore = s["finalScore"].get<int>();
     for (int n = 1; n <= 4; ++n) run.totals += s[totalField(n)].get<double>();
     if (run.won) run.face = game.get("@screen.mySmiley")["frame"].get<int>();
+    run.unknownNames = simtest::unknownNames(game.driver().cmd("log"));
     return run;
 }
 

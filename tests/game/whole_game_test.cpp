@@ -13,6 +13,7 @@ TEST(WholeGame, PlaysFromTheTitleToTheWinScreen) {
         wholegame::GameRun run = wholegame::play(seed);
         std::cout << run.report();
         ASSERT_TRUE(run.complete()) << run.report();
+        EXPECT_TRUE(run.unknownNames.empty()) << run.report();
         const int successes[] = {15, 21, 37, 11};   // the rewarded steps of each level
         int stars = 0;
         for (const auto& l : run.levels) {

@@ -16,6 +16,7 @@
 
 #include "levels/level1_player.h"
 #include "support/shell_player.h"
+#include "support/unknown_names.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ TEST(Storm, EveryScreenAndLevelTakesRandomEventsAndLevel1StillPlaysAfter) {
                 if (p.driver().cmd("dialog")["open"] == true) p.driver().cmd(storm.upTo(8) ? "dialog 1" : "dialog 0");
             }
         }
+        // Whatever was pressed, no level looked up a name its scene lacks.
+        for (const std::string& line : simtest::unknownNames(p.driver().cmd("log"))) ADD_FAILURE() << line;
     }
     std::string seen;
     for (const auto& sc : screens) seen += sc + " ";
@@ -152,4 +155,5 @@ TEST(Storm, EveryScreenAndLevelTakesRandomEventsAndLevel1StillPlaysAfter) {
     play.backToChair();
     play.until([&] { return play.get("@level.levelUp")["frameLabel"] == "middle"; });
     EXPECT_EQ(play.get("@level.levelUp")["frameLabel"], "middle");
+    for (const std::string& line : simtest::unknownNames(play.driver().cmd("log"))) ADD_FAILURE() << line;
 }

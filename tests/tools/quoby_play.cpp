@@ -31,6 +31,7 @@ TEST(QuobyPlay, WholeGame) {
             };
         wholegame::GameRun run = wholegame::play(seed, shot, {}, fingerSeed);
         std::cout << run.report() << std::flush;
+        EXPECT_TRUE(run.unknownNames.empty()) << "seed " << seed << ": a level looked up names its scene lacks";
         if (!run.complete()) {
             allComplete = false;
             continue;

@@ -62,7 +62,8 @@ void Step1::setInitState() {
 // ---- per tick ----
 
 void Step1::spoonStep() {
-    if (auto spoon = hitOf("quoby", "spoon")) spoon->visible = !carrying("Dspoon") && !spoonGiven;
+    // Her tray spoon is there only in the moods that show her tray.
+    if (auto spoon = findIn("quoby", "spoon")) spoon->visible = !carrying("Dspoon") && !spoonGiven;
 }
 
 void Step1::orderCountdowns() {

@@ -263,7 +263,7 @@ void Step2::afterPickUp() {
     // The name over a thing goes while one is carried.
     if (auto tool = placed("tool")) tool->x = -300;
     const std::string thing = thingOf(dragObject);
-    alphaMC = placed("t" + thing);
+    alphaMC = find("t" + thing);
     if (targetObject && asked() == thing) {
         hide("hand");
         if (alphaMC) {

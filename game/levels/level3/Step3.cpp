@@ -827,10 +827,10 @@ bool Step3::specialPickUp() {
         pickUp(copy, placed(str));
         return true;
     }
-    auto copy = placed("D" + str);
+    auto copy = find("D" + str);
     if (copy) {
         if (auto* c = clipOf(copy); c && (str == "bowl1" || str == "bowl2")) c->gotoAndStop(1);
-        pickUp(copy, placed(str));
+        pickUp(copy, find(str));
     }
     return true;
 }
