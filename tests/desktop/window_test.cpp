@@ -456,12 +456,16 @@ TEST_F(DesktopWindow, SigtermWithTheQuitQuestionOpenEndsTheGameAtOnce) {
     const fs::path script = dir_ / "sigterm.sh";
     {
         std::ofstream out(script);
+        // "left" counts the live processes of this game's helper's group only: other games (other
+        // tests, other people's) may have their own helpers up.
         out << "\"$@\" 2>&1 &\ng=$!\n"
                "for i in $(seq 100); do sleep 0.1; [ \"$(ps --ppid $g -o pid= | wc -l)\" -gt 0 ] && break; done\n"
                "echo \"helpers: $(ps --ppid $g -o pid= | wc -l)\"\n"
+               "h=$(ps --ppid $g -o pid= | tr -d ' ' | head -1)\n"
                "sleep 0.5\nt0=$(date +%s%N)\nkill -TERM $g\nwait $g\nrc=$?\n"
                "echo \"ended $rc after $(( ($(date +%s%N) - t0) / 1000000 )) ms\"\n"
-               "sleep 0.2\necho \"left: $(pgrep -f -- '--dialog-process' | wc -l)\"\n";
+               "sleep 0.2\n"
+               "echo \"left: $(ps -eo pgid=,stat= | awk -v h=${h:-0} '$1==h && $2 !~ /^Z/' | wc -l)\"\n";
     }
     auto xvfb = onPath("xvfb-run");
     Result r = run({*xvfb, "-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", script.string(), QUOBY_DESKTOP_EXE, "--assets",
