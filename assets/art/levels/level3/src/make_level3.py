@@ -670,7 +670,7 @@ def quoby_clips(c):
         cc.place("inbowl", "clip", "L3_inbowl", x=bowl_on_plate[0], y=bowl_on_plate[1] + 6 / QS, scale=0.78 / QS)
 
     def dish_of(d):
-        return lambda cc: (on_plate(cc, "plate"), on_plate(cc, d, dy=-6, s=0.9))
+        return lambda cc: (on_plate(cc, "plate"), on_plate(cc, d, dy=-4, s=0.9))
 
     bites("Mc_Babytakesoup_452", 32, [(6, 14)], "spoon")
     def pray(cc):
@@ -864,16 +864,21 @@ def quoby_clips(c):
     posed("L3_q_nofork", "Quoby_seated_ok", table=chicken_plate)
     posed("L3_q_knifefork", "Quoby_seated_watch", [("knife", Q_HAND, 0, 1.0), ("fork", left, 0, 1.0)],
           table=chicken_plate)
-    posed("L3_q_ricenormal", "Quoby_seated_normal")
+    rice_plate = dish_of("rice")
+    posed("L3_q_ricenormal", "Quoby_seated_normal", table=rice_plate)
     # Rice all round her mouth; then mom's cloth comes across the table and wipes it.
     c.cls("L3_q_messy")
+    rice_plate(c)
     c.place(None, "clip", "Quoby_seated_normal")
     c.place(None, "drawing", T + "crumbs", x=Q_MOUTH[0], y=Q_MOUTH[1] + 30, scale=1.6)
     c.end()
     c.cls("L3_q_momwipes", 36)
+    rice_plate(c)
     c.place(None, "clip", "Quoby_seated_ok")
-    c.place(None, "drawing", T + "crumbs", x=Q_MOUTH[0], y=Q_MOUTH[1] + 30, scale=1.6, tween=True)
-    c.key(30, alpha=0.35)
+    # the crumbs stay until the cloth's last pass, then go (none left half there)
+    c.place(None, "drawing", T + "crumbs", frames=(1, 30), x=Q_MOUTH[0], y=Q_MOUTH[1] + 30, scale=1.6)
+    c.key(22, alpha=1, tween=True)
+    c.key(30, alpha=0)
     c.place(None, "drawing", "characters/mom#cloth", x=260, y=-150, scale=1.4, rot=20, tween=True)
     for k in range(1, 4):
         c.key(6 + (k - 1) * 8, x=Q_MOUTH[0] + 18, y=Q_MOUTH[1] + 12, rot=-10, tween=True)
@@ -957,7 +962,7 @@ def mom_clips(c):
     def fish_plate(cc, cut=False):
         on_plate(cc, "plate")
         if cut:
-            cc.place(None, "drawing", T + "fishcut", x=plate[0], y=plate[1] + 10 / MS, scale=1.4 / MS)
+            cc.place(None, "drawing", T + "fishcut", x=plate[0], y=plate[1] + 10 / MS, scale=1 / MS)
         else:
             on_plate(cc, "fish", dy=-6, s=0.9)
 
@@ -995,7 +1000,7 @@ def mom_clips(c):
     anim(c, "momhowtoeatfish_423", 40, "Mom_standing_talk", build=cutfish)
     anim(c, "momeatfish_426", 95, "Mom_standing_eatfork", labels=[(40, "continueeat")],
          build=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", T + "fishcut", x=plate[0],
-                                                           y=plate[1] + 10 / MS, scale=1.4 / MS)))
+                                                           y=plate[1] + 10 / MS, scale=1 / MS)))
     anim(c, "momhowtoeatfishwatchquoby_424", 30, "Mom_standing_talk", build=lambda cc: fish_plate(cc, cut=True))
     anim(c, "momteachQuobyhowtodrinksoup_429", 55, "Mom_standing_eatspoon",
          build=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", P + "soup", x=bowl[0],
