@@ -2,6 +2,7 @@
 // time, and the few short cuts a test needs (a goal clip sent to "happy").
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,19 @@ public:
     json get(const std::string& path) { return cmd("get " + path); }
     std::string screen() { return state()["screen"].get<std::string>(); }
     void tick(long long n = 1) {
-        if (n > 0) cmd("tick " + std::to_string(n));
+        if (n <= 0) return;
+        if (!afterTick) {
+            cmd("tick " + std::to_string(n));
+            return;
+        }
+        for (long long i = 0; i < n; ++i) {
+            cmd("tick");
+            afterTick();
+        }
     }
+    // Called after every tick a test lets pass (one by one while it is set): for checks that
+    // watch a whole play.
+    std::function<void()> afterTick;
 
     // A stage point that presses `path`.
     std::pair<double, double> where(const std::string& path) {
