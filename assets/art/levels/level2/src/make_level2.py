@@ -136,7 +136,7 @@ PLACES = {
     "plate": (310, 348, 0.95, 0), "bowl": (310, 343, 0.8, 0),
     "dinfork": (265, 352, 0.7, 0), "desfork": (278, 352, 0.62, 0),
     "dinknife": (346, 352, 0.7, 0), "desknife": (358, 352, 0.62, 0), "soupspoon": (371, 352, 0.7, 0),
-    "tbspoon": (310, 322, 0.62, 90), "glass": (384, 330, 0.7, 0), "napkin2": (247, 356, 0.62, 0),
+    "tbspoon": (310, 322, 0.62, 90), "glass": (384, 330, 0.7, 0), "napkin2": (258, 348, 0.62, 0),
     "vegsoup": (424, 348, 0.72, 0), "rice": (476, 350, 0.72, 0), "cake": (528, 348, 0.72, 0),
     "chicken": (448, 370, 0.72, 0), "fish": (502, 370, 0.72, 0), "water": (552, 368, 0.6, 0),
 }
@@ -252,10 +252,13 @@ def cloth_art(kind):
     return s
 
 
-def wrinkles():
-    return "".join(line(d, "#cfc4d8", 3) for d in [
-        "M-120,-50 Q-100,-40 -80,-54", "M-40,-30 Q-10,-16 20,-34", "M50,-58 Q80,-46 110,-60", "M-140,-8 Q-110,4 -86,-10",
-        "M70,-14 Q100,-2 130,-16", "M-30,10 Q0,20 30,8"])
+WRINKLES = ["M-120,-50 Q-100,-40 -80,-54", "M-40,-30 Q-10,-16 20,-34", "M50,-58 Q80,-46 110,-60",
+            "M-140,-8 Q-110,4 -86,-10", "M70,-14 Q100,-2 130,-16", "M-30,10 Q0,20 30,8"]
+
+
+def wrinkles(part=None):
+    """The creases of the unsmoothed cloth; `part` 0-2: the third of them that a rub smooths away."""
+    return "".join(line(d, "#cfc4d8", 3) for i, d in enumerate(WRINKLES) if part is None or i % 3 == part)
 
 
 def plate_art(r=24):
@@ -472,7 +475,8 @@ def things_svg():
     parts = [(k, f()) for k, f in ART_OF.items()] + table_pieces() + trolley_pieces()
     parts += [
         ("cloth_dirty", cloth_art("dirty")), ("cloth_clean", cloth_art("clean")),
-        ("wrinkles", wrinkles()), ("wheel", wheel_art()), ("basket", basket_art()), ("basket_cloth", basket_cloth()),
+        ("wrinkles", wrinkles()), ("wrinkles0", wrinkles(0)), ("wrinkles1", wrinkles(1)), ("wrinkles2", wrinkles(2)),
+        ("wheel", wheel_art()), ("basket", basket_art()), ("basket_cloth", basket_cloth()),
         ("bundle", dirty_bundle()), ("family_place", family_place()), ("bubble", bubble_art()),
         ("pointer", pointer_hand()), ("rub", rub_hand()), ("arrow", arrow()), ("pill", tool_pill()),
         ("sparkle", sparkle()),
@@ -579,11 +583,21 @@ def trolley_classes(c):
 
 
 def table_classes(c):
+    # The clean cloth as laid: it covers the whole top at once; the rules hold this clip on frame 1
+    # until the cloth is rubbed, and the pointing hand rubs it to and fro there. Rubbed, its
+    # creases go a third at a time (each whole until it goes: nothing half there).
     c.cls("L2_smoothing", 12)
-    c.place(None, "drawing", TH + "cloth_clean", sx=0.93, tween=True)
-    c.key(12, sx=1)
-    c.place(None, "drawing", TH + "wrinkles", tween=True)
-    c.key(12, alpha=0)
+    c.place(None, "drawing", TH + "cloth_clean")
+    for i, last in enumerate((4, 8, 11)):
+        c.place(None, "drawing", TH + "wrinkles%d" % i, frames=(1, last))
+    c.place(None, "clip", "L2_rubpointer", frames=(1, 1), y=-36)
+    c.end()
+    # Pointing to the left, flat along the cloth, so that it stays inside the table's outline
+    # (where a press or a rub counts as the table's).
+    c.cls("L2_rubpointer", 24)
+    c.place(None, "drawing", TH + "pointer", x=-90, y=-2, rot=84, scale=0.72, tween=True)
+    c.key(12, x=30, y=2, rot=96, scale=0.72, tween=True)
+    c.key(24, x=-90, y=-2, rot=84, scale=0.72)
     c.end()
     c.cls("tablecopy3_596", 3, [(1, "visible"), (2, "invisible"), (3, "cleancloth")])
     for x in (-140, 140):
@@ -610,8 +624,8 @@ def table_classes(c):
         c.place(None, "drawing", TH + "family_place", x=px - 6, y=0, sx=0.8, sy=0.62)
     for px in (-48, 48):
         for dx, art in ((-30, "dinfork"), (22, "dinknife")):
-            c.place(None, "drawing", TH + art, frames=(2, 20), x=0, y=-40, scale=0.3, alpha=0, tween=True)
-            c.key(14, x=px + dx, y=4, scale=0.62, alpha=1)
+            c.place(None, "drawing", TH + art, frames=(2, 20), x=0, y=12, scale=0.5, tween=True)
+            c.key(14, x=px + dx, y=12, scale=0.5)
     c.place(None, "drawing", TH + "sparkle", frames=(14, 20), x=0, y=-24, scale=0.5, tween=True)
     c.key(20, scale=1.4, alpha=0)
     c.end()
@@ -789,7 +803,9 @@ def step2_class(c):
         p(n, "clip", "L2_hit", x=250 + (i % 9) * 34, y=330 + (i // 9) * 24)
     p("table1", "clip", "tablecopy3_596", x=TABLE[0], y=TABLE[1])
     p("otherset", "clip", "utensilset_602", x=OTHERSET[0], y=OTHERSET[1])
-    for it, (x, y, s, turn) in PLACES.items():
+    # Her napkin lies under her forks: placed first.
+    for it in sorted(PLACES, key=lambda i: i != "napkin2"):
+        x, y, s, turn = PLACES[it]
         p("t" + it, "clip", "L2_place_" + it, x=x, y=y)
     p("horse", "clip", "houres1_190", x=HORSE[0], y=HORSE[1], scale=HORSE_SCALE)
     p("cloth", "clip", "L2_cloth", x=TROLLEY[0] + BASKET[0], y=TROLLEY[1] + BASKET[1])
