@@ -83,8 +83,9 @@ void registerMoods(eng::ClassRegistry& r) {
                {{5}, S::SOUND_TENSED},
                {{6}, S::SOUND_SOB},
                {{9, 11, 12}, S::SOUND_SPOON},
-               {{8, 10, 15}, kNone}});
-    bindQuiet(r, "Mc_Babysittingin02_726", 14, kStop | kChildrenOff);
+               {{8, 10, 15}, kNone},
+               // Lifted out of her chair: the whole clip takes a tap, and she is quiet.
+               {{14}, kNone, kStop | kChildrenOff}});
     // The girl, level 1.
     bindMoods(r, "Mc_Baby02sitting_763", kGirl,
               {{{1}, kNone, kStop | kChildrenOff},
@@ -101,11 +102,12 @@ void registerMoods(eng::ClassRegistry& r) {
                {{5}, S::SOUND_TENSED},
                {{6}, S::SOUND_SOB},
                {{8}, S::SOUND_CLAP},
-               {{9, 10, 11, 12, 13, 14}, kNone}});
+               {{9, 10, 11, 12, 13, 14}, kNone},
+               {{15}, kNone}});   // carried: quiet
     // Quoby standing, level 3: a tap on her names the clip itself.
-    bindQuiet(r, "Mc_BabyStandingsaythanku_380", 1, kStop | kChildrenOff);
     bindMoods(r, "Mc_BabyStandingsaythanku_380", kBaby,
-              {{{4}, kNone},
+              {{{1}, kNone, kStop | kChildrenOff},   // not there yet, or carried: quiet
+               {{4}, kNone},
                {{5}, S::SOUND_CRY},
                {{6}, S::SOUND_LAUGH},
                {{7}, S::SOUND_WATCH},

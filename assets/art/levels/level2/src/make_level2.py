@@ -647,7 +647,9 @@ def horse_classes(c):
     c.place(None, "drawing", TH + "sparkle", frames=(3, 9), x=16, y=-300, scale=0.4, tween=True)
     c.key(9, y=-330, scale=1.3, alpha=0)
     c.end()
-    at = {1: "normal", 2: "watch", 3: "tense", 4: "sobbing", 5: "cry", 6: "clap", 7: "laugh", 8: "play", 9: "blank"}
+    # Her calm pose sits on a frame that silences every mood (a clap or a cry stops when she calms
+    # down); rocking, on the first frame, leaves the sounds alone.
+    at = {1: "play", 2: "watch", 3: "tense", 4: "sobbing", 5: "cry", 6: "clap", 7: "laugh", 8: "normal", 9: "blank"}
     c.cls("houres1_190", 9, sorted(at.items()))
     for f, mood in at.items():
         if mood == "play":

@@ -576,12 +576,13 @@ def bubbles(c):
 
 # ---------------------------------------------------------------- Quoby seated
 
-# Her frames: the moods where their voices keep, every action on a frame that silences them.
+# Her frames: the moods where their voices keep, every calm pose and most actions on a frame that
+# silences them (laying her fork down follows a calm pose, and keeps its quiet).
 QUOBY_FRAMES = {
     1: "normal", 3: "cry", 4: "laugh", 5: "watch", 6: "tense", 7: "sobbing", 9: "clap", 11: "blank",
     12: "takesoup", 14: "pray", 15: "napkin", 16: "movespoon", 17: "souptense", 18: "throwspoon",
     19: "holdspoon", 20: "momlook", 21: "eatsoup", 22: "placespoon", 23: "tensespoon", 24: "sayno",
-    25: "holddinfork", 26: "forkmomlook", 27: "yeah", 28: "dinforknormal", 29: "desknifenormal", 31: "nodinfork",
+    25: "holddinfork", 26: "forkmomlook", 27: "yeah", 28: "dinforknormal", 29: "nodinfork", 31: "desknifenormal",
     32: "tensedinknife", 33: "watchdinknife", 35: "dinforkright", 36: "holddinknife", 37: "momlookknife",
     38: "cutchicken", 40: "eatchicken", 41: "eatrice", 44: "eatrice1", 46: "ricenormal", 47: "cleanface",
     48: "ricemomlook", 49: "ricecleanface", 50: "drink", 52: "cutcake", 54: "eatcake", 55: "cleanface1",
