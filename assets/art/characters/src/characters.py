@@ -184,7 +184,7 @@ class BodyRig:
     """Joint positions of one pose (standing or seated) in the character's own coordinates."""
 
     def __init__(self, prefix, pose, layers, neck, shoulders, arm, hips=None, leg=None, arm_len=35,
-                 forearm=None, elbow_len=0, torso="torso", extras=(), torso_sy=1.0, shadow=1.0):
+                 forearm=None, elbow_len=0, torso="torso", extras=(), torso_sy=1.0, shadow=1.0, solo=()):
         self.prefix, self.pose = prefix, pose
         self.layers = layers      # display order: names of slots
         self.neck = neck
@@ -197,6 +197,7 @@ class BodyRig:
         self.elbow_len = elbow_len
         self.torso = torso
         self.extras = list(extras)
+        self.solo = list(solo)    # poses with a class of their own but no label in the chooser
         self.torso_sy = torso_sy
         self.shadow = shadow
 
@@ -324,9 +325,11 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["head"] = tri(t, 40, 4, 7)
         p["sy"] = wave(t, 40, 1.0, 1.01)
     elif mood == "carry":
-        # both hands together in front of the tummy, holding something, stepping along
+        # both hands together in front of the tummy, holding something, stepping along (with
+        # two-part arms, the forearms bent in to meet)
         c = rig_clap
         p["aL"] = p["aR"] = -c + 2
+        p["fL"] = p["fR"] = -62
         p["lyL"] = min(0.0, tri(t, 16, 4, -4))
         p["lyR"] = min(0.0, tri(t, 16, -4, 4))
         p["dy"] = tri(t, 8, 0, -2)
@@ -428,7 +431,7 @@ def body_classes(rig, face_prefix):
     names = MOODS + ["wave", "walk", "ok", "talk"] + rig.extras
     faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "wipe": "happy", "carry": "happy", "hold": "happy",
              "eatspoon": "eat", "eatfork": "eat"}
-    for mood in names:
+    for mood in names + rig.solo:
         face = f"{face_prefix}_face_{faces.get(mood, mood)}"
         frames = 2 * WAVE_PERIOD[rig.prefix] if mood == "wave" else BODY_FRAMES[mood]
         out.append(Clip(f"{rig.prefix}_{rig.pose}_{mood}", frames, body_sample(rig, mood, face),
@@ -483,7 +486,7 @@ MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], he
                    cheek=(24, -27), cheek_scale=0.75, lashes=True)
 MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], neck=(0, -322), shoulders=(36, 12),
                        arm=M + "upperarm", forearm=M + "forearm", elbow_len=62, hips=(17, -140), leg=M + "leg",
-                       torso=M + "torso", extras=["scold", "clean", "hold", "eatspoon", "eatfork", "wipe"], shadow=1.4)
+                       torso=M + "torso", extras=["scold", "clean", "hold", "eatspoon", "eatfork", "wipe"], solo=["carry"], shadow=1.4)
 
 
 def title_family():

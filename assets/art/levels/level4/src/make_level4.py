@@ -494,18 +494,23 @@ def level4_classes(c):
 
     # ---- mom: takes each thing and puts it on the trolley ----
     def put(cls, it):
-        # From her hands at her chest to its place on the trolley, in mom's own units.
-        hx, hy = 0, -236
+        # She carries it in both hands to the trolley (frames 1-5), lays it in its place there (6-7;
+        # the rules stand it on the trolley on frame 8) and walks back to her place (8-16), in
+        # mom's own units.
+        hy = -210                   # between her hands as she carries
+        walk = 125                  # her place beside the trolley
         sx, sy = SLOTS[it]
         tx = (TROLLEY[0] - MOM[0] + sx * TROLLEY_SCALE) / MOM_SCALE
         ty = (TROLLEY[1] - MOM[1] + sy * TROLLEY_SCALE) / MOM_SCALE
         big = 1 / MOM_SCALE
         c.cls(cls, 16)
-        c.place(None, "clip", "Mom_standing_hold", frames=(1, 7))
-        c.place(None, "clip", "Mom_standing_ok", frames=(8, 16))
-        c.place(None, "drawing", T + "d_" + it, frames=(1, 7), x=hx, y=hy + 14, scale=big, tween=True)
-        c.key(3, x=hx, y=hy + 10, scale=big, tween=True)
-        c.key(5, x=(hx + tx) / 2, y=min(hy, ty) - 60, scale=(big + TROLLEY_SCALE * big) / 2, tween=True)
+        c.place(None, "clip", "Mom_standing_carry", frames=(1, 5), tween=True)
+        c.key(5, x=walk)
+        c.place(None, "clip", "Mom_standing_ok", frames=(6, 7), x=walk)
+        c.place(None, "clip", "Mom_standing_walk", frames=(8, 16), x=walk, tween=True)
+        c.key(16, x=0)
+        c.place(None, "drawing", T + "d_" + it, frames=(1, 7), x=0, y=hy, scale=big, tween=True)
+        c.key(5, x=walk, y=hy, scale=big, tween=True)
         c.key(7, x=tx, y=ty, scale=TROLLEY_SCALE * big)
         c.place(None, "drawing", T + "sparkle", frames=(8, 14), x=tx, y=ty - 40, scale=0.6, tween=True)
         c.key(14, y=ty - 110, scale=1.8, alpha=0)
