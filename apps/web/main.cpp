@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/integrity.h"
 #include "engine/json.h"
 #include "engine/library_io.h"
 #include "engine/runtime.h"
@@ -156,6 +157,14 @@ FrameResult runFrame(double nowMs) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* quoby_error() { return lastError.c_str(); }
+
+// The SHA-256 of `size` bytes as lower-case hex, for the page's checks of what it fetched where
+// the browser has no WebCrypto (a page served neither over HTTPS nor from this machine).
+EMSCRIPTEN_KEEPALIVE const char* quoby_sha256(const uint8_t* data, int size) {
+    static std::string hex;
+    hex = eng::sha256Hex(data, size > 0 ? static_cast<size_t>(size) : 0);
+    return hex.c_str();
+}
 
 // A BootResult. A non-empty `documentClass` shows that clip class of the art on its own instead of
 // the game (for looking at art).

@@ -8,7 +8,7 @@ foreach(var SITE SHELL ASSETS)
   endif()
 endforeach()
 
-foreach(f index.html bridge.js audio.js png_rows.js atlas_worker.js manifest.webmanifest)
+foreach(f index.html bridge.js audio.js downloads.js png_rows.js atlas_worker.js manifest.webmanifest)
   file(COPY_FILE ${SHELL}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)
 endforeach()
 

@@ -14,6 +14,7 @@
 #include "art/art_test_support.h"
 #include "engine/image.h"
 #include "engine/library.h"
+#include "engine/integrity.h"
 #include "engine/library_io.h"
 
 namespace fs = std::filesystem;
@@ -522,6 +523,12 @@ TEST(Baker, AstcAtlasesDecodeToThePngPixelsAndComeFromTheCache) {
         EXPECT_EQ(bytesOf(dir / "a" / f), bytesOf(dir / "c" / f)) << f;
     }
     for (const auto& e : entries) EXPECT_NE(arttest::readText(e), "\x1f\x8b cut short") << e << " was not made again";
+    // Each ASTC file is in the build's list, as the page checks it (and a stale one was not kept).
+    for (size_t i = 0; i < lib->atlases.size(); ++i) {
+        const std::string f = "atlas_" + std::to_string(i) + ".astcz";
+        const auto bytes = bytesOf(dir / "c" / f);
+        EXPECT_TRUE(eng::checkListed((dir / "c").string(), f, bytes.data(), bytes.size(), error)) << error;
+    }
     // Baked again without the encoder, the folder keeps no ASTC file that would no longer match.
     auto r = runBaker({"--png-cache", cache, arttest::goodFixture(), (dir / "a").string()}, dir);
     EXPECT_EQ(r.status, 0) << r.err;

@@ -273,7 +273,11 @@ int main(int argc, char** argv) {
             if (!e.empty()) return fail({e});
     }
     if (!eng::writeLibraryFile((outDir / eng::kLibraryFile).string(), lib, error)) return fail({error});
-    if (!eng::writeIntegrityList(outDir.string(), eng::libraryFileNames(lib), error)) return fail({error});
+    // The ASTC atlases are listed too: the web page checks every atlas it fetches against the list.
+    std::vector<std::string> listed = eng::libraryFileNames(lib);
+    if (!astcenc.empty())
+        for (size_t i = 0; i < lib.atlases.size(); ++i) listed.push_back("atlas_" + std::to_string(i) + ".astcz");
+    if (!eng::writeIntegrityList(outDir.string(), listed, error)) return fail({error});
     removeStaleAtlases(outDir, lib.atlases.size(), !astcenc.empty());
     phase("write");
 

@@ -11,8 +11,11 @@
 'use strict';
 
 class QuobyAudio {
-  constructor(baseUrl, soundNames, fileSizes) {
+  // downloads: the page's QuobyDownloads, which fetches each file until it arrives whole and
+  // checked against the build's list (and takes its SHA-256, for the game's check).
+  constructor(baseUrl, soundNames, fileSizes, downloads) {
     this.baseUrl = baseUrl;
+    this.downloads = downloads;
     this.available = new Set(soundNames || []);
     this.fileSizes = fileSizes || new Map();   // name -> bytes of its file
     // by handle: {name, state: idle|queued|fetching|decoding|ready|fetched|failed, or for a long
@@ -25,7 +28,7 @@ class QuobyAudio {
     this.fetching = 0;
     // Set by the bridge: deliver(handle, Uint8Array, need, sha256) -> '' when taken, else the
     // reason; hurry(handle, need). need: 0 nothing waits, 1 a loop waits, 2 a one-shot waits.
-    // sha256: the file's, as the browser took it (see digest), for the game's check of the file.
+    // sha256: the file's, as the page took it (see QuobyDownloads.digest), for the game's check of the file.
     this.deliver = null;
     this.hurry = null;
     // Set by the bridge too, for long sounds: holdFile(handle, Uint8Array, sha256) -> '' or the reason;
@@ -68,19 +71,6 @@ class QuobyAudio {
   static get START_S() { return 0.1; }
   // The stretches a stream remembers for the test hook.
   static get STREAM_LOG() { return 64; }
-
-  // A file's SHA-256 as lower-case hex, taken by the browser off the page's thread (the game's own
-  // takes a frame's time over a piece of music on a slow phone); '' where the page has no WebCrypto
-  // (served neither over HTTPS nor from this machine): the game then takes it itself.
-  static async digest(bytes) {
-    const subtle = globalThis.crypto && globalThis.crypto.subtle;
-    if (!subtle) return '';
-    try {
-      return Array.from(new Uint8Array(await subtle.digest('SHA-256', bytes)), (b) => b.toString(16).padStart(2, '0')).join('');
-    } catch (e) {
-      return '';
-    }
-  }
 
   has(name) { return this.available.has(name); }
 
@@ -513,14 +503,17 @@ class QuobyAudio {
       const sound = this.sounds[handle];
       sound.state = 'fetching';
       this.fetching++;
-      fetch(this.baseUrl + encodeURIComponent(sound.name) + '.ogg')
-        .then((r) => {
-          if (!r.ok) throw new Error('HTTP ' + r.status);
-          return r.arrayBuffer();
-        })
-        .then(async (data) => {
-          const bytes = new Uint8Array(data);
-          sound.sha256 = await QuobyAudio.digest(bytes);
+      // Tried again until it comes (a file damaged the same way twice goes to the game, whose own
+      // check refuses it by name).
+      // A file that came damaged leaves its place to the next one while it waits to be fetched
+      // again (the network works); one that failed to come keeps it (the next would fail too).
+      const onPause = (waits) => {
+        this.fetching += waits ? -1 : 1;
+        if (waits) this.pump();
+      };
+      this.downloads.get(this.baseUrl + encodeURIComponent(sound.name) + '.ogg', { handOver: true, onPause })
+        .then(({ bytes, sha256 }) => {
+          sound.sha256 = sha256;
           if (sound.long) {
             this.arrived(handle, sound, bytes);
             return;

@@ -67,6 +67,9 @@
     // How the PNG atlases were decoded so far: a band at a time here (where there is no worker) or
     // on the worker, or to ImageBitmaps on the worker (the title's, before the first frame).
     get atlasDecoders() { return { ...atlases.decoders }; },
+    // Fetches tried again so far (of them for a file that came damaged), and files waiting now
+    // between tries.
+    get downloads() { return downloads.describe(); },
     // The sprites of the frame on display (see quoby_draw_list), for the benchmarks' peer pages.
     drawList() { return mod ? JSON.parse(mod.UTF8ToString(mod._quoby_draw_list())) : []; },
     get ticks() { return hook.read().ticks || 0; },
@@ -104,33 +107,9 @@
     try { if (view && view.buffer.transfer) view.buffer.transfer(0); } catch (err) { /* left to the collector */ }
   };
 
-  async function fetchBytes(url, onBytes) {
-    return bytesOf(url, await fetch(url), onBytes);
-  }
-
-  async function bytesOf(url, r, onBytes) {
-    if (!r.ok) throw new Error(url + ': HTTP ' + r.status);
-    // Read in pieces only for a progress bar: the pieces are garbage afterwards.
-    if (!onBytes || !r.body || !r.body.getReader) {
-      const all = new Uint8Array(await r.arrayBuffer());
-      if (onBytes) onBytes(all.length);
-      return all;
-    }
-    const reader = r.body.getReader();
-    const parts = [];
-    let length = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      parts.push(value);
-      length += value.length;
-      onBytes(value.length);
-    }
-    const all = new Uint8Array(length);
-    let at = 0;
-    for (const p of parts) { all.set(p, at); at += p.length; release(p); }
-    return all;
-  }
+  // Every game file comes through here: fetched until it arrives as the build made it.
+  const downloads = new QuobyDownloads();
+  downloads.onRetry = (path, why) => note('fetching ' + path + ' again: ' + why);
 
   // --- page events -------------------------------------------------------------------------
 
@@ -417,16 +396,16 @@
     async load(index, e) {
       const astc = this.format === 'astcz';
       const path = 'assets/art/atlas_' + index + (astc ? '.astcz' : '.png');
-      let bytes = null;
-      for (let attempt = 0; !bytes; attempt++) {
-        try {
-          bytes = await fetchBytes(path, firstFrameShown ? null : progress);
-          this.bytes += bytes.length;
-        } catch (err) {
-          if (attempt >= 2) { fail('a game file did not load (' + err.message + ')'); return; }
-          await new Promise((r) => setTimeout(r, 500 * (attempt + 1)));
-        }
+      // Tried until it comes whole (the screen before stays up meanwhile, and the game waits
+      // where it is); only a file damaged on the server stops the game.
+      let bytes;
+      try {
+        bytes = (await downloads.get(path, { onBytes: firstFrameShown ? null : progress })).bytes;
+      } catch (err) {
+        fail('a game file did not load (' + err.message + ')');
+        return;
       }
+      this.bytes += bytes.length;
       if (this.entries.get(index) !== e) return;   // no longer wanted
       if (e.held) {
         e.bytes = bytes;
@@ -488,7 +467,14 @@
       if (answer && answer.bytes) bytes = answer.bytes;
       if (picture) this.decoders.worker++;
       // (a worker that stopped kept the file: it is fetched again, from the cache)
-      else if (bytes.byteLength === 0) bytes = await fetchBytes(path, null);
+      else if (bytes.byteLength === 0) {
+        try {
+          bytes = (await downloads.get(path)).bytes;
+        } catch (err) {
+          fail('a game file did not load (' + err.message + ')');
+          return;
+        }
+      }
       if (!answer && (firstFrameShown || grey) && typeof PngRows === 'object' && this.entries.get(index) === e) {
         const rows = PngRows.open(bytes);
         if (rows) {
@@ -759,16 +745,68 @@
     }
   }
 
-  // The code compiles while it downloads where the server says it is wasm.
-  async function compileCode() {
-    const r = await fetch('quoby.wasm');
-    if (!r.ok) throw new Error('quoby.wasm: HTTP ' + r.status);
-    if (WebAssembly.compileStreaming && typeof TransformStream === 'function' && r.body &&
-        /^application\/wasm/.test(r.headers.get('Content-Type') || '')) {
-      const counted = r.body.pipeThrough(new TransformStream({ transform(chunk, c) { progress(chunk.length); c.enqueue(chunk); } }));
-      return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
-    }
-    return WebAssembly.compile(await bytesOf('quoby.wasm', r, progress));
+  // The code compiles while it downloads where the server says it is wasm. Tried again until it
+  // comes; a server without it, or code that does not compile twice running, cannot start.
+  function compileCode() {
+    let broken = 0;
+    return downloads.retry('quoby.wasm', async (tries) => {
+      const r = await fetch('quoby.wasm', tries ? QuobyDownloads.AGAIN : undefined);
+      if (!r.ok) {
+        const message = 'quoby.wasm: HTTP ' + r.status;
+        throw r.status === 404 || r.status === 410 ? QuobyDownloads.final(message) : new Error(message);
+      }
+      try {
+        if (WebAssembly.compileStreaming && typeof TransformStream === 'function' && r.body &&
+            /^application\/wasm/.test(r.headers.get('Content-Type') || '')) {
+          const counted = r.body.pipeThrough(new TransformStream({ transform(chunk, c) { progress(chunk.length); c.enqueue(chunk); } }));
+          return await WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
+        }
+        return await WebAssembly.compile(await QuobyDownloads.read(r, progress));
+      } catch (e) {
+        // (a reply cut short does not compile either: once more before giving up)
+        if (e instanceof WebAssembly.CompileError && ++broken >= 2) throw QuobyDownloads.final('quoby.wasm does not compile (' + e.message + ')');
+        throw e;
+      }
+    });
+  }
+
+  // The code's loader (quoby.js), where its script tag did not bring it (a first visit on a
+  // flaky connection): tried again until it comes, unless the server does not have it.
+  function loadLoader() {
+    return downloads.retry('quoby.js', async () => {
+      const r = await fetch('quoby.js', QuobyDownloads.AGAIN);
+      if (!r.ok) {
+        const message = 'quoby.js: HTTP ' + r.status;
+        throw r.status === 404 || r.status === 410 ? QuobyDownloads.final(message) : new Error(message);
+      }
+      const url = URL.createObjectURL(new Blob([await r.arrayBuffer()], { type: 'text/javascript' }));
+      try {
+        await new Promise((resolve, reject) => {
+          const script = document.createElement('script');
+          script.onload = resolve;
+          script.onerror = () => reject(new Error('quoby.js did not run'));
+          script.src = url;
+          document.head.appendChild(script);
+        });
+      } finally {
+        URL.revokeObjectURL(url);
+      }
+      if (typeof createQuoby !== 'function') throw QuobyDownloads.final('quoby.js: no game code in it');
+    });
+  }
+
+  // files.json, tried again until it comes and reads as JSON (twice unreadable: a damaged install).
+  function fileList() {
+    let broken = 0;
+    return downloads.retry('files.json', async () => {
+      const { bytes } = await downloads.get('files.json', { missingStops: true, cache: 'no-cache' });
+      try {
+        return JSON.parse(new TextDecoder().decode(bytes));
+      } catch (e) {
+        if (++broken >= 2) throw QuobyDownloads.final('files.json: ' + e.message);
+        throw e;
+      }
+    });
   }
 
   // The game's WebGL context, made while the code and the art's description are on their way
@@ -800,19 +838,21 @@
   async function start() {
     listen();
     resize();
-    if (typeof createQuoby !== 'function') { fail('quoby.js did not load'); return; }
+    if (typeof createQuoby !== 'function') {
+      try {
+        await loadLoader();
+      } catch (e) {
+        fail('quoby.js did not load (' + e.message + ')');
+        return;
+      }
+    }
     // The code and the list of files at once (the page preloads the code and the art's
     // description); the rest of what the title needs as soon as the list says what it is.
     const code = compileCode();
     code.catch(() => {});
     let list;
-    const listed = fetch('files.json', { cache: 'no-cache' }).then((r) => {
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      return r.json();
-    });
-    listed.catch(() => {});
     try {
-      list = await listed;
+      list = await fileList();
     } catch (e) {
       fail('the list of game files did not load (' + e.message + ')');
       return;
@@ -832,15 +872,29 @@
 
     const soundSizes = new Map(list.files.filter((f) => /^assets\/sound\/.*\.ogg$/.test(f.path))
                                          .map((f) => [f.path.replace(/^assets\/sound\/(.*)\.ogg$/, '$1'), f.size]));
-    audio = new QuobyAudio('assets/sound/', list.sounds, soundSizes);
+    audio = new QuobyAudio('assets/sound/', list.sounds, soundSizes, downloads);
     audio.onError = (msg) => { note(msg); console.warn(msg); };
     bridge.audio = audio;
     hook.audio = audio;
 
+    // The build's lists (small) first: every file after them is checked against them as it comes.
+    downloads.addSizes(list.files);
+    const isList = (p) => /\/integrity\.txt$/.test(p);
+    const readList = async (p) => {
+      const { bytes } = await downloads.get(p, { onBytes: progress, missingStops: true });
+      const why = downloads.addList(p.slice(0, p.lastIndexOf('/') + 1), new TextDecoder().decode(bytes));
+      if (why) throw QuobyDownloads.final(why);
+      return bytes;
+    };
+    const lists = new Map(wanted.filter(isList).map((p) => [p, readList(p)]));
+    downloads.ready = Promise.all(lists.values());
+    downloads.ready.catch(() => {});
+
     let files, wasm;
+    const fetched = Promise.all(wanted.map((p) => lists.get(p) ||
+      downloads.get(p, { onBytes: progress, missingStops: true }).then((got) => got.bytes)));
+    fetched.then(() => { hook.filesMs = performance.now(); }, () => {});
     try {
-      const fetched = Promise.all(wanted.map((p) => fetchBytes(p, progress)));
-      fetched.catch(() => {});
       // With the context made, the atlases the build says the first frame draws are fetched and
       // decoded while the code starts (off the main thread); the game finds them ready.
       const gl = warmUpContext();
@@ -848,14 +902,12 @@
         for (const index of list.first) if (Number.isInteger(index) && index >= 0) atlases.want(index, true, false);
       }
       if (gl) warmUpExtensions(gl);
-      files = await fetched;
       wasm = await code;
     } catch (e) {
       fail('a game file did not load (' + e.message + ')');
       return;
     }
 
-    hook.filesMs = performance.now();
     try {
       mod = await new Promise((resolve, reject) => {
         createQuoby({
@@ -871,6 +923,22 @@
       });
     } catch (e) {
       fail('the game code did not start (' + e.message + ')');
+      return;
+    }
+    // Where the page has no WebCrypto, the downloads' checks take the game's own SHA-256.
+    downloads.gameDigest = (bytes) => {
+      const ptr = mod._malloc(bytes.length || 1);
+      if (!ptr) return '';
+      mod.HEAPU8.set(bytes, ptr);
+      const hex = mod.UTF8ToString(mod._quoby_sha256(ptr, bytes.length));
+      mod._free(ptr);
+      return hex;
+    };
+    downloads.haveGame();
+    try {
+      files = await fetched;
+    } catch (e) {
+      fail('a game file did not load (' + e.message + ')');
       return;
     }
 

@@ -504,7 +504,7 @@ async function main() {
             for (let i = 0; i < 100 && !settled(); ++i) await sleep(100);
             const of = (n) => ({ state: a.sounds[handle(n)].state, digest: a.sounds[handle(n)].sha256 });
             return { sounds: Object.fromEntries(['WelcomeSound', 'CrySound', 'DropSound', 'IngameSound1'].map((n) => [n, of(n)])),
-                     log: window.__quoby.log.filter((l) => /SHA-256/.test(l)), phase: window.__quoby.phase };
+                     log: window.__quoby.log.filter((l) => /SHA-256|again/.test(l)), phase: window.__quoby.phase };
           }, damaged);
           // The damaged files' warnings are expected; nothing else may complain.
           env.errors.splice(0, env.errors.length, ...env.errors.filter((e) => !damaged.some((n) => e.includes(n))));
@@ -517,8 +517,9 @@ async function main() {
           check(r.log.some((l) => l.includes(n + '.ogg') && /damaged install/.test(l)), `no message naming ${n}, ${what}`);
         }
         check(r.sounds.DropSound.state === 'ready' && r.sounds.IngameSound1.state === 'open', `a sound as built did not play, ${what}`);
-        for (const n of Object.keys(r.sounds))
-          check(webCrypto ? /^[0-9a-f]{64}$/.test(r.sounds[n].digest) : r.sounds[n].digest === '', `${n}'s digest, ${what}`);
+        // (the browser's digest, or the game's own taken once by the page)
+        for (const n of Object.keys(r.sounds)) check(/^[0-9a-f]{64}$/.test(r.sounds[n].digest), `${n}'s digest, ${what}`);
+        check(r.log.filter((l) => /fetching .* again/.test(l)).length === damaged.length, `each damaged file fetched again once, ${what}`);
       }
     });
 
@@ -739,9 +740,18 @@ async function main() {
       { name: 'an ASTC atlas is no ASTC', file: /assets\/art\/atlas_0\.astcz$/, reply: { status: 200, body: 'not blocks' }, says: /atlas_0\.astcz/,
         needsAstc: true, init: asOnAPhoneGpu },
       { name: 'the wasm is missing', file: /quoby\.wasm$/, reply: { status: 404, body: 'gone' }, says: /quoby\.wasm|HTTP 404/ },
+      // One byte changed, the size kept: only the build's list tells (fetched again, then refused).
+      { name: 'the art library differs from the build\'s', file: /assets\/art\/library\.qlib$/, flip: true, says: /library\.qlib: its SHA-256 .*twice/ },
+      { name: 'an atlas differs from the build\'s', file: /assets\/art\/atlas_0\.(png|astcz)$/, flip: true, says: /atlas_0\.(png|astcz): its SHA-256 .*twice/ },
     ]) {
       await test(`${fault.name}: a clear message, no crash`, () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
-        await page.route(fault.file, (route) => route.fulfill(fault.reply));
+        await page.route(fault.file, async (route) => {
+          if (!fault.flip) return route.fulfill(fault.reply);
+          const r = await route.fetch();
+          const body = Buffer.from(await r.body());
+          body[body.length >> 1] ^= 0x10;
+          return route.fulfill({ response: r, body });
+        });
         if (fault.init) await page.addInitScript(fault.init);
         await page.goto(base);
         // Atlases come after the game starts, so a bad one shows before the first frame would.
@@ -795,8 +805,9 @@ async function main() {
       check(shots.page.tutorial.equals(shots.game.tutorial), 'the tutorial differs between the page\'s bands and the game decoder\'s pixels');
     });
 
-    // A damaged atlas decoded in bands (one the integrity list did not catch) stops the game with a
-    // message that names the file, on the worker and on the page's thread alike, and never hangs.
+    // A damaged atlas decoded in bands (one the integrity list did not catch: the list is made to
+    // match it) stops the game with a message that names the file, on the worker and on the page's
+    // thread alike, and never hangs.
     await test('a damaged atlas decoded in bands: a message naming it, on the worker and the page', async () => {
       const first = await withPage(browser, { viewport: { width: 200, height: 200 } }, async (page) => {
         await page.goto(new URL('files.json', base).href);
@@ -814,6 +825,18 @@ async function main() {
             if (!first.includes(index)) damageRows(body);
             await route.fulfill({ response: r, body });
           });
+          await page.route(/\/assets\/art\/integrity\.txt$/, async (route) => {
+            const r = await route.fetch();
+            const lines = [];
+            for (const line of (await r.text()).split('\n')) {
+              const m = /^[0-9a-f]{64} \d+ (atlas_(\d+)\.png)$/.exec(line);
+              if (!m || first.includes(+m[2])) { lines.push(line); continue; }
+              const body = Buffer.from(await (await fetch(new URL('assets/art/' + m[1], base))).arrayBuffer());
+              damageRows(body);
+              lines.push(`${require('crypto').createHash('sha256').update(body).digest('hex')} ${body.length} ${m[1]}`);
+            }
+            await route.fulfill({ response: r, body: lines.join('\n') });
+          });
           await page.goto(base);
           await page.waitForFunction(() => window.__quoby.phase === 'error', null, { timeout: START_TIMEOUT_MS });
           const hook = await page.evaluate(() => ({ error: window.__quoby.error, used: window.__quoby.atlasDecoders }));
@@ -824,6 +847,115 @@ async function main() {
         });
       }
     });
+
+    // A level's art that does not come at once (the network fails, the server errs, a reply is cut
+    // short, or it is slow) is waited for: the screen before stays up with the waiting bar and no
+    // message, the game stands where it was, and it goes on when the files arrive; nothing reloads.
+    // Going offline on the way, the files come as soon as the browser is online again, not at the
+    // next of the growing waits.
+    const toTheLevel = async (page, arm) => {
+      await page.goto(base);
+      await waitRunning(page);
+      await page.evaluate(() => { window.__samePage = true; });
+      const play = await page.evaluate(() => window.__quoby.find('BtnPlay'));
+      await page.mouse.click(play.x, play.y);
+      await page.waitForFunction(() => window.__quoby.read().screen === 'tutorial' && window.__quoby.read().atlasesMissing === 0 &&
+                                       window.__quoby.find('btnStart'), null, { timeout: 15000 });
+      await arm();
+      const start = await page.evaluate(() => window.__quoby.find('btnStart'));
+      await page.mouse.click(start.x, start.y);
+    };
+    const waitsThenPlays = async (page, env, what, { arrives, longest = 30000 }) => {
+      await page.waitForTimeout(1200);
+      const a = await status(page);
+      check(a.atlasesMissing > 0, `${what}: the level lacks no art while its files are held back`);
+      await page.waitForTimeout(1000);
+      const b = await status(page);
+      const shown = await page.evaluate(() => ({ waiting: !document.getElementById('waiting').hidden,
+                                                 message: !document.getElementById('message').hidden }));
+      check(b.atlasesMissing > 0 && b.ticks === a.ticks, `${what}: the game did not wait where it was (ticks ${a.ticks} -> ${b.ticks})`);
+      check(shown.waiting && !shown.message, `${what}: ${JSON.stringify(shown)} while waiting`);
+      const began = Date.now();
+      await arrives();
+      await page.waitForFunction(() => window.__quoby.read().screen === 'level' && window.__quoby.read().atlasesMissing === 0,
+                                 null, { timeout: longest });
+      const tookMs = Date.now() - began;
+      const c = await status(page);
+      await page.waitForTimeout(1000);
+      const d = await status(page);
+      const after = await page.evaluate(() => ({ same: window.__samePage === true, phase: window.__quoby.phase,
+                                                 message: !document.getElementById('message').hidden,
+                                                 waiting: !document.getElementById('waiting').hidden, downloads: window.__quoby.downloads }));
+      check(after.same && after.phase === 'running' && !after.message && !after.waiting, `${what}: after the files came ${JSON.stringify(after)}`);
+      check(d.ticks - c.ticks >= 10, `${what}: the level does not play on (ticks ${c.ticks} -> ${d.ticks})`);
+      check(c.ticks - b.ticks <= 5, `${what}: the level did not go on where it was (ticks ${b.ticks} -> ${c.ticks})`);
+      // (the browser reports each failed fetch on the console; nothing else may complain)
+      env.errors.splice(0, env.errors.length, ...env.errors.filter((e) => !/^Failed to load resource: (net::ERR_|the server responded with a status of 500)/.test(e)));
+      return { tookMs, downloads: after.downloads };
+    };
+    await test('a level\'s art that fails, comes cut short or comes late: waited for, then the level plays on; nothing reloads', async () => {
+      const faults = [
+        // the network fails, the server errs, fails again; then the file comes
+        { name: 'failed', reply: (route, n) => n === 1 ? route.fulfill({ status: 500, body: 'busy' }) : n < 3 ? route.abort('failed') : null,
+          expect: (d) => d.retries >= 3 },
+        // three replies cut short, each at another length (a 200 with a half, a third, a quarter)
+        { name: 'cut short', reply: async (route, n) => {
+          if (n > 2) return null;
+          const r = await route.fetch();
+          const body = await r.body();
+          return route.fulfill({ response: r, body: body.subarray(0, Math.floor(body.length / (n + 2))) });
+        }, expect: (d) => d.damaged >= 3 && d.retries >= 3 },
+        { name: 'late', reply: async (route, n) => { if (n === 0) await new Promise((r) => setTimeout(r, 4000)); return null; },
+          expect: (d) => d.retries === 0 },
+      ];
+      for (const f of faults) {
+        await withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
+          let armed = false;
+          const tries = new Map();
+          await page.route(/\/atlas_\d+\.(png|astcz)$/, async (route) => {
+            const url = route.request().url();
+            const n = tries.get(url) || 0;
+            if (armed) tries.set(url, n + 1);
+            if (!armed || !(await f.reply(route, n))) await route.continue().catch(() => {});
+          });
+          await toTheLevel(page, () => { armed = true; });
+          const r = await waitsThenPlays(page, env, f.name, { arrives: async () => {} });
+          check(tries.size > 0, `${f.name}: no atlas was held back`);
+          check(f.expect(r.downloads), `${f.name}: downloads ${JSON.stringify(r.downloads)}`);
+        });
+      }
+    });
+    // A first visit on a flaky connection: every file the title needs fails once (the code's is
+    // also cut short once), and the game starts all the same, with no message on the way.
+    await test('a first visit where every start-up file fails once: the game starts', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
+      const tries = new Map();
+      await page.route(/\/(quoby\.js|quoby\.wasm|files\.json|library\.qlib|integrity\.txt)$/, async (route) => {
+        const url = route.request().url();
+        const n = tries.get(url) || 0;
+        tries.set(url, n + 1);
+        if (n === 0) return route.abort('failed');
+        if (n === 1 && /quoby\.wasm$/.test(url)) {
+          const r = await route.fetch();
+          const body = await r.body();
+          return route.fulfill({ response: r, body: body.subarray(0, body.length >> 1) });
+        }
+        return route.continue();
+      });
+      await page.goto(base);
+      await waitRunning(page);
+      const d = await page.evaluate(() => window.__quoby.downloads);
+      check(tries.size >= 6 && [...tries.values()].every((n) => n >= 2), `tries ${JSON.stringify([...tries])}`);
+      check(d.retries >= 5, `downloads ${JSON.stringify(d)}`);
+      env.errors.splice(0, env.errors.length, ...env.errors.filter((e) => !/^Failed to load resource: net::ERR_FAILED/.test(e)));
+    }));
+    await test('offline on the way into a level: the art comes as soon as the browser is online again', () => withPage(browser, { viewport: { width: 1000, height: 600 }, serviceWorkers: 'block' }, async (page, env) => {
+      await toTheLevel(page, () => env.context.setOffline(true));
+      // After 0.5 + 1 + 2 + 4 s of waits the next is 8 s long: online again comes in its middle.
+      await page.waitForTimeout(5500);
+      const r = await waitsThenPlays(page, env, 'offline', { arrives: () => env.context.setOffline(false), longest: 4000 });
+      check(r.tookMs < 3000, `the art came ${r.tookMs} ms after the browser was online again`);
+      check(r.downloads.retries >= 3, `downloads ${JSON.stringify(r.downloads)}`);
+    }));
 
     // The glyphs' atlas is one grey channel of coverage: it goes to the GPU as an ALPHA texture,
     // counts one byte a pixel among the atlases held, and text drawn from it (level 1's clock) is
