@@ -620,9 +620,10 @@ def level1_classes(c):
     # The hand never lies over what it points at, so a tap on the thing itself always reaches it;
     # in the play corner it points down and right from beside her shoulder (the stage ends close on
     # her other side), at her and at the spot where she is to stand, clear of her face.
-    targets = {2: (DOOR[0] + 62, 236, 90), 3: (DOOR[0] + 10, 262, 12), 4: (QUOBY[0] - 52, 330, -90),
-               5: (CORNER[0] - 40, 420, -40), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 298, -8),
-               8: (MOM[0] + 44, 350, 90)}
+    # The fingertip lies a little inside what it asks for, so that a press on it reaches that.
+    targets = {2: (DOOR[0] + 48, 236, 90), 3: (DOOR[0] + 10, 262, 12), 4: (QUOBY[0] - 39, 330, -90),
+               5: (CORNER[0] - 40, 420, -40), 6: (QUOBY[0] - 52, 350, -90), 7: (STOOL[0] + 18, 316, -8),
+               8: (MOM[0] + 30, 350, 90)}
     # Where Quoby is to stand in the play corner: a glowing spot on the floor under the hand.
     c.cls("L1_spot", 20)
     c.place(None, "drawing", T + "spot", scale=0.9, alpha=0.7, tween=True)

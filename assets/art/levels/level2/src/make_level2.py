@@ -721,9 +721,11 @@ def pointer_classes(c):
         return x, y + dy
     tx, ty = TABLE
     targets = {
-        2: (TROLLEY[0] + BASKET[0], TROLLEY[1] + BASKET[1] - 52, 0),          # the basket for the dirty cloth
+        # The basket for the dirty cloth, from the left along the bottom shelf (from above the hand
+        # would lie over the knives).
+        2: (TROLLEY[0] + BASKET[0] - 8, TROLLEY[1] + BASKET[1] - 20, -90),
         3: at_item("cleancloth") + (0,),
-        4: (HORSE[0] + 46, HORSE[1] - 164, 90),   # Quoby on the horse, from her right, over the wall (clear of her place)
+        4: (HORSE[0] + 8, HORSE[1] - 162, 0),    # Quoby on the horse, from above, over the wall (clear of her place)
         5: (OTHERSET[0], OTHERSET[1] - 14, 0),                               # the family's places
         6: (tx - 40, ty - 50, 0),                                            # the table
         24: (QUOBY[0], QUOBY[1] - 128, 0),                                   # her chair

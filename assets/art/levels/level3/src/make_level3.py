@@ -554,12 +554,13 @@ def bubbles(c):
     mx, my = MOM
     p1, p2 = PLACE["plate1"], PLACE["plate2"]
     # (fingertip x, y, turn): 0 points down, -90 right, 90 left; never over what it points at.
-    at_quoby = (qx + 56, qy - 40, 90)      # from her right, pointing left, low over the table's edge
-    at_mom = (mx - 46, my - 40, -90)       # from her left, pointing right
+    # The fingertip on her, a little inside her hit area (not on the table's edge beside her).
+    at_quoby = (qx + 28, qy - 56, 90)      # from her right, pointing left
+    at_mom = (mx - 28, my - 56, -90)       # from her left, pointing right
     targets = {2: at_quoby, 3: at_mom, 5: (p1[0], p1[1] - 30, 0), 6: (PLACE["bowl1"][0], BACK - 28, 0),
                7: (p2[0], p2[1] - 30, 0), 8: (PLACE["bowl2"][0], BACK - 28, 0), 9: at_quoby, 11: at_mom,
-               12: at_quoby, 13: (qx + 8, qy - 150, 0), 14: at_quoby, 15: (QUOBY1[0] + 4, QUOBY1[1] - 126, 0),
-               16: (QUOBY1[0] + 4, QUOBY1[1] - 126, 0), 17: at_mom, 18: at_quoby, 19: (PLACE["glass2"][0], BACK - 28, 0),
+               12: at_quoby, 13: (qx + 8, qy - 150, 0), 14: at_quoby, 15: (QUOBY1[0] + 4, QUOBY1[1] - 110, 0),
+               16: (QUOBY1[0] + 4, QUOBY1[1] - 110, 0), 17: at_mom, 18: at_quoby, 19: (PLACE["glass2"][0], BACK - 28, 0),
                20: (p2[0], p2[1] - 30, 0), 21: (p1[0], p1[1] - 30, 0), 22: (HORSE[0] - 6, HORSE[1] - 84, 0),
                23: at_quoby}
     c.cls("L3_pointer", 23)

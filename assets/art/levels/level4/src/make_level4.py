@@ -442,8 +442,8 @@ def level4_classes(c):
     c.key(16, y=-16, scale=1)
     c.end()
     # (fingertip, turn): 0 points down, 90 points left (the hand on the right). The fingertip
-    # touches what it points at: mom's bun, Quoby's side, the top plate of each stack.
-    targets = {2: (MOM[0], MOM[1] - 430 * MOM_SCALE - 1, 0), 3: (QUOBY[0] + 42, 384, 90),
+    # lies a little inside what it points at: mom's bun, Quoby's side, the top plate of each stack.
+    targets = {2: (MOM[0], MOM[1] - 430 * MOM_SCALE + 14, 0), 3: (QUOBY[0] + 20, 384, 90),
                17: (ITEMS["bunch1"][0], BACK - 36, 0), 18: (ITEMS["bunch2"][0], BACK - 36, 0)}
     c.cls("L4_pointer", 18)
     for f, (x, y, turn) in targets.items():
