@@ -203,7 +203,7 @@ class BodyRig:
 
 
 WAVE_PERIOD = {"Quoby": 12, "Boy": 14, "Girl": 10, "Mom": 16}
-BODY_FRAMES = {"eatspoon": 24, "eatfork": 24, "hold": 40, "carry": 16, "clean": 16, "wipe": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
+BODY_FRAMES = {"cut": 16, "eatspoon": 24, "eatfork": 24, "hold": 40, "carry": 16, "clean": 16, "wipe": 16, "beat": 16, "eat": 16, "walk": 16, "ok": 20, "talk": 24, "scold": 16, "normal": 60, "watch": 50, "tense": 20, "sobbing": 24, "cry": 20, "laugh": 16, "clap": 24,
                "happy": 30, "wave": 24}
 
 
@@ -318,6 +318,15 @@ def body_pose(mood, t, rig_clap=40.0, wave_period=12):
         p["propRot"] = wave(t, 16, -14, 14)
         p["head"] = -7
         p["hdy"] = 3
+    elif mood == "cut":
+        # showing how to cut: both hands in front of her, apart, the left (about 41 left of her
+        # middle and 223 above her feet) for a fork, the right (35 right, 226 up) for a knife;
+        # the level draws both in her hands
+        p["aL"], p["fL"] = 50, -92
+        p["aR"], p["fR"] = 48, -96
+        p["head"] = -4
+        p["hdy"] = 3
+        p["sy"] = wave(t, 16, 0.99, 1.0)
     elif mood == "hold":
         # arms round a child held against the chest
         p["aL"] = p["aR"] = 14
@@ -430,7 +439,7 @@ def body_classes(rig, face_prefix):
     out = []
     names = MOODS + ["wave", "walk", "ok", "talk"] + rig.extras
     faces = {"wave": "happy", "walk": "normal", "ok": "happy", "beat": "talk", "clean": "happy", "wipe": "happy", "carry": "happy", "hold": "happy",
-             "eatspoon": "eat", "eatfork": "eat"}
+             "eatspoon": "eat", "eatfork": "eat", "cut": "talk"}
     for mood in names + rig.solo:
         face = f"{face_prefix}_face_{faces.get(mood, mood)}"
         frames = 2 * WAVE_PERIOD[rig.prefix] if mood == "wave" else BODY_FRAMES[mood]
@@ -486,7 +495,7 @@ MOM_FACE = FaceRig("Mom", "mom", back=[("hair_back", M + "hair_back", 0, 0)], he
                    cheek=(24, -27), cheek_scale=0.75, lashes=True)
 MOM_STANDING = BodyRig("Mom", "standing", ["legs", "torso", "head", "arms"], neck=(0, -322), shoulders=(36, 12),
                        arm=M + "upperarm", forearm=M + "forearm", elbow_len=62, hips=(17, -140), leg=M + "leg",
-                       torso=M + "torso", extras=["scold", "clean", "hold", "eatspoon", "eatfork", "wipe"], solo=["carry"], shadow=1.4)
+                       torso=M + "torso", extras=["scold", "clean", "hold", "eatspoon", "eatfork", "wipe"], solo=["carry", "cut"], shadow=1.4)
 
 
 def title_family():

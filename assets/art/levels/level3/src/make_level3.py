@@ -990,16 +990,20 @@ def mom_clips(c):
          build=lambda cc: (fish_plate(cc), cc.place(None, "drawing", P + "fork", x=M_HAND[0], y=M_HAND[1], scale=1.3),
                            cc.place(None, "drawing", P + "knife", x=M_HAND[0] + 100, y=M_HAND[1], scale=1.3)))
 
+    # She shows how to cut the fish: the fork and the knife in her hands (the rig's cutting pose
+    # has them in front of her, apart), the knife sawing to and fro against the fork.
+    left, right = (-41, -223), (35, -226)
+
     def cutfish(cc):
         on_plate(cc, "plate")
         on_plate(cc, "fish", dy=-6, s=0.9)
-        cc.place(None, "drawing", P + "fork", x=plate[0] - 30, y=plate[1] - 20, rot=-20, scale=1.3)
-        cc.place(None, "drawing", P + "knife", x=plate[0] + 30, y=plate[1] - 20, rot=40, scale=1.3, tween=True)
+        cc.place(None, "drawing", P + "fork", x=left[0], y=left[1], rot=150, scale=1.3)
+        cc.place(None, "drawing", P + "knife", x=right[0], y=right[1], rot=215, scale=1.3, tween=True)
         for k in range(1, 6):
-            cc.key(k * 7, x=plate[0] + 50, y=plate[1] - 30, rot=60, scale=1.3, tween=True)
-            cc.key(k * 7 + 3, x=plate[0] + 30, y=plate[1] - 20, rot=40, scale=1.3, tween=True)
-        cc.key(40, x=plate[0] + 30, y=plate[1] - 20, rot=40, scale=1.3)
-    anim(c, "momhowtoeatfish_423", 40, "Mom_standing_talk", build=cutfish)
+            cc.key(k * 7, x=right[0] - 8, y=right[1] + 2, rot=228, scale=1.3, tween=True)
+            cc.key(k * 7 + 3, x=right[0], y=right[1], rot=215, scale=1.3, tween=True)
+        cc.key(40, x=right[0], y=right[1], rot=215, scale=1.3)
+    anim(c, "momhowtoeatfish_423", 40, "Mom_standing_cut", build=cutfish)
     anim(c, "momeatfish_426", 95, "Mom_standing_eatfork", labels=[(40, "continueeat")],
          build=lambda cc: (on_plate(cc, "plate"), cc.place(None, "drawing", T + "fishcut", x=plate[0],
                                                            y=plate[1] + 10 / MS, scale=1 / MS)))
