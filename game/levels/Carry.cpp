@@ -50,7 +50,7 @@ void CarryLevel::afterButtons(eng::Event& event) {
     if (str.find("instance") != std::string::npos ||
         isOneOf(str, {"hint", "scoreText", "txtTime", "gameBar"}) || str == values.moreGamesName)
         return;
-    if (hasClickActions()) clickActivity(str);
+    clickActivity(str);
     auto hand = placed("bighand");
     if (!dragObject && hand && hand->visible && !isClickable) attachDragObject();
 }

@@ -50,7 +50,7 @@ protected:
     // Hooks for a level's own rules.
     virtual bool dropRules(eng::Event&) { return false; }     // true: a rule took the drop
     virtual bool specialPickUp() { return false; }            // true: it set the carry itself
-    virtual bool hasClickActions() const { return false; }    // levels 1 and 3
+    // The taps on the level's characters (a level without any has none).
     virtual void clickActivity(const std::string&) {}
     // Where a thing lies when it is not carried (a placed object of its name, unless the level
     // keeps its things elsewhere).

@@ -27,7 +27,7 @@ struct IdleMoods {
     const char* tense = "tense";
     const char* sobbing = "sobbing";
     const char* cry = "cry";    // null: sobbing turns back to tense (the friends never cry)
-    // "watch" turns to "tense" only while a demand waits (the baby in levels 1 and 3); else it
+    // "watch" turns to "tense" only while a demand waits (a baby who only frets over a demand); else it
     // calms to "normal".
     bool watchNeedsDemand = false;
 };

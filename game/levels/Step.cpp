@@ -121,7 +121,16 @@ void Step::init() {
     MainClass::levelup = false;
     MainClass::babyHappy = false;
     keepPanelPlace();
+    checkNames();
     setInitState();
+}
+
+void Step::checkNames() const {
+    static const char* const shared[] = {"bighand", "hand", "hint", "gameBar", "scoreText", "txtTime", "btnPause",
+                                         "soundBn", "soundBnEffects"};
+    for (const char* instance : shared) placed(instance);
+    placed(values.goalClip);
+    for (const char* instance : values.names) placed(instance);
 }
 
 std::string Step::formatTime(int seconds) {
@@ -407,7 +416,7 @@ void Step::buttonStep(const std::string& pressed) {
         MainClass::isLevelUp = false;
         return;
     }
-    // Every level's pause button pauses, level 3's included: it shows the same button.
+    // Every level's pause button pauses: each level shows the same button.
     if (pressed == "btnPause") {
         if (isClickable) return;
         hide("bighand");

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 
 #include "engine/display.h"
@@ -32,6 +33,9 @@ struct LevelValues {
     double* storedTotal = nullptr;   // where the shell keeps the level's total
     bool last = false;          // after it comes the win screen, not the next tutorial
     const CueSounds* cues = nullptr;   // the level's own cue words, beyond the common ones
+    // The instances its rules and clips name, beyond the shared ones: the scene is checked for
+    // them when the level starts, so that a name the art lacks is said before it is needed.
+    std::span<const char* const> names;
 };
 
 class Step : public eng::Clip {
@@ -112,7 +116,7 @@ public:
 protected:
     // Hooks for a level's own rules, in the order the per-tick handler runs them.
     virtual void setInitState() {}       // the level's own set-up, at the end of init
-    virtual void spoonStep() {}          // step 3 (level 1)
+    virtual void spoonStep() {}          // step 3
     virtual void orderCountdowns() {}    // step 5
     virtual void handCursor();           // step 10
     virtual void idleReactions() {}      // step 11
@@ -146,6 +150,7 @@ private:
     double clockY_ = 0;
     bool lost_ = false;
     void reportUnknown(const std::string& what) const;
+    void checkNames() const;
     mutable std::set<std::string> reported_;
 };
 

@@ -76,3 +76,22 @@ TEST(LevelNames, AnUnknownNameOrLabelIsLoggedOnceWithTheLevelAndTheName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The names a level declares are checked when it starts: art that lacks one is named before the
+// rule that needs it ever runs.
+TEST(LevelNames, ALevelStartingOnArtThatLacksADeclaredNameSaysSo) {
+    testlib::World w;
+    auto level = smallScene(w);
+    ASSERT_TRUE(level);
+    level->init();
+    const auto lines = levelLines(w);
+    for (const char* missing : {"bighand", "trolly", "Dbaby"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "level 4: unknown name \"" + std::string(missing) + "\""),
+                  lines.end())
+            << missing;
+    for (const auto& line : lines) EXPECT_EQ(line.find("\"mom\""), std::string::npos) << "mom is there: " << line;
+}
+
+}  // namespace

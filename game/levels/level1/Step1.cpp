@@ -10,10 +10,13 @@ namespace {
 
 using S = SoundController;
 
+// The instances its rules and clips name, checked when the level starts.
+const char* const kNames[] = {"Dbaby", "Ddboy", "Ddgirl", "Dspoon", "Dcookie", "Dglolly", "bhint", "boy", "boy1", "boyhand", "clock", "door", "ghint", "girl", "girl1", "girlhand", "mom", "plate", "quoby1", "spoon", "table1", "tv"};
+
 const LevelValues kValues{.number = 1, .levelTime = 180, .barPacing = 3, .fillWindow = 20, .completionDelay = 15,
                           .goalClip = "quoby", .goalClearsQuobyHint = true, .linkButtons = true,
                           .moreGamesName = "plumkin1Games", .storedTotal = &MainClass::totalScore1,
-                          .cues = &Step1::cues()};
+                          .cues = &Step1::cues(), .names = kNames};
 
 const char* const kToys[] = {"laptop", "doll", "teddy", "mobile", "remote", "book"};
 

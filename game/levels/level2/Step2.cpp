@@ -11,10 +11,13 @@ namespace {
 
 using S = SoundController;
 
+// The instances its rules and clips name, checked when the level starts.
+const char* const kNames[] = {"Dbaby", "Ddirtycloth", "cloth", "horse", "otherset", "quoby", "table1", "tool", "trolly"};
+
 const LevelValues kValues{.number = 2, .levelTime = 180, .barPacing = 5, .fillWindow = 22, .completionDelay = 20,
                           .goalClip = "quoby", .goalClearsQuobyHint = true, .linkButtons = true,
                           .moreGamesName = "plumkinGames", .storedTotal = &MainClass::totalScore2,
-                          .cues = &Step2::cues()};
+                          .cues = &Step2::cues(), .names = kNames};
 
 const char* const kHitAreas[] = {"hitbowl",  "hitspoon",      "hitknife",   "hitfork",    "hitbunch",   "hitplate",
                                  "hitglass", "hitnapkin",     "hitcleancloth", "hitvegsoup", "hitchicken", "hitrice",

@@ -12,10 +12,13 @@ namespace {
 
 using S = SoundController;
 
+// The instances its rules and clips name, checked when the level starts.
+const char* const kNames[] = {"Dbaby", "Ddinfork2", "Dglass2", "bowl1", "bowl2", "chair", "chicken", "desfork2", "desknife2", "dinfork1", "dinfork2", "dinknife2", "doorbell", "fish", "glass2", "mhint", "mom", "napkin2", "pbowl1", "pbowl2", "plate1", "plate2", "quoby", "quoby1", "rice", "soupspoon2", "tbspoon2", "tool", "vegsoup", "water"};
+
 const LevelValues kValues{.number = 3, .levelTime = 300, .barPacing = 8, .fillWindow = 20, .completionDelay = 15,
                           .goalClip = "horse", .goalClearsQuobyHint = false, .linkButtons = false,
                           .moreGamesName = "plumkin1Games", .storedTotal = &MainClass::totalScore3,
-                          .cues = &Step3::cues()};
+                          .cues = &Step3::cues(), .names = kNames};
 
 // The items a bubble's content unlocks: Quoby's, then mom's.
 const std::map<std::string, const char*>& quobyItems() {

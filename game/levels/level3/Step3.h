@@ -56,7 +56,6 @@ protected:
     void tailSteps() override;
     bool dropRules(eng::Event& event) override;
     bool specialPickUp() override;
-    bool hasClickActions() const override { return true; }
     void afterReturn(eng::DisplayObject& home) override;
     void takenState(eng::DisplayObject& home) override;
     void backState(eng::DisplayObject& home) override;

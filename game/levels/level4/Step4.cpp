@@ -9,10 +9,13 @@ namespace {
 
 using S = SoundController;
 
+// The instances its rules and clips name, checked when the level starts.
+const char* const kNames[] = {"Dbaby", "cake", "chicken", "fish", "mom", "rice", "trolly", "water"};
+
 const LevelValues kValues{.number = 4, .levelTime = 180, .barPacing = 3, .fillWindow = 25, .completionDelay = 15,
                           .goalClip = "mom", .goalClearsQuobyHint = true, .linkButtons = true,
                           .moreGamesName = "plumkinGames", .storedTotal = &MainClass::totalScore4, .last = true,
-                          .cues = &Step4::cues()};
+                          .cues = &Step4::cues(), .names = kNames};
 
 const char* const kDishes[] = {"vegsoup", "rice", "cake", "chicken", "fish", "water"};
 const char* const kTrolleyItems[] = {"tvegsoup", "trice", "tcake", "tchicken", "tfish",
