@@ -8,8 +8,26 @@ import io
 import os
 import sys
 
-# Text and the art library shrink well; pictures and sounds are compressed already.
-COMPRESSIBLE = {".wasm", ".js", ".json", ".html", ".webmanifest", ".qlib", ".svg", ".css"}
+# Text, the code and the art library shrink well; pictures and sounds are compressed already.
+COMPRESSIBLE = {".wasm", ".js", ".json", ".html", ".webmanifest", ".qlib", ".svg", ".css", ".txt"}
+
+
+def accepted(header):
+    """The content codings an Accept-Encoding header allows ("br;q=0" refuses br)."""
+    codings = set()
+    for part in (header or "").split(","):
+        name, _, params = part.strip().partition(";")
+        q = 1.0
+        for p in params.split(";"):
+            key, _, value = p.strip().partition("=")
+            if key == "q":
+                try:
+                    q = float(value)
+                except ValueError:
+                    q = 0.0
+        if name and q > 0:
+            codings.add(name.strip().lower())
+    return codings
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -22,25 +40,43 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".ogg": "audio/ogg",
         ".qlib": "application/octet-stream",
         ".astcz": "application/octet-stream",
+        ".txt": "text/plain; charset=utf-8",
+        ".html": "text/html; charset=utf-8",
     }
 
-    _gzipped = {}   # path -> (mtime, bytes)
+    _gzipped = {}   # path -> (mtime, bytes), for a file the build left no .gz beside
 
     def send_head(self):
         path = self.translate_path(self.path)
-        if (os.path.splitext(path)[1] not in COMPRESSIBLE or not os.path.isfile(path)
-                or "gzip" not in self.headers.get("Accept-Encoding", "")):
+        if os.path.isdir(path):
+            if not self.path.split("?", 1)[0].endswith("/"):
+                return super().send_head()   # the redirect to the folder's own address
+            path = os.path.join(path, "index.html")
+        if os.path.splitext(path)[1] not in COMPRESSIBLE or not os.path.isfile(path):
             return super().send_head()
-        mtime = os.path.getmtime(path)
-        cached = self._gzipped.get(path)
-        if not cached or cached[0] != mtime:
-            with open(path, "rb") as f:
-                cached = (mtime, gzip.compress(f.read(), 6))
-            self._gzipped[path] = cached
-        body = cached[1]
+        codings = accepted(self.headers.get("Accept-Encoding"))
+        # The build's own compressed forms first (brotli, then gzip); gzip made here for a file
+        # without them; else the file as it is. Each answer says it depends on Accept-Encoding.
+        for coding, suffix in (("br", ".br"), ("gzip", ".gz")):
+            if coding in codings and os.path.isfile(path + suffix):
+                with open(path + suffix, "rb") as f:
+                    return self.answer(path, f.read(), coding)
+        if "gzip" in codings and not os.path.isfile(path + ".gz") and not os.path.isfile(path + ".br"):
+            mtime = os.path.getmtime(path)
+            cached = self._gzipped.get(path)
+            if not cached or cached[0] != mtime:
+                with open(path, "rb") as f:
+                    cached = (mtime, gzip.compress(f.read(), 6))
+                self._gzipped[path] = cached
+            return self.answer(path, cached[1], "gzip")
+        with open(path, "rb") as f:
+            return self.answer(path, f.read(), None)
+
+    def answer(self, path, body, coding):
         self.send_response(200)
         self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Encoding", "gzip")
+        if coding:
+            self.send_header("Content-Encoding", coding)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Vary", "Accept-Encoding")
         self.end_headers()

@@ -1,7 +1,9 @@
 # Puts the page, its scripts and the assets beside quoby.js and quoby.wasm, then writes files.json
 # (every file with its size, the art and the sounds) and the service worker with a cache name made
-# from the contents. Run with -DSITE=<out dir> -DSHELL=<apps/web/shell> -DASSETS=<asset dir>, and
-# -DFIRST_ART=<file> where the build lists the atlases of the first frame.
+# from the contents, and each text and wasm file compressed beside it (.gz, .br). Run with
+# -DSITE=<out dir> -DSHELL=<apps/web/shell> -DASSETS=<asset dir>, -DFIRST_ART=<file> where the build
+# lists the atlases of the first frame, and -DGZIP, -DBROTLI (the tools), -DCOMPRESSED_CACHE (a
+# folder that keeps the compressed forms by content, so that only what changed is compressed again).
 foreach(var SITE SHELL ASSETS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "stage.cmake: ${var} is not set")
@@ -46,7 +48,7 @@ endif()
 # Every file the page may ask for (the service worker and files.json themselves are not listed).
 file(GLOB_RECURSE all_files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM all_files files.json sw.js)
-list(FILTER all_files EXCLUDE REGEX "\\.gz$")
+list(FILTER all_files EXCLUDE REGEX "\\.(gz|br)$")
 list(SORT all_files)
 set(entries)
 set(hashes)
@@ -94,3 +96,51 @@ file(REMOVE ${SITE}/files.json.new)
 
 set(QUOBY_WEB_VERSION ${version})
 configure_file(${SHELL}/sw.js.in ${SITE}/sw.js @ONLY)
+
+# The compressed forms, beside every file that shrinks (pictures, sounds and the gzipped ASTC
+# atlases are compressed already). Made once for each content and kept in COMPRESSED_CACHE; a
+# form that would not be smaller is left out (the server then sends the file as it is).
+if(DEFINED GZIP AND DEFINED BROTLI AND DEFINED COMPRESSED_CACHE)
+  file(MAKE_DIRECTORY ${COMPRESSED_CACHE})
+  file(GLOB_RECURSE site_files RELATIVE ${SITE} ${SITE}/*)
+  file(GLOB_RECURSE stale ${SITE}/*.gz ${SITE}/*.br)
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  set(kept)
+  foreach(f ${site_files})
+    if(NOT f MATCHES "\\.(html|js|json|webmanifest|wasm|qlib|svg|txt|css)$")
+      continue()
+    endif()
+    file(SHA256 ${SITE}/${f} h)
+    file(SIZE ${SITE}/${f} size)
+    foreach(form gz br)
+      set(cached ${COMPRESSED_CACHE}/${h}.${form})
+      list(APPEND kept ${cached})
+      if(NOT EXISTS ${cached})
+        if(form STREQUAL "gz")
+          execute_process(COMMAND ${GZIP} -9 -n -c ${SITE}/${f} OUTPUT_FILE ${cached}.new RESULT_VARIABLE rc)
+        else()
+          execute_process(COMMAND ${BROTLI} -q 11 -c ${SITE}/${f} OUTPUT_FILE ${cached}.new RESULT_VARIABLE rc)
+        endif()
+        if(NOT rc EQUAL 0)
+          file(REMOVE ${cached}.new)
+          message(FATAL_ERROR "stage.cmake: cannot compress ${f} (${form}): ${rc}")
+        endif()
+        file(RENAME ${cached}.new ${cached})
+      endif()
+      file(SIZE ${cached} packed)
+      if(packed LESS size)
+        file(COPY_FILE ${cached} ${SITE}/${f}.${form})
+      endif()
+    endforeach()
+  endforeach()
+  # What no file of this build needs goes from the cache.
+  file(GLOB cache_files ${COMPRESSED_CACHE}/*)
+  foreach(c ${cache_files})
+    list(FIND kept ${c} at)
+    if(at EQUAL -1)
+      file(REMOVE ${c})
+    endif()
+  endforeach()
+endif()

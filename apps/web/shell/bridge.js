@@ -690,7 +690,10 @@
   let got = 0, totalBytes = null;
   function progress(n) {
     got += n;
-    if (totalBytes) bar.style.width = Math.min(100, (100 * got) / totalBytes()).toFixed(1) + '%';
+    if (!totalBytes) return;
+    const percent = Math.min(100, (100 * got) / totalBytes());
+    bar.style.width = percent.toFixed(1) + '%';
+    bar.parentNode.setAttribute('aria-valuenow', String(Math.round(percent)));
   }
 
   let waitingSince = 0;

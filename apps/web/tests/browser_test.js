@@ -382,6 +382,25 @@ async function main() {
       check(css.scroll, 'the page scrolls');
     }));
 
+    // What a search engine and a screen reader find: a description, the canvas as a labelled
+    // application, the loading and waiting bars as labelled progress bars, no id twice.
+    await test('the page describes itself: a description, the canvas and the bars labelled', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      const r = await page.evaluate(() => {
+        const ids = [...document.querySelectorAll('[id]')].map((e) => e.id);
+        const bar = (sel) => { const e = document.querySelector(sel); return e && e.getAttribute('role') === 'progressbar' && !!e.getAttribute('aria-label'); };
+        const canvas = document.getElementById('stage');
+        return { description: (document.querySelector('meta[name=description]') || {}).content || '',
+                 canvas: canvas.getAttribute('role') === 'application' && !!canvas.getAttribute('aria-label'),
+                 bars: bar('#loading [role=progressbar]') && bar('#waiting'),
+                 loaded: document.querySelector('#loading [role=progressbar]').getAttribute('aria-valuenow'),
+                 twice: ids.filter((id, i) => ids.indexOf(id) !== i) };
+      });
+      check(r.description.length >= 50 && r.description.length <= 160, `meta description "${r.description}"`);
+      check(r.canvas && r.bars && r.twice.length === 0, JSON.stringify(r));
+      check(+r.loaded > 50, `the loading bar's value ${r.loaded} once the game runs`);
+    }));
     await test('the back button is the Back key and the page stays', () => withPage(browser, devices['Pixel 7 landscape'], async (page, env) => {
       await page.goto(base);
       await waitRunning(page);
@@ -1305,6 +1324,46 @@ async function main() {
     await test('wasm served as application/wasm', async () => {
       const r = await fetch(new URL('quoby.wasm', base));
       check(r.headers.get('content-type') === 'application/wasm', `content-type ${r.headers.get('content-type')}`);
+    });
+
+    // The build leaves a .gz and a .br beside every text and wasm file, and the server sends the
+    // form the browser takes, with its coding, the file's own type and "Vary: Accept-Encoding";
+    // each decodes to the file itself.
+    await test('the site pre-compressed: each text and wasm file as brotli, gzip or plain, as the browser asks', async () => {
+      const zlib = require('zlib');
+      const http = require('http');
+      const get = (path, acceptEncoding) => new Promise((resolve, reject) => {
+        http.get(new URL(path, base), { headers: acceptEncoding === null ? {} : { 'Accept-Encoding': acceptEncoding } }, (res) => {
+          const parts = [];
+          res.on('data', (d) => parts.push(d));
+          res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(parts) }));
+        }).on('error', reject);
+      });
+      const list = JSON.parse((await get('files.json', 'identity')).body);
+      const textual = list.files.map((f) => f.path).filter((p) => /\.(html|js|json|webmanifest|wasm|qlib|svg|txt)$/.test(p));
+      for (const p of textual.concat(['files.json', 'sw.js'])) {
+        for (const form of ['gz', 'br']) check((await get(p + '.' + form, 'identity')).status === 200, `no ${p}.${form} beside ${p}`);
+      }
+      const types = { '': /^text\/html/, 'quoby.wasm': /^application\/wasm$/, 'assets/art/integrity.txt': /^text\/plain/,
+                      'files.json': /^application\/json$/, 'bridge.js': /^text\/javascript$/, 'assets/art/library.qlib': /^application\/octet-stream$/ };
+      for (const [p, type] of Object.entries(types)) {
+        const plain = await get(p, 'identity');
+        check(plain.status === 200 && !plain.headers['content-encoding'], `${p || '/'} plain: ${plain.status} ${plain.headers['content-encoding']}`);
+        for (const [accept, coding, decode] of [['gzip, deflate, br', 'br', zlib.brotliDecompressSync], ['gzip', 'gzip', zlib.gunzipSync],
+                                                 ['br;q=0, gzip;q=0.5', 'gzip', zlib.gunzipSync], ['br', 'br', zlib.brotliDecompressSync],
+                                                 [null, undefined, (b) => b]]) {
+          const r = await get(p, accept);
+          const what = `${p || '/'} for "${accept}"`;
+          check(r.status === 200 && r.headers['content-encoding'] === coding, `${what}: ${r.status}, coding ${r.headers['content-encoding']}`);
+          check(type.test(r.headers['content-type'] || ''), `${what}: type ${r.headers['content-type']}`);
+          check(/accept-encoding/i.test(r.headers.vary || ''), `${what}: vary ${r.headers.vary}`);
+          check(+r.headers['content-length'] === r.body.length, `${what}: length ${r.headers['content-length']} for ${r.body.length} bytes`);
+          check(decode(r.body).equals(plain.body), `${what}: does not decode to the file`);
+        }
+      }
+      // Pictures and sounds go as they are.
+      const png = await get('icons/icon-192.png', 'gzip, br');
+      check(png.status === 200 && !png.headers['content-encoding'], `a picture went out as ${png.headers['content-encoding']}`);
     });
     for (const slowdown of [1, 4]) {
       await measureLevel(browser, slowdown).catch((e) => console.log(`figures: no level measured (${e.message.split('\n')[0]})`));
