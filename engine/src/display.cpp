@@ -161,6 +161,7 @@ ObjectPtr DisplayContainer::addChildAt(ObjectPtr child, int index) {
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
+    runtime_->displayChanged();
     return child;
 }
 
@@ -174,6 +175,7 @@ ObjectPtr DisplayContainer::removeChildAt(int index) {
     ObjectPtr c = children_[static_cast<size_t>(index)];
     children_.erase(children_.begin() + index);
     c->parent_ = nullptr;
+    runtime_->displayChanged();
     // Removed inside one of its own handlers or frame actions: it lives until the handler returns.
     runtime_->keepAlive(c);
     return c;

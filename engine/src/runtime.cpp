@@ -110,6 +110,7 @@ bool Runtime::setLibrary(std::shared_ptr<Library> library, std::string& error) {
     registry_.resolve(*library);
     library_ = std::move(library);
     atlasUse_ = std::make_unique<AtlasUse>(*library_);
+    wantedKnown_ = handyKnown_ = false;
     if (platform_.renderer) platform_.renderer->setAtlases(library_->atlases);
     return true;
 }
@@ -496,17 +497,23 @@ std::vector<DrawCommand> Runtime::renderList() const {
 
 AtlasSet Runtime::atlasesWanted() {
     if (!atlasUse_) return {};
-    AtlasSet wanted(atlasUse_->atlasCount(), false);
-    atlasUse_->addObject(*stage_, wanted);
-    for (const auto& name : expected_) atlasUse_->addClass(name, wanted);
-    return wanted;
+    if (!wantedKnown_) {
+        wanted_.assign(atlasUse_->atlasCount(), false);
+        atlasUse_->addObject(*stage_, wanted_);
+        for (const auto& name : expected_) atlasUse_->addClass(name, wanted_);
+        wantedKnown_ = true;
+    }
+    return wanted_;
 }
 
 AtlasSet Runtime::atlasesHandy() {
     if (!atlasUse_) return {};
-    AtlasSet handy(atlasUse_->atlasCount(), false);
-    for (const auto& name : mayShow_) atlasUse_->addClass(name, handy);
-    return handy;
+    if (!handyKnown_) {
+        handy_.assign(atlasUse_->atlasCount(), false);
+        for (const auto& name : mayShow_) atlasUse_->addClass(name, handy_);
+        handyKnown_ = true;
+    }
+    return handy_;
 }
 
 void Runtime::present(uint32_t clearColor) {

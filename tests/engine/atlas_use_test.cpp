@@ -97,10 +97,19 @@ TEST(AtlasUse, TheStageCountsWhatCodeAddsAndWhatScreensComeNext) {
     auto outer = w.show("Outer");
     EXPECT_EQ(of(w.rt().atlasesWanted()), (std::vector<int>{0, 1}));
     // A drawing put in by code, and a frozen picture of something drawn from atlas 3.
-    outer->addChild(std::make_shared<eng::Shape>(w.rt(), w.rt().library().findDrawing("c")));
+    auto c = outer->addChild(std::make_shared<eng::Shape>(w.rt(), w.rt().library().findDrawing("c")));
     eng::DrawCommand cmd;
     cmd.atlas = 3;
     w.rt().stage().addChild(std::make_shared<eng::Picture>(w.rt(), std::vector<eng::DrawCommand>{cmd}, eng::Rect{0, 0, 1, 1}));
+    EXPECT_EQ(of(w.rt().atlasesWanted()), (std::vector<int>{0, 1, 2, 3}));
+    // The answer is kept between changes; a change anywhere below the stage is seen, also one
+    // made inside a container that is already on it.
+    outer->removeChild(c.get());
+    EXPECT_EQ(of(w.rt().atlasesWanted()), (std::vector<int>{0, 1, 3}));
+    auto box = std::make_shared<eng::DisplayContainer>(w.rt());
+    outer->addChild(box);
+    EXPECT_EQ(of(w.rt().atlasesWanted()), (std::vector<int>{0, 1, 3}));
+    box->addChild(c);
     EXPECT_EQ(of(w.rt().atlasesWanted()), (std::vector<int>{0, 1, 2, 3}));
     w.rt().expectScreens({"Texty"});
     EXPECT_EQ(of(w.rt().atlasesWanted()), (std::vector<int>{0, 1, 2, 3, 4}));

@@ -93,13 +93,23 @@ public:
     // The art held ready: what the stage draws from now, and what the screens that may come next
     // (clip classes, e.g. the next level) draw from, so that they show without a wait. Each call
     // replaces the screens expected before.
-    void expectScreens(std::vector<std::string> classNames) { expected_ = std::move(classNames); }
+    // Both are worked out again only when the display list or the screens named change, not at
+    // every frame (a text field's font is taken as fixed once it is made).
+    void expectScreens(std::vector<std::string> classNames) {
+        expected_ = std::move(classNames);
+        displayChanged();
+    }
     const std::vector<std::string>& expectedScreens() const { return expected_; }
     AtlasSet atlasesWanted();
     // Screens that may follow but seldom do (a page off the title): a renderer with memory to
     // spare keeps their art decoded, off the device, so that they too show without a wait.
-    void mayShowScreens(std::vector<std::string> classNames) { mayShow_ = std::move(classNames); }
+    void mayShowScreens(std::vector<std::string> classNames) {
+        mayShow_ = std::move(classNames);
+        handyKnown_ = false;
+    }
     AtlasSet atlasesHandy();
+    // Called by containers when a child comes or goes (what the stage may draw from changes).
+    void displayChanged() { wantedKnown_ = false; }
     AtlasUse* atlasUse() { return atlasUse_.get(); }
 
     // Time.
@@ -189,6 +199,8 @@ private:
     std::vector<std::string> expected_;
     std::vector<std::string> mayShow_;
     bool keptHandy_ = false;
+    AtlasSet wanted_, handy_;       // the last answers of atlasesWanted and atlasesHandy
+    bool wantedKnown_ = false, handyKnown_ = false;
     ClassRegistry registry_;
     long long timeMs_ = 0, ticks_ = 0, pass_ = 0;
     bool inPass_ = false;
