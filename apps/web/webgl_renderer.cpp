@@ -12,33 +12,50 @@
 namespace web {
 namespace {
 
-constexpr int kFloatsPerVertex = 8;   // x y (stage units), u v, premultiplied r g b a
+// x y (stage units), u v, premultiplied r g b a, the texture's unit in the batch (plus
+// kTextureUnits where it is a glyphs' atlas of coverage)
+constexpr int kFloatsPerVertex = 9;
 constexpr int kMaxQuads = 8192;       // 4 vertices each, indices stay in 16 bits
 
 const char* kVertexShader = R"(
 attribute vec2 aPos;
 attribute vec2 aUv;
 attribute vec4 aColor;
+attribute float aUnit;
 varying vec2 vUv;
 varying vec4 vColor;
+varying float vUnit;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vUnit = aUnit;
   gl_Position = vec4(aPos.x / 400.0 - 1.0, 1.0 - aPos.y / 240.0, 0.0, 1.0);
 }
 )";
 
-// Texels are premultiplied; the colour is the tint times the opacity, premultiplied as well. The
-// glyphs' atlas is an ALPHA texture of coverage (uCoverage 1): its texel is white ink, (a, a, a, a).
+// Texels are premultiplied; the colour is the tint times the opacity, premultiplied as well. A
+// batch draws from up to eight textures (WebGL 1 grants a fragment shader at least eight units),
+// each quad naming its unit; a sampler array is indexed by constants only, hence the chain. The
+// glyphs' atlas is an ALPHA texture of coverage (its unit plus 8): its texel is white ink, (a, a, a, a).
 const char* kFragmentShader = R"(
 precision mediump float;
-uniform sampler2D uTex;
-uniform float uCoverage;
+uniform sampler2D uTex[8];
 varying vec2 vUv;
 varying vec4 vColor;
+varying float vUnit;
 void main() {
-  vec4 t = texture2D(uTex, vUv);
-  gl_FragColor = mix(t, vec4(t.a), uCoverage) * vColor;
+  float coverage = step(7.5, vUnit);
+  float unit = vUnit - 8.0 * coverage;
+  vec4 t;
+  if (unit < 0.5) t = texture2D(uTex[0], vUv);
+  else if (unit < 1.5) t = texture2D(uTex[1], vUv);
+  else if (unit < 2.5) t = texture2D(uTex[2], vUv);
+  else if (unit < 3.5) t = texture2D(uTex[3], vUv);
+  else if (unit < 4.5) t = texture2D(uTex[4], vUv);
+  else if (unit < 5.5) t = texture2D(uTex[5], vUv);
+  else if (unit < 6.5) t = texture2D(uTex[6], vUv);
+  else t = texture2D(uTex[7], vUv);
+  gl_FragColor = mix(t, vec4(t.a), coverage) * vColor;
 }
 )";
 
@@ -148,8 +165,8 @@ bool WebGLRenderer::setUp() {
     locPos_ = glGetAttribLocation(program_, "aPos");
     locUv_ = glGetAttribLocation(program_, "aUv");
     locColor_ = glGetAttribLocation(program_, "aColor");
+    locUnit_ = glGetAttribLocation(program_, "aUnit");
     locTex_ = glGetUniformLocation(program_, "uTex");
-    locCoverage_ = glGetUniformLocation(program_, "uCoverage");
 
     // One index buffer serves every batch: two triangles per quad.
     std::vector<uint16_t> indices(static_cast<size_t>(kMaxQuads) * 6);
@@ -166,9 +183,9 @@ bool WebGLRenderer::setUp() {
     glBufferData(GL_ARRAY_BUFFER, kMaxQuads * 4 * kFloatsPerVertex * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
 
     glUseProgram(program_);
-    glUniform1i(locTex_, 0);
-    glUniform1f(locCoverage_, 0);
-    coverageSet_ = false;
+    const GLint units[kTextureUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+    glUniform1iv(locTex_, kTextureUnits, units);
+    batchAtlases_.clear();
     const GLsizei stride = kFloatsPerVertex * sizeof(float);
     glEnableVertexAttribArray(locPos_);
     glVertexAttribPointer(locPos_, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
@@ -176,6 +193,8 @@ bool WebGLRenderer::setUp() {
     glVertexAttribPointer(locUv_, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(locColor_);
     glVertexAttribPointer(locColor_, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(locUnit_);
+    glVertexAttribPointer(locUnit_, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -509,19 +528,21 @@ void WebGLRenderer::setView(int pixelWidth, int pixelHeight, const StageFit& fit
     fit_ = fitInPixels;
 }
 
-void WebGLRenderer::flush(int atlas) {
-    if (vertices_.empty()) return;
-    const size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
-    glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(atlas)]);
-    // (batches break at every texture: the glyphs' and the others' never share one)
-    if (coverage_[static_cast<size_t>(atlas)] != coverageSet_) {
-        coverageSet_ = coverage_[static_cast<size_t>(atlas)];
-        glUniform1f(locCoverage_, coverageSet_ ? 1.f : 0.f);
+void WebGLRenderer::flush() {
+    if (!vertices_.empty()) {
+        const size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
+        for (size_t k = 0; k < batchAtlases_.size(); ++k) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(k));
+            glBindTexture(GL_TEXTURE_2D, textures_[static_cast<size_t>(batchAtlases_[k])]);
+        }
+        // (uploads bind on unit 0, as everything outside a batch does)
+        glActiveTexture(GL_TEXTURE0);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(float), vertices_.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+        vertices_.clear();
+        ++batches_;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertices_.size() * sizeof(float), vertices_.data());
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
-    vertices_.clear();
-    ++batches_;
+    batchAtlases_.clear();
 }
 
 void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uint32_t clearColor) {
@@ -585,7 +606,6 @@ void WebGLRenderer::drawCommands(const std::vector<eng::DrawCommand>& commands, 
     // On a band, positions go to canvas pixels through its stretch, then to the units the shader
     // spreads over the whole canvas; quads wholly outside the band's strip are skipped.
     const double toUnitsX = eng::Runtime::kStageWidth / pixelWidth_, toUnitsY = eng::Runtime::kStageHeight / pixelHeight_;
-    int current = -1;
     for (const eng::DrawCommand& cmd : commands) {
         if (cmd.atlas < 0 || cmd.atlas >= static_cast<int>(textures_.size())) continue;
         const auto [tw, th] = sizes_[static_cast<size_t>(cmd.atlas)];
@@ -602,10 +622,16 @@ void WebGLRenderer::drawCommands(const std::vector<eng::DrawCommand>& commands, 
             if (x1 < band->sx0 || x0 > band->sx0 + band->sw || y1 < band->sy0 || y0 > band->sy0 + band->sh) continue;
             for (auto& q : p) q = {band->fit.canvasX(q.x) * toUnitsX, band->fit.canvasY(q.y) * toUnitsY};
         }
-        if (cmd.atlas != current || vertices_.size() >= static_cast<size_t>(kMaxQuads) * 4 * kFloatsPerVertex) {
-            if (current >= 0) flush(current);
-            current = cmd.atlas;
+        // A batch ends when it is full or a ninth texture comes; draw order stays as it is.
+        auto unit = std::find(batchAtlases_.begin(), batchAtlases_.end(), cmd.atlas);
+        if (vertices_.size() >= static_cast<size_t>(kMaxQuads) * 4 * kFloatsPerVertex ||
+            (unit == batchAtlases_.end() && batchAtlases_.size() >= static_cast<size_t>(kTextureUnits))) {
+            flush();
+            unit = batchAtlases_.end();
         }
+        if (unit == batchAtlases_.end()) unit = batchAtlases_.insert(batchAtlases_.end(), cmd.atlas);
+        const float unitValue = static_cast<float>(unit - batchAtlases_.begin()) +
+                                (coverage_[static_cast<size_t>(cmd.atlas)] ? kTextureUnits : 0);
         const float a = std::min(cmd.alpha, 1.0f) * ((cmd.tint >> 24) & 0xff) / 255.f;
         const float r = shade * a * ((cmd.tint >> 16) & 0xff) / 255.f, g = shade * a * ((cmd.tint >> 8) & 0xff) / 255.f,
                     b = shade * a * (cmd.tint & 0xff) / 255.f;
@@ -613,11 +639,11 @@ void WebGLRenderer::drawCommands(const std::vector<eng::DrawCommand>& commands, 
             vertices_.insert(vertices_.end(),
                              {static_cast<float>(p[k].x), static_cast<float>(p[k].y),
                               static_cast<float>((cmd.px + cx[k]) / tw), static_cast<float>((cmd.py + cy[k]) / th),
-                              r, g, b, a});
+                              r, g, b, a, unitValue});
         }
         ++quads_;
     }
-    if (current >= 0) flush(current);
+    flush();
 }
 
 }  // namespace web

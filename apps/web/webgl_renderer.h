@@ -56,19 +56,20 @@ private:
     // more to come, below 0 a fault.
     int uploadBands(size_t index);
     void setTextureParameters(unsigned texture);
-    void flush(int atlas);
+    void flush();
     // The commands in the stage's viewport, or stretched over one margin band, colour times `shade`.
     void drawCommands(const std::vector<eng::DrawCommand>& commands, const Margin* band, float shade);
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     std::string error_;
     unsigned program_ = 0, vbo_ = 0, ibo_ = 0;
-    int locPos_ = -1, locUv_ = -1, locColor_ = -1, locTex_ = -1, locCoverage_ = -1;
+    int locPos_ = -1, locUv_ = -1, locColor_ = -1, locUnit_ = -1, locTex_ = -1;
+    static constexpr int kTextureUnits = 8;
+    std::vector<int> batchAtlases_;                      // the atlas on each texture unit of the batch
     std::vector<unsigned> textures_;
     std::vector<std::pair<int, int>> sizes_;
     std::vector<long long> bytes_;                       // what each atlas takes on the GPU
     std::vector<bool> coverage_;                         // an ALPHA texture of white ink's coverage
-    bool coverageSet_ = false;                           // the shader's uCoverage now
     const std::vector<eng::Image>* atlases_ = nullptr;   // the library's; it outlives the renderer
     std::string atlasDir_;                               // where atlases without pixels come from
     enum Asked : uint8_t { kNotAsked, kPrefetched, kWanted };
