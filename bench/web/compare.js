@@ -129,8 +129,9 @@ async function walkTo(page, screen) {
 }
 
 // The game's CPU on each screen, walked in one page as a player would; the draw list of each for
-// the peer pages.
-async function gameScreens(browser, g) {
+// the peer pages. `between(screen, figures)` runs after each screen's figures with the game's page
+// frozen (so that the peers measured meanwhile share the machine's load of that moment).
+async function gameScreens(browser, g, between = async () => {}) {
   const context = await browser.newContext({ ...DEVICE, serviceWorkers: 'block' });
   await context.addInitScript(play.pageClock);
   if (g.init) await context.addInitScript(g.init);
@@ -146,6 +147,10 @@ async function gameScreens(browser, g) {
       const s = await play.status(page);
       const list = await page.evaluate(() => window.__quoby.drawList());
       out[screen] = { ...cpu, batches: s.batches, quads: s.quads, windows: quadWindows(list), list };
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Page.enable');
+      await cdp.send('Page.setWebLifecycleState', { state: 'frozen' });
+      try { await between(screen, out[screen]); } finally { await cdp.send('Page.setWebLifecycleState', { state: 'active' }); }
     }
   } catch (e) {
     out.error = e.message;
@@ -188,14 +193,13 @@ async function peerScreen(browser, peer, list) {
 
     // CPU per screen: the games, then the peers with each screen's sprites (the game's lists).
     const shots = {};
-    for (const g of cpuGames) shots[g.name] = await gameScreens(browser, g);
-    if (!shots.game.title) throw new Error(`the game's title: ${shots.game.error}`);
     const peers = {};
-    for (const screen of SCREENS) {
-      if (!shots.game[screen]) continue;
+    shots.game = await gameScreens(browser, game, async (screen, figures) => {
       peers[screen] = {};
-      for (const peer of PEERS) peers[screen][peer.name] = await peerScreen(browser, peer, shots.game[screen].list);
-    }
+      for (const peer of PEERS) peers[screen][peer.name] = await peerScreen(browser, peer, figures.list);
+    });
+    if (!shots.game.title) throw new Error(`the game's title: ${shots.game.error}`);
+    if (before) shots.before = await gameScreens(browser, before);
 
     // The one-atlas page loads the largest atlas the title draws from.
     const titleList = shots.game.title.list;
@@ -248,9 +252,10 @@ async function peerScreen(browser, peer, list) {
 
     // Main-thread CPU per screen: per drawn frame and per second; the peers draw the same sprites.
     console.log('main-thread CPU on each screen (ms per drawn frame / ms per second); PixiJS and CreateJS at 25 drawn frames a\n' +
-                'second as the game, and PixiJS at every animation frame; the game\'s quads, batches and their area in windows');
+                'second as the game, and PixiJS at every animation frame; the game\'s quads, batches, their area in windows and\n' +
+                'its own work per drawn frame (ms, its frame function: ticks and drawing)');
     const cols = [...cpuGames.map((g) => g.name), ...PEERS.map((p) => p.name)];
-    console.log(`  ${'screen'.padEnd(8)}${'quads'.padStart(6)}${'batch'.padStart(6)}${'windows'.padStart(8)}` +
+    console.log(`  ${'screen'.padEnd(8)}${'quads'.padStart(6)}${'batch'.padStart(6)}${'windows'.padStart(8)}${'own'.padStart(6)}` +
                 cols.map((c) => c.padStart(20)).join('') + ['game/Pixi', 'game/CreateJS', ...(before ? ['before/Pixi'] : [])].map((c) => c.padStart(14)).join(''));
     for (const screen of SCREENS) {
       const gs = shots.game[screen];
@@ -260,12 +265,12 @@ async function peerScreen(browser, peer, list) {
       const ratio = (a, b) => (a && b ? (a.cpuMs / b.cpuMs).toFixed(2) + 'x' : '-');
       const ratios = [ratio(gs, peers[screen].PixiJS), ratio(gs, peers[screen].CreateJS),
                       ...(before ? [ratio(shots.before[screen], peers[screen].PixiJS)] : [])];
-      console.log(`  ${screen.padEnd(8)}${String(gs.quads).padStart(6)}${String(gs.batches).padStart(6)}${gs.windows.toFixed(2).padStart(8)}` +
+      console.log(`  ${screen.padEnd(8)}${String(gs.quads).padStart(6)}${String(gs.batches).padStart(6)}${gs.windows.toFixed(2).padStart(8)}${gs.drawMs.toFixed(2).padStart(6)}` +
                   cells.map((c) => c.padStart(20)).join('') + ratios.map((c) => c.padStart(14)).join(''));
     }
     if (before) for (const screen of SCREENS) {
       const bs = shots.before[screen];
-      if (bs) console.log(`  before, ${screen}: ${bs.quads} quads in ${bs.batches} batches, ${bs.windows.toFixed(2)} windows`);
+      if (bs) console.log(`  before, ${screen}: ${bs.quads} quads in ${bs.batches} batches, ${bs.windows.toFixed(2)} windows, own work ${bs.drawMs.toFixed(2)} ms a drawn frame`);
     }
     for (const g of cpuGames) if (shots[g.name].error) console.log(`  ${g.name}: stopped at ${shots[g.name].error}`);
     console.log(JSON.stringify(r));
