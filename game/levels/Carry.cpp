@@ -169,6 +169,22 @@ bool CarryLevel::pointerInside(const eng::ObjectPtr& object) const {
     return object->hitTestPoint(p.x, p.y);
 }
 
+bool CarryLevel::orderDue(int& orderTime) {
+    if (orderTime > 0) {
+        --orderTime;
+        return false;
+    }
+    if (orderTime != 0) return false;
+    orderTime = -1;
+    return true;
+}
+
+eng::Json CarryLevel::listOf(const std::vector<std::string>& names) {
+    eng::Json list = eng::Json::array();
+    for (const auto& n : names) list.push(n);
+    return list;
+}
+
 int CarryLevel::randomWait(int n, int m) { return static_cast<int>(std::floor(runtime().random() * n)) + m; }
 
 std::string CarryLevel::takeRandom(std::vector<std::string>& list) {

@@ -30,6 +30,10 @@ public:
     // The flight home is over.
     void onMotionFinish();
 
+    // One tick of an order countdown: true on the tick it runs out (it then stands at -1).
+    static bool orderDue(int& orderTime);
+    // A list of names as the state report gives it.
+    static eng::Json listOf(const std::vector<std::string>& names);
     // A whole number from m to m + n - 1, from the seeded source.
     int randomWait(int n, int m);
     // Takes one entry out of `list` at a seeded random place; empty when the list is.

@@ -69,23 +69,10 @@ void Step1::spoonStep() {
     if (auto spoon = findIn("quoby", "spoon")) spoon->visible = !carrying("Dspoon") && !spoonGiven;
 }
 
+// The friends' orders and the toy orders share one countdown.
 void Step1::orderCountdowns() {
-    if (!busy) {
-        if (orderTime > 0) {
-            --orderTime;
-        } else if (orderTime == 0) {
-            orderTime = -1;
-            getOrder();
-        }
-    }
-    if (!busy1) {
-        if (orderTime > 0) {
-            --orderTime;
-        } else if (orderTime == 0) {
-            orderTime = -1;
-            if (totalToyCount < 7) getOrder1();
-        }
-    }
+    if (!busy && orderDue(orderTime)) getOrder();
+    if (!busy1 && orderDue(orderTime) && totalToyCount < 7) getOrder1();
 }
 
 void Step1::idleReactions() {
@@ -421,16 +408,11 @@ void Step1::wrongDropPenalty() {
 
 void Step1::describe(eng::Json& out) const {
     CarryLevel::describe(out);
-    auto list = [](const std::vector<std::string>& v) {
-        eng::Json a = eng::Json::array();
-        for (const auto& s : v) a.push(s);
-        return a;
-    };
     out.set("busy", busy);
     out.set("busy1", busy1);
     out.set("orderTime", orderTime);
-    out.set("orderArray", list(orderArray));
-    out.set("orderArray1", list(orderArray1));
+    out.set("orderArray", listOf(orderArray));
+    out.set("orderArray1", listOf(orderArray1));
     out.set("currentDemand", currentDemand);
     out.set("prevOrd", prevOrd);
     out.set("askhintCount", askhintCount);

@@ -131,13 +131,7 @@ void Step2::setInitState() {
 // ---- per tick ----
 
 void Step2::orderCountdowns() {
-    if (busy) return;
-    if (orderTime > 0) {
-        --orderTime;
-    } else if (orderTime == 0) {
-        orderTime = -1;
-        if (totalToyCount < 7) getOrder();
-    }
+    if (!busy && orderDue(orderTime) && totalToyCount < 7) getOrder();
 }
 
 void Step2::idleReactions() {
@@ -423,11 +417,9 @@ void Step2::mouseOverText(eng::Event& event) {
 
 void Step2::describe(eng::Json& out) const {
     CarryLevel::describe(out);
-    eng::Json food = eng::Json::array();
-    for (const auto& f : foodArray) food.push(f);
     out.set("busy", busy);
     out.set("orderTime", orderTime);
-    out.set("foodArray", food);
+    out.set("foodArray", listOf(foodArray));
     out.set("totalToyCount", totalToyCount);
     out.set("alphaMC", alphaMC ? eng::Json(alphaMC->name) : eng::Json());
     out.set("pickItem", pickItem);

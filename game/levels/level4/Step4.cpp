@@ -80,13 +80,7 @@ void Step4::setInitState() {
 // ---- per tick ----
 
 void Step4::orderCountdowns() {
-    if (busy) return;
-    if (orderTime > 0) {
-        --orderTime;
-    } else if (orderTime == 0) {
-        orderTime = -1;
-        if (totalToyCount < 7) getOrder();
-    }
+    if (!busy && orderDue(orderTime) && totalToyCount < 7) getOrder();
 }
 
 void Step4::babyReaction() {
@@ -219,12 +213,10 @@ void Step4::afterReturn(eng::DisplayObject& home) {
 
 void Step4::describe(eng::Json& out) const {
     CarryLevel::describe(out);
-    eng::Json food = eng::Json::array();
-    for (const auto& f : foodArray) food.push(f);
     out.set("orderTime", orderTime);
     out.set("busy", busy);
     out.set("totalToyCount", totalToyCount);
-    out.set("foodArray", food);
+    out.set("foodArray", listOf(foodArray));
     out.set("currentDemand", currentDemand.empty() ? eng::Json() : eng::Json(currentDemand));
     out.set("hintCount", hintCount);
     out.set("starthint", starthint);
