@@ -26,9 +26,6 @@ const char* const kPlaces[] = {"tplate",  "tdinfork", "tdesfork", "tdinknife", "
                                "ttbspoon", "tbowl",   "tglass",   "tnapkin2",  "tvegsoup",  "trice",
                                "tcake",   "tchicken", "tfish",    "twater"};
 const char* const kDishes[] = {"vegsoup", "rice", "cake", "chicken", "fish", "water"};
-// Quoby's place, laid one item after the other.
-const char* const kPlaceItems[] = {"plate", "dinfork", "desfork", "dinknife", "desknife",
-                                   "soupspoon", "tbspoon", "bowl", "glass", "napkin2"};
 // The trolley items that wait, untouchable, until their bubble has asked for them.
 const char* const kAskedFirst[] = {"dinfork", "desfork", "dinknife", "desknife", "soupspoon", "tbspoon", "bowl"};
 
@@ -291,70 +288,121 @@ void Step2::afterReturn(eng::DisplayObject& home) {
     }
 }
 
+// ---- drops: one rule a carried copy, in the order of the rules ----
+
+namespace {
+
+struct DropRow {
+    const char* copy;
+    bool (Step2::*rule)();
+};
+
+}  // namespace
+
 bool Step2::dropRules(eng::Event&) {
-    const std::string thing = thingOf(dragObject);
-    if (thing == "dirtycloth") {
-        if (!ready("h_dirtycloth") || !overlaps(dragObject, placed("cloth"))) return false;
-        setHand(1);
-        demandMet();
-        if (auto* cloth = trolleyItem("dirtycloth1")) cloth->gotoAndStop(2);
-        if (auto zone = placed("cloth")) {
-            zone->mouseEnabled = false;
-            zone->x = -300;
-        }
-        sendTo("horse", "normal");
-        responseTime = 0;
-        askLater("h_cleancloth");
-    } else if (thing == "cleancloth") {
-        if (!ready("h_cleancloth") || !overlaps(dragObject, placed("table1"))) return false;
-        setHand(1);
-        demandMet();
-        sendTo("table1", "cleancloth");
-        sendTo("horse", "normal");
-        responseTime = 0;
-        askLater("h_move");
-    } else if (isOneOf(thing, kPlaceItems)) {
-        if (!ready(thing) || !overlaps(dragObject, alphaMC)) return false;
-        demandMet();
-        alphaMC->visible = true;
-        alphaMC->alpha = 1;
-        sendTo("horse", "normal");
-        responseTime = 0;
-        showBubble = true;
-        hintCount = 0;
-        showClue();
-    } else if (isOneOf(thing, kDishes)) {
-        if (!ready(thing) || !overlaps(dragObject, alphaMC)) return false;
-        setHand(1);
-        demandMet();
-        alphaMC->visible = true;
-        alphaMC->alpha = 1;
-        sendTo("horse", "normal");
-        responseTime = 0;
-        busy = false;
-        orderTime = randomWait(30, 20);
-        checkComplete();
-    } else if (thing == "bunch") {
-        if (!ready("h_bunch") || !overlaps(dragObject, placed("otherset"))) return false;
-        if (auto* napkin = trolleyItem("napkin1")) napkin->gotoAndStop(2);
-        if (auto trolley = placed("trolly")) trolley->mouseEnabled = false;
-        setHand(1);
-        demandMet();
-        if (auto* set = placedClip("otherset")) set->gotoAndPlay(2);
-        sendTo("horse", "clap");
-        playEffects("clap");
-        responseTime = 0;
-    } else if (thing == "baby") {
-        if (asked() != "h_chair" || !overlaps(dragObject, placed("quoby"))) return false;
-        setHand(1);
-        demandMet();
-        show("quoby");
-        sendTo("quoby", "happy");
-        playEffects("laugh");
-    } else {
-        // The salt, the puree, the pasta and the spare napkin belong nowhere on the table.
-        return false;
+    // The salt, the puree, the pasta and the spare napkin belong nowhere on the table.
+    static const DropRow rows[] = {
+        {"Ddirtycloth", &Step2::dropDirtyCloth}, {"Dcleancloth", &Step2::dropCleanCloth},
+        {"Dplate", &Step2::dropPlaceItem},       {"Dbowl", &Step2::dropPlaceItem},
+        {"Ddinfork", &Step2::dropPlaceItem},     {"Ddesfork", &Step2::dropPlaceItem},
+        {"Ddinknife", &Step2::dropPlaceItem},    {"Ddesknife", &Step2::dropPlaceItem},
+        {"Dtbspoon", &Step2::dropPlaceItem},     {"Dsoupspoon", &Step2::dropPlaceItem},
+        {"Dnapkin2", &Step2::dropPlaceItem},     {"Dglass", &Step2::dropPlaceItem},
+        {"Dvegsoup", &Step2::dropDish},          {"Drice", &Step2::dropDish},
+        {"Dchicken", &Step2::dropDish},          {"Dcake", &Step2::dropDish},
+        {"Dfish", &Step2::dropDish},             {"Dwater", &Step2::dropDish},
+        {"Dbunch", &Step2::dropBunch},           {"Dbaby", &Step2::dropBaby},
+    };
+    for (const DropRow& row : rows)
+        if (dragObject->name == row.copy) return (this->*row.rule)();
+    return false;
+}
+
+void Step2::calmed() {
+    sendTo("horse", "normal");
+    responseTime = 0;
+}
+
+void Step2::laidInPlace() {
+    alphaMC->visible = true;
+    alphaMC->alpha = 1;
+}
+
+bool Step2::dropDirtyCloth() {
+    if (!ready("h_dirtycloth") || !overlaps(dragObject, placed("cloth"))) return false;
+    setHand(1);
+    demandMet();
+    if (auto* cloth = trolleyItem("dirtycloth1")) cloth->gotoAndStop(2);
+    if (auto zone = placed("cloth")) {
+        zone->mouseEnabled = false;
+        zone->x = -300;
     }
+    calmed();
+    askLater("h_cleancloth");
+    accept();
+    return true;
+}
+
+bool Step2::dropCleanCloth() {
+    if (!ready("h_cleancloth") || !overlaps(dragObject, placed("table1"))) return false;
+    setHand(1);
+    demandMet();
+    sendTo("table1", "cleancloth");
+    calmed();
+    askLater("h_move");
+    accept();
+    return true;
+}
+
+// Her place, item by item: the next item is asked for at once.
+bool Step2::dropPlaceItem() {
+    if (!ready(thingOf(dragObject)) || !overlaps(dragObject, alphaMC)) return false;
+    demandMet();
+    laidInPlace();
+    calmed();
+    showBubble = true;
+    hintCount = 0;
+    showClue();
+    accept();
+    return true;
+}
+
+// A dish: the next is asked for after a while.
+bool Step2::dropDish() {
+    if (!ready(thingOf(dragObject)) || !overlaps(dragObject, alphaMC)) return false;
+    setHand(1);
+    demandMet();
+    laidInPlace();
+    calmed();
+    busy = false;
+    orderTime = randomWait(30, 20);
+    checkComplete();
+    accept();
+    return true;
+}
+
+bool Step2::dropBunch() {
+    if (!ready("h_bunch") || !overlaps(dragObject, placed("otherset"))) return false;
+    if (auto* napkin = trolleyItem("napkin1")) napkin->gotoAndStop(2);
+    if (auto trolley = placed("trolly")) trolley->mouseEnabled = false;
+    setHand(1);
+    demandMet();
+    if (auto* set = placedClip("otherset")) set->gotoAndPlay(2);
+    sendTo("horse", "clap");
+    playEffects("clap");
+    responseTime = 0;
+    accept();
+    return true;
+}
+
+// Quoby to her chair, the goal. Her bubble went when she was lifted.
+bool Step2::dropBaby() {
+    if (asked() != "h_chair" || !overlaps(dragObject, placed("quoby"))) return false;
+    setHand(1);
+    demandMet();
+    show("quoby");
+    sendTo("quoby", "happy");
+    playEffects("laugh");
     accept();
     return true;
 }

@@ -70,6 +70,17 @@ private:
     // A demand met: the bubble goes and Quoby calms down.
     void demandMet();
     void setItemInput(const std::string& item, bool on);
+
+    // The drop rules, one a carried copy (her place's items share one, the dishes another), and
+    // what they share: Quoby calmed on her horse, the thing shown laid in its place.
+    bool dropDirtyCloth();
+    bool dropCleanCloth();
+    bool dropPlaceItem();
+    bool dropDish();
+    bool dropBunch();
+    bool dropBaby();
+    void calmed();
+    void laidInPlace();
 };
 
 }  // namespace game
