@@ -38,10 +38,8 @@ struct PutAway {
     int last;
 };
 
-}  // namespace
-
-void registerLevel1Clips(eng::ClassRegistry& r) {
-    // ---- the baby at the table ----
+// The baby at the table.
+void babyAtTable(eng::ClassRegistry& r) {
     on(r, "Mc_Babybeatplatecopy3_736", 1, [](eng::Clip&, Step1& l) {
         l.hide("spoon");
         l.hide("plate");
@@ -78,8 +76,10 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
         l.responseTime = 0;
         if (auto* p = holderOf(c)) p->gotoAndStop("normal");
     });
+}
 
-    // ---- the friends ----
+// The friends.
+void friends(eng::ClassRegistry& r) {
     on(r, "Mc_Baby02sitlollyeating_781", 1, [](eng::Clip&, Step1& l) {
         if (l.askhintCount >= 2) ++l.lollyCount;
     });
@@ -132,8 +132,10 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
     r.onFrame("Quoby_traySpoon", 1, [](eng::Clip& c) {
         if (Step1* l = levelOf(c)) c.visible = !l->spoonGiven;
     });
+}
 
-    // ---- the cuckoo clock ----
+// The cuckoo clock.
+void cuckooClock(eng::ClassRegistry& r) {
     on(r, "birdclock1_636", 1, [](eng::Clip&, Step1& l) { ++l.cuckooCount; });
     on(r, "birdclock1_636", 15, [](eng::Clip& c, Step1& l) {
         c.stop();
@@ -152,8 +154,10 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
         }
         c.gotoAndPlay(1);
     });
+}
 
-    // ---- mom ----
+// Mom.
+void mom(eng::ClassRegistry& r) {
     on(r, "momsayclean_564", 1, [](eng::Clip&, Step1& l) {
         l.playEffects("shout");
         l.show("spoon");
@@ -186,8 +190,10 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
         l.showHint("h_quoby");
         l.sendTo("mom", 1);
     });
+}
 
-    // ---- the standing baby in the play corner ----
+// The standing baby in the play corner.
+void playCorner(eng::ClassRegistry& r) {
     for (PutAway p : {PutAway{"bodyBabyhandlaptop_696", "placelaptop", 10, 16},
                       PutAway{"bodyBabyhandstorybook_700", "placebook", 10, 16},
                       PutAway{"bodyBabyplacedoll_717", "placedoll", 8, 13},
@@ -214,8 +220,10 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
         l.showHint("h_quoby");
         l.sendTo("quoby1", "normal");
     });
+}
 
-    // ---- the bubbles ----
+// The bubbles.
+void bubbles(eng::ClassRegistry& r) {
     r.onFrame("hintstep1copy2_805", 1, [](eng::Clip& c) { c.stop(); });
     on(r, "hintstep1copy2_805", 10, [](eng::Clip& c, Step1& l) {
         c.stop();
@@ -224,8 +232,10 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
     });
     r.onFrame("L1_friendBubble", 1, [](eng::Clip& c) { c.stop(); });
     r.onFrame("L1_friendBubble", 10, [](eng::Clip& c) { c.stop(); });
+}
 
-    // ---- the scene's still props: each frame is a state the level chooses ----
+// The scene's still props: each frame is a state the level chooses.
+void stillProps(eng::ClassRegistry& r) {
     stills(r, "L1_demands", 13);
     seeThrough(r, "L1_pointer", 8);
     stills(r, "L1_mom", 8);
@@ -238,6 +248,18 @@ void registerLevel1Clips(eng::ClassRegistry& r) {
         stills(r, place, 2);
     for (const char* cls : {"L1_laptop", "L1_doll", "L1_mobile", "L1_remote", "L1_book", "L1_lolly", "L1_spoon"})
         takeable(r, cls);
+}
+
+}  // namespace
+
+void registerLevel1Clips(eng::ClassRegistry& r) {
+    babyAtTable(r);
+    friends(r);
+    cuckooClock(r);
+    mom(r);
+    playCorner(r);
+    bubbles(r);
+    stillProps(r);
 }
 
 }  // namespace game

@@ -23,8 +23,8 @@ void onePass(eng::ClassRegistry& r, const char* cls, int last, int Step3::*count
     Frames::passes(r, cls, last, count, 1, ending);
 }
 
-void quobySeated(eng::ClassRegistry& r) {
-    // Grace: she takes her spoon before mom, and is told to wait.
+// Grace: she takes her spoon before mom, and is told to wait.
+void seatedGrace(eng::ClassRegistry& r) {
     on(r, "Mc_Babytakesoup_452", 12, [](eng::Clip&, Step3& l) {
         l.sendTo("mom", "sayno");
         l.showMHint("h_momsay");
@@ -48,7 +48,11 @@ void quobySeated(eng::ClassRegistry& r) {
         l.momAsksFor("h_bowl1");
         holderTo(c, "normal");
     });
-    // Soup: she bangs the table spoon, throws it, and mom shows how soup is eaten.
+}
+
+// Soup: she bangs the table spoon, throws it, and mom shows how soup is eaten; then her laugh,
+// and her no to the fish.
+void seatedSoup(eng::ClassRegistry& r) {
     onePass(r, "quobyeatsoupmovespoon_457", 11, &Step3::moveCount, [](eng::Clip& c, Step3&) {
         stopSounds({S::SOUND_SPOON});
         holderTo(c, "throwspoon");
@@ -129,7 +133,10 @@ void quobySeated(eng::ClassRegistry& r) {
         l.playEffects("laugh");
         holderTo(c, "laugh");
     });
-    // Fork and knife: first held the wrong way, then as mom shows.
+}
+
+// Fork and knife: first held the wrong way, then as mom shows.
+void seatedForkAndKnife(eng::ClassRegistry& r) {
     on(r, "quobydinnerforkinhand_467", 6, [](eng::Clip&, Step3& l) {
         if (l.shown("mhint")) return;
         l.sendTo("mom", "sayno");
@@ -175,7 +182,10 @@ void quobySeated(eng::ClassRegistry& r) {
         l.askLater("h_rice");
         holderTo(c, "normal");
     });
-    // Rice: the doorbell rings at her first bite.
+}
+
+// Rice: the doorbell rings at her first bite.
+void seatedRice(eng::ClassRegistry& r) {
     on(r, "quobyeatriceplacespoon_484", 11, [](eng::Clip&, Step3& l) { l.playEffects("eat"); });
     on(r, "quobyeatriceplacespoon_484", 18, [](eng::Clip&, Step3& l) {
         l.sendTo("doorbell", 2);
@@ -215,7 +225,10 @@ void quobySeated(eng::ClassRegistry& r) {
         l.showAt("plate2", "blank");
         holderTo(c, "normal");
     });
-    // Water: she drinks, puts the glass back and laughs.
+}
+
+// Water: she drinks, puts the glass back and laughs.
+void seatedWater(eng::ClassRegistry& r) {
     onePass(r, "Mc_Baby01sitjuicedrinkcopy_444", 19, &Step3::drinkCount, [](eng::Clip& c, Step3&) { holderOn(c); });
     on(r, "Mc_Baby01sitjuiceglassvanishcopy_446", 1, [](eng::Clip&, Step3&) { stopSounds({S::SOUND_DRINK}); });
     on(r, "Mc_Baby01sitjuiceglassvanishcopy_446", 11, [](eng::Clip&, Step3& l) { l.sendTo("glass2", 1); });
@@ -224,7 +237,10 @@ void quobySeated(eng::ClassRegistry& r) {
         l.playEffects("laugh");
         holderTo(c, "laugh");
     });
-    // Cake: cut, eaten, the dessert things back, her mouth wiped, and a clap.
+}
+
+// Cake: cut, eaten, the dessert things back, her mouth wiped, and a clap.
+void seatedCake(eng::ClassRegistry& r) {
     on(r, "quobyDOWNELOWcakeonplate_493", 9, [](eng::Clip& c, Step3& l) {
         c.stop();
         l.hide("plate2");
@@ -268,6 +284,15 @@ void quobySeated(eng::ClassRegistry& r) {
         l.responseTime = 0;
         holderTo(c, "normal");
     });
+}
+
+void quobySeated(eng::ClassRegistry& r) {
+    seatedGrace(r);
+    seatedSoup(r);
+    seatedForkAndKnife(r);
+    seatedRice(r);
+    seatedWater(r);
+    seatedCake(r);
 }
 
 void quobyStanding(eng::ClassRegistry& r) {
