@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "game/porting/BackKeyHandler.h"
 #include "game/porting/EventBroadcaster.h"
@@ -259,7 +261,11 @@ std::string PlatformServices::getSysLang(bool fold) const {
 }
 
 void PlatformServices::quitGameDialog() {
-    std::string title = getSysLang() == "zh" ? "確認退出遊戲？" : "Are you sure to quit game?";
+    // The buttons speak the question's language.
+    const bool chinese = getSysLang() == "zh";
+    std::string title = chinese ? "確認退出遊戲？" : "Are you sure to quit game?";
+    std::vector<std::string> buttons = chinese ? std::vector<std::string>{"確定", "取消"}
+                                               : std::vector<std::string>{"OK", "Cancel"};
     NativeDialogService& dialogs = *run_->dialogs;
     if (!dialogStarted) {
         dialogStarted = true;
@@ -277,7 +283,7 @@ void PlatformServices::quitGameDialog() {
     dialogs.addClosedHandler(this, [this, alive](int id, int button) {
         if (!alive.expired()) onDialogClosed(id, button);
     });
-    dialogs.showMultipleChoice(0, title, "", {"OK", "Cancel"});
+    dialogs.showMultipleChoice(0, title, "", buttons);
 }
 
 void PlatformServices::askToQuit(std::function<void(bool)> answered) {

@@ -86,7 +86,10 @@ TEST(QuitDialog, TitleFollowsTheFoldedSystemLanguage) {
         SCOPED_TRACE(c.lang);
         SimDriver d = startWith({"--system", "Linux", "--lang", c.lang});
         d.cmd("key back");
-        EXPECT_EQ(d.cmd("dialog")["title"], c.title);
+        json dialog = d.cmd("dialog");
+        EXPECT_EQ(dialog["title"], c.title);
+        // The buttons in the question's language; the first still quits.
+        EXPECT_EQ(dialog["buttons"], c.title == kChinese ? json::array({"確定", "取消"}) : json::array({"OK", "Cancel"}));
     }
     SimDriver d = startWith({"--system", "Linux", "--lang", "zh-TW"});
     EXPECT_EQ(game::PlatformServices::getIns().getSysLang(), "zh");

@@ -425,6 +425,20 @@ async function main() {
       check(env.dialogs.length === 1 && /quit/i.test(env.dialogs[0]), `dialogs: ${JSON.stringify(env.dialogs)}`);
       check(await page.evaluate(() => window.__quoby.phase) === 'exited', 'the game did not exit');
       check(await page.isVisible('#message-button'), 'no button to play again');
+      // A parent reads it: its words stand out from it at 4.5 : 1 or more.
+      const contrast = await page.evaluate(() => {
+        const style = getComputedStyle(document.getElementById('message-button'));
+        const lum = (css) => {
+          const [r, g, b] = css.match(/[\d.]+/g).slice(0, 3).map((v) => {
+            const c = Number(v) / 255;
+            return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+          });
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const [hi, lo] = [lum(style.color), lum(style.backgroundColor)].sort((a, b) => b - a);
+        return (hi + 0.05) / (lo + 0.05);
+      });
+      check(contrast >= 4.5, `the button's words stand out at only ${contrast.toFixed(2)} : 1`);
       await page.click('#message-button');
       await waitRunning(page);
     }, { acceptDialogs: true }));
