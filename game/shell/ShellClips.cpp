@@ -18,6 +18,9 @@ void openSecondPortal(eng::Clip& clip) {
     onClickOnce(clip, [rt](eng::Event&) { URLHandler::open(*rt, settings::kSecondPortalHome); });
 }
 
+// The length of a star's pop on the level-up panel (the art's timeline).
+constexpr int kStarPopFrames = 32;
+
 }  // namespace
 
 void registerShellClips(eng::Runtime& runtime) {
@@ -75,6 +78,10 @@ void registerShellClips(eng::Runtime& runtime) {
 
     // Faces stand still on the frame their screen or panel picks.
     for (const char* cls : {"Smiley_result", "Smiley_stars"}) reg.onFrame(cls, 1, [](eng::Clip& c) { c.stop(); });
+    // The panel's stars pop in one by one, then stay as they settled.
+    for (const char* cls : {"Levelup_star_on1", "Levelup_star_on2", "Levelup_star_on3", "Levelup_star_off1",
+                            "Levelup_star_off2", "Levelup_star_off3"})
+        reg.onFrame(cls, kStarPopFrames, [](eng::Clip& c) { c.stop(); });
 
     reg.onFrame("Symbol10811_838", 1, [](eng::Clip& c) { c.buttonMode = true; });
 

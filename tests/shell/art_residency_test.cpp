@@ -176,7 +176,12 @@ TEST(ArtResidency, ThePanelIsReadyFromTheGoalOnAndNotBefore) {
         ASSERT_TRUE(p.state()["isLevelUp"]);
         EXPECT_GT(waited, 0) << "the panel showed on the tick the goal was reached";
         EXPECT_EQ(p.get("@level.levelUp")["class"], game::Step::kPanelClass);
-        EXPECT_TRUE(includes(drawn(p), panel)) << "the panel does not draw its own atlases";
+        p.tick(40);   // the card down and its stars popped in
+        // It draws art of its own (not every atlas of it: the stars not won may lie apart).
+        std::set<int> own;
+        for (int a : drawn(p))
+            if (panel.count(a)) own.insert(a);
+        EXPECT_FALSE(own.empty()) << "the panel draws none of its own atlases " << str(panel);
         EXPECT_TRUE(includes(held(p), drawn(p)));
     }
 }

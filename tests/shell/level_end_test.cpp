@@ -112,6 +112,41 @@ TEST(LevelUp, BonusAndStarsByTheTimeLeft) {
     }
 }
 
+// The panel's stars pop in one after another once the card has come down: each grows from nothing
+// as it jumps and drops back into its place, and all three stay, won or empty.
+TEST(LevelUp, StarsPopInOneByOne) {
+    for (int left : {150, 20, 10}) {
+        SCOPED_TRACE(left);
+        Player p;
+        p.toLevel1();
+        p.tick((180 - left) * 25LL);
+        p.cmd("goto @level.quoby happy");
+        std::vector<std::string> stars;
+        int first[3] = {-1, -1, -1};
+        double highest[3] = {1e9, 1e9, 1e9};
+        for (int t = 0; t < 120; ++t, p.tick()) {
+            json smiley = p.driver().cmd("get @level.levelUp.scoreBox.mySmiley");
+            if (smiley.contains("error")) continue;
+            if (stars.empty()) stars = smiley["children"].get<std::vector<std::string>>();
+            ASSERT_EQ(stars.size(), 3u);
+            for (int i = 0; i < 3; ++i) {
+                json b = p.get("@level.levelUp.scoreBox.mySmiley." + stars[i])["bounds"];
+                if (b[2].get<double>() <= 1) continue;
+                if (first[i] < 0) first[i] = t;
+                highest[i] = std::min(highest[i], b[1].get<double>());
+            }
+        }
+        ASSERT_GE(first[0], 0);
+        EXPECT_LT(first[0], first[1]);
+        EXPECT_LT(first[1], first[2]);
+        for (int i = 0; i < 3; ++i) {
+            json settled = p.get("@level.levelUp.scoreBox.mySmiley." + stars[i])["bounds"];
+            EXPECT_GT(settled[2].get<double>(), 30) << "star " << i + 1 << " stays";
+            EXPECT_LT(highest[i], settled[1].get<double>() - 8) << "star " << i + 1 << " jumps";
+        }
+    }
+}
+
 // Once the panel is up the level's effects stop, and cues from its clips play nothing.
 TEST(LevelUp, NoEffectsAfterTheLevelUpSequence) {
     auto effects = [](const json& snd) {

@@ -39,6 +39,10 @@ SKIN = ("#fbd3b4", "#eeb590")
 FONT = "font-family=\"Comfortaa\" font-weight=\"bold\""
 
 
+# The frames of a star's pop on the level-up panel (the game stops it on the last one).
+STAR_POP_FRAMES = 32
+
+
 # ---------------------------------------------------------------- svg helpers
 
 def svg_file(path, parts, comment, view=(0, 0, 800, 480)):
@@ -777,11 +781,23 @@ def levelup():
     c.place(None, "drawing", "shell/levelup#backdrop", scale=20)
     c.end()
     button_class(c, "Levelup_btnNext", "shell/levelup#btn_next")
+    # Each star pops in once the card has landed, one after another: it grows from nothing as it
+    # jumps, and drops back into its place (the clip stops on its last frame). It never grows past
+    # its size, so it is baked no larger.
+    for i in range(3):
+        for kind in ("on", "off"):
+            c.cls("Levelup_star_%s%d" % (kind, i + 1), STAR_POP_FRAMES)
+            start = 12 + 5 * i
+            c.place(None, "drawing", "shell/levelup#star_" + kind, scale=0)
+            c.key(start, scale=0, tween=True)
+            c.key(start + 3, y=-18, scale=1, tween=True)
+            c.key(start + 6, y=0)
+            c.end()
     # Frame k shows 4 - k stars won, of three.
     c.cls("Smiley_stars", 3)
     for k in (1, 2, 3):
         for i in range(3):
-            c.place(None, "drawing", "shell/levelup#star_%s" % ("on" if i < 4 - k else "off"), frames=(k, k),
+            c.place(None, "clip", "Levelup_star_%s%d" % ("on" if i < 4 - k else "off", i + 1), frames=(k, k),
                     x=(i - 1) * 100, y=-14 if i == 1 else 0)
     c.end()
     c.cls("Levelup_box")
