@@ -557,9 +557,12 @@ def bubbles(c):
     # The fingertip on her, a little inside her hit area (not on the table's edge beside her).
     at_quoby = (qx + 28, qy - 56, 90)      # from her right, pointing left
     at_mom = (mx - 28, my - 56, -90)       # from her left, pointing right
+    # The doorbell has called her off her seat: she stands in front of it, and the hand touches her
+    # head (not the empty chair above her).
+    at_standing_quoby = (qx - 4, qy - 116, 0)
     targets = {2: at_quoby, 3: at_mom, 5: (p1[0], p1[1] - 30, 0), 6: (PLACE["bowl1"][0], BACK - 28, 0),
                7: (p2[0], p2[1] - 30, 0), 8: (PLACE["bowl2"][0], BACK - 28, 0), 9: at_quoby, 11: at_mom,
-               12: at_quoby, 13: (qx + 8, qy - 150, 0), 14: at_quoby, 15: (QUOBY1[0] + 4, QUOBY1[1] - 110, 0),
+               12: at_quoby, 13: at_standing_quoby, 14: at_quoby, 15: (QUOBY1[0] + 4, QUOBY1[1] - 110, 0),
                16: (QUOBY1[0] + 4, QUOBY1[1] - 110, 0), 17: at_mom, 18: at_quoby, 19: (PLACE["glass2"][0], BACK - 28, 0),
                20: (p2[0], p2[1] - 30, 0), 21: (p1[0], p1[1] - 30, 0), 22: (HORSE[0] - 6, HORSE[1] - 84, 0),
                23: at_quoby}
