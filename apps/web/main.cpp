@@ -66,6 +66,7 @@ struct Game {
 
 Game* g = nullptr;
 std::string lastError;
+std::shared_ptr<eng::Library> artRead;   // by quoby_read_art, for quoby_boot
 std::string statusText;
 
 // Ticks due are run at once, but never more than this many in one animation frame: after a long
@@ -166,6 +167,20 @@ EMSCRIPTEN_KEEPALIVE const char* quoby_sha256(const uint8_t* data, int size) {
     return hex.c_str();
 }
 
+// The art's description (library.qlib as the page fetched and checked it), read in a call of its
+// own before quoby_boot, so that neither holds the page up long. 1 when read; 0 with quoby_error()
+// saying why. Without it quoby_boot reads the file from the file system.
+EMSCRIPTEN_KEEPALIVE int quoby_read_art(const uint8_t* data, int size) {
+    auto library = std::make_shared<eng::Library>();
+    std::string error;
+    if (size <= 0 || !eng::parseLibrary(data, static_cast<size_t>(size), *library, error)) {
+        lastError = std::string("/assets/art/") + eng::kLibraryFile + ": " + (size <= 0 ? "empty" : error);
+        return 0;
+    }
+    artRead = std::move(library);
+    return 1;
+}
+
 // A BootResult. A non-empty `documentClass` shows that clip class of the art on its own instead of
 // the game (for looking at art).
 EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
@@ -192,6 +207,7 @@ EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
     if (documentClass) options.documentClass = documentClass;
     options.deferAtlases = true;   // the page brings each in when a screen wants it
     options.atlasesLater = true;
+    options.library = std::move(artRead);
     game->renderer->setAtlasDir(options.assetDir + "/art");
     std::string error;
     game->view = app::launch(*game->runtime, options, error);
@@ -200,8 +216,8 @@ EMSCRIPTEN_KEEPALIVE int quoby_boot(const char* documentClass) {
         lastError = error.empty() ? "the game did not start" : error;
         return static_cast<int>(BootResult::Failed);
     }
-    // The game holds the art's description now; the page's in-memory copy of the file (2.5 MB)
-    // would otherwise stay for good.
+    // The game holds the art's description now; an in-memory copy of the file (where one was put
+    // there rather than given to quoby_read_art) would otherwise stay for good.
     std::remove((options.assetDir + "/art/" + eng::kLibraryFile).c_str());
     game.release();
     return static_cast<int>(BootResult::Running);

@@ -299,6 +299,7 @@
     // PNGs decoded a band at a time here, a band at a time on the worker, to ImageBitmaps on the worker
     decoders: { rows: 0, workerRows: 0, worker: 0 },
     sentBytes: 0,         // sent to the GPU in this animation frame
+    filesPlaced: false,   // the game's file system holds the start-up files (see moduleReady)
     turns: [],            // resolvers of decodes waiting for their turn
     async turn(e) {
       while (firstFrameShown && !e.urgent && this.decoded.size > 0) await new Promise((r) => this.turns.push(r));
@@ -505,16 +506,18 @@
         e.ahead = firstFrameShown ? BANDS_AHEAD : Infinity;
         e.state = 1;
         await this.cutBand(index, e);
-      } else if (mod) {
+      } else if (this.filesPlaced) {
         mod.FS.writeFile(atlasFile(index), bytes);
         e.state = 2;
       } else {
-        e.file = bytes;   // for the game's own decoder, once it is there
+        e.file = bytes;   // for the game's own decoder, once its file system has the art's folder
         e.state = 2;
       }
     },
-    // The game's file system is there: the files fetched ahead for its own decoder go into it.
+    // The game's file system holds the start-up files: the files fetched ahead for its own decoder
+    // go into it.
     moduleReady() {
+      this.filesPlaced = true;
       for (const [index, e] of this.entries) {
         if (!e.file) continue;
         mod.FS.writeFile(atlasFile(index), e.file);
@@ -831,12 +834,25 @@
     return gl;
   }
 
-  // The extensions the game's GL layer enables at start, enabled now.
-  function warmUpExtensions(gl) {
+  // The extensions the game's GL layer enables at start, enabled now, a few at a time (on a slow
+  // phone or a software renderer all of them take a few hundred milliseconds).
+  async function warmUpExtensions(gl) {
+    let slice = performance.now();
     for (const ext of gl.getSupportedExtensions() || []) {
       if (!ext.includes('lose_context') && !ext.includes('debug')) gl.getExtension(ext);
+      if (performance.now() - slice > START_SLICE_MS) {
+        await nextTask();
+        slice = performance.now();
+      }
     }
   }
+
+  // The start-up goes in steps, each in a task of its own, none long enough to keep the page from
+  // answering (or a phone's browser from drawing the loading bar): the context, its extensions,
+  // the code made a module, the files put in place, the art's description read, the game started.
+  const START_SLICE_MS = 30;
+  const nextTask = () => (globalThis.scheduler && typeof scheduler.yield === 'function') ? scheduler.yield()
+    : new Promise((resolve) => { const c = new MessageChannel(); c.port1.onmessage = () => resolve(); c.port2.postMessage(0); });
 
   async function start() {
     listen();
@@ -904,8 +920,12 @@
       if (gl && Array.isArray(list.first)) {
         for (const index of list.first) if (Number.isInteger(index) && index >= 0) atlases.want(index, true, false);
       }
-      if (gl) warmUpExtensions(gl);
+      if (gl) {
+        await nextTask();
+        await warmUpExtensions(gl);
+      }
       wasm = await code;
+      await nextTask();
     } catch (e) {
       fail('a game file did not load (' + e.message + ')');
       return;
@@ -944,15 +964,33 @@
       fail('a game file did not load (' + e.message + ')');
       return;
     }
+    await nextTask();
 
     hook.moduleMs = performance.now();
+    // The art's description goes straight to the game (read in a step of its own, below); the
+    // rest into its file system.
+    let description = null;
     for (let i = 0; i < wanted.length; ++i) {
+      if (/\/library\.qlib$/.test(wanted[i])) { description = files[i]; continue; }
       const path = '/' + wanted[i];
       mod.FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
       mod.FS.writeFile(path, files[i]);
     }
     files = null;
     atlases.moduleReady();
+    if (description) {
+      await nextTask();
+      const size = description.length;
+      const ptr = mod._malloc(size);
+      if (!ptr) { fail('the game has no memory for its art (' + size + ' bytes)'); return; }
+      mod.HEAPU8.set(description, ptr);
+      release(description);
+      description = null;
+      const read = mod._quoby_read_art(ptr, size);
+      mod._free(ptr);
+      if (!read) { fail(mod.UTF8ToString(mod._quoby_error())); return; }
+      await nextTask();
+    }
 
     // A sound file (and its SHA-256 from the browser, or '') into the game's memory for a call.
     const withSoundFile = (bytes, sha256, call) => {
