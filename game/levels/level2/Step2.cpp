@@ -222,7 +222,7 @@ void Step2::checkComplete() {
         busy = true;
         sendTo("horse", "clap");
         playEffects("clap");
-        if (auto* trolley = placedClip("trolly")) trolley->nextFrame();
+        nextFrameOf("trolly");
     } else {
         sendTo("horse", "normal");
     }

@@ -16,10 +16,6 @@ namespace {
 using Frames = LevelFrames<Step2>;
 constexpr auto on = Frames::on;
 
-void trolleyOn(Step2& l) {
-    if (auto* t = l.placedClip("trolly")) t->nextFrame();
-}
-
 // A thing on the trolley takes a press for itself or lets it through to the trolley.
 void setChildSelf(eng::Clip& c, const char* child, bool takes) {
     if (auto o = c.getChildByName(child)) o->mouseEnabled = takes;
@@ -38,7 +34,7 @@ void registerLevel2Clips(eng::ClassRegistry& r) {
     on(r, "Horsewin_205", 13, [](eng::Clip& c, Step2& l) {
         c.stop();
         if (l.playCount >= 4)
-            if (auto* t = l.placedClip("trolly")) t->gotoAndStop(4);
+            l.sendTo("trolly", 4);
         // She rocks on until the horse leaves "play".
         c.gotoAndPlay(1);
     });
@@ -72,19 +68,19 @@ void registerLevel2Clips(eng::ClassRegistry& r) {
         stopSounds({SoundController::SOUND_HORSE});
         l.sendTo("horse", "normal");
         l.responseTime = 0;
-        trolleyOn(l);
+        l.nextFrameOf("trolly");
     });
     // Rolling away with the cloths; back with the dishes, whose orders are then counted down.
     on(r, "trolley5rev_585", 10, [](eng::Clip& c, Step2& l) {
         c.stop();
         l.sendTo("horse", "normal");
-        trolleyOn(l);
+        l.nextFrameOf("trolly");
     });
     on(r, "trollerdis1copy_587", 10, [](eng::Clip& c, Step2& l) {
         c.stop();
         l.busy = false;
         l.orderTime = l.randomWait(10, 20);
-        trolleyOn(l);
+        l.nextFrameOf("trolly");
     });
 
     // ---- the table ----
@@ -97,7 +93,7 @@ void registerLevel2Clips(eng::ClassRegistry& r) {
     props(r, "utensilset_602", {{1, kStopSelfOff}});
     on(r, "utensilset_602", 20, [](eng::Clip& c, Step2& l) {
         c.stop();
-        if (auto* t = l.placedClip("trolly")) t->gotoAndStop(6);
+        l.sendTo("trolly", 6);
     });
     // Quoby's chair: empty until she is set in it, happy.
     stills(r, "L2_quoby", 2);

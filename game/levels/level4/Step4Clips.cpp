@@ -157,7 +157,7 @@ void registerTrolley(eng::ClassRegistry& r) {
     on(r, "trollerdis1step4_245", 20, [](eng::Clip& c, Step4& l) {
         c.stop();
         l.sendTo("mom", "saying");
-        if (auto* trolley = l.placedClip("trolly")) trolley->gotoAndStop(1);
+        l.sendTo("trolly", 1);
     });
     // The cloth on its handle and the cup of cutlery are part of the trolley, not things to take.
     for (const char* cls : {"L4_trolleyTowel", "L4_trolleyCup"})
