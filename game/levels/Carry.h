@@ -3,6 +3,7 @@
 // home back and counts against the waiting children; a copy without a home stays on the pointer.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,20 @@ private:
     void followLift();
     eng::ObjectPtr liftShadow_;
 };
+
+// A level's drop rules as a table, in the order the rules are listed: the carried copy's rule
+// decides (true: it took the drop); a copy without a row takes no drop.
+template <class Level>
+struct DropRule {
+    const char* copy;
+    bool (Level::*rule)();
+};
+template <class Level, std::size_t N>
+bool dropByRule(Level& level, const eng::DisplayObject& copy, const DropRule<Level> (&rules)[N]) {
+    for (const DropRule<Level>& r : rules)
+        if (copy.name == r.copy) return (level.*r.rule)();
+    return false;
+}
 
 // One step of a child's mood after a wrong drop: normal or watch to tense, tense to sobbing,
 // sobbing to cry (a child without a cry stays sobbing; a crying one stays crying), each with its

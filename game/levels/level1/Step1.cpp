@@ -232,25 +232,14 @@ void Step1::afterReturn(eng::DisplayObject& home) {
 
 // ---- drops: one rule a carried copy, in the order of the rules ----
 
-namespace {
-
-struct DropRow {
-    const char* copy;
-    bool (Step1::*rule)();
-};
-
-}  // namespace
-
 bool Step1::dropRules(eng::Event&) {
-    static const DropRow rows[] = {
+    static const DropRule<Step1> rules[] = {
         {"Dspoon", &Step1::dropSpoon},   {"Dglolly", &Step1::dropLolly}, {"Dcookie", &Step1::dropCookie},
         {"Ddgirl", &Step1::dropGirl},    {"Ddboy", &Step1::dropBoy},     {"Dbaby", &Step1::dropBaby},
         {"Dlaptop", &Step1::dropToy},    {"Dmobile", &Step1::dropToy},   {"Dteddy", &Step1::dropToy},
         {"Ddoll", &Step1::dropToy},      {"Dbook", &Step1::dropToy},     {"Dremote", &Step1::dropToy},
     };
-    for (const DropRow& row : rows)
-        if (dragObject->name == row.copy) return (this->*row.rule)();
-    return false;
+    return dropByRule(*this, *dragObject, rules);
 }
 
 bool Step1::dropSpoon() {

@@ -290,18 +290,9 @@ void Step2::afterReturn(eng::DisplayObject& home) {
 
 // ---- drops: one rule a carried copy, in the order of the rules ----
 
-namespace {
-
-struct DropRow {
-    const char* copy;
-    bool (Step2::*rule)();
-};
-
-}  // namespace
-
 bool Step2::dropRules(eng::Event&) {
     // The salt, the puree, the pasta and the spare napkin belong nowhere on the table.
-    static const DropRow rows[] = {
+    static const DropRule<Step2> rules[] = {
         {"Ddirtycloth", &Step2::dropDirtyCloth}, {"Dcleancloth", &Step2::dropCleanCloth},
         {"Dplate", &Step2::dropPlaceItem},       {"Dbowl", &Step2::dropPlaceItem},
         {"Ddinfork", &Step2::dropPlaceItem},     {"Ddesfork", &Step2::dropPlaceItem},
@@ -313,9 +304,7 @@ bool Step2::dropRules(eng::Event&) {
         {"Dfish", &Step2::dropDish},             {"Dwater", &Step2::dropDish},
         {"Dbunch", &Step2::dropBunch},           {"Dbaby", &Step2::dropBaby},
     };
-    for (const DropRow& row : rows)
-        if (dragObject->name == row.copy) return (this->*row.rule)();
-    return false;
+    return dropByRule(*this, *dragObject, rules);
 }
 
 void Step2::calmed() {

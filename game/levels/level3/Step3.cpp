@@ -309,17 +309,8 @@ void Step3::onMove(eng::Event& event) {
 
 // ---- drops: one rule a carried copy, in the order of the rules ----
 
-namespace {
-
-struct DropRow {
-    const char* copy;
-    bool (Step3::*rule)();
-};
-
-}  // namespace
-
 bool Step3::dropRules(eng::Event&) {
-    static const DropRow rows[] = {
+    static const DropRule<Step3> rules[] = {
         {"Dsoupspoon2", &Step3::dropSoupspoon2}, {"Dsoupspoon1", &Step3::dropSoupspoon1},
         {"Dnapkin1", &Step3::dropNapkin1},       {"Dnapkin2", &Step3::dropNapkin2},
         {"Dbowl1", &Step3::dropBowl1},           {"Dbowl2", &Step3::dropBowl2},
@@ -332,9 +323,7 @@ bool Step3::dropRules(eng::Event&) {
         {"Dcake", &Step3::dropCake},             {"Ddesknife2", &Step3::dropDesknife2},
         {"Ddesfork2", &Step3::dropDesfork2},
     };
-    for (const DropRow& row : rows)
-        if (dragObject->name == row.copy) return (this->*row.rule)();
-    return false;
+    return dropByRule(*this, *dragObject, rules);
 }
 
 void Step3::quobysDemandMet() {
