@@ -1212,6 +1212,54 @@ async function main() {
       }
     }));
 
+    // The service worker's copy of a file can be what is damaged (a reply cut short, kept): the
+    // page fetches it again past that copy, draws the level, and the copy is made whole.
+    await test('a damaged copy in the service worker\'s cache is fetched again and replaced', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page) => {
+      await page.goto(base);
+      await waitRunning(page);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.reload();
+      await waitRunning(page);
+      check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'no service worker controls the page');
+      // Every atlas the page does not hold yet, kept cut short.
+      const cut = await page.evaluate(async () => {
+        const name = (await caches.keys()).find((n) => n.startsWith('quoby-'));
+        const cache = await caches.open(name);
+        const held = new Set(window.__quoby.read().atlases);
+        const list = await (await fetch('files.json')).json();
+        const paths = list.files.map((f) => f.path).filter((p) => {
+          const m = /^assets\/art\/atlas_(\d+)\.(png|astcz)$/.exec(p);
+          return m && m[2] === window.__quoby.atlasForm && !held.has(+m[1]);
+        });
+        for (const p of paths) {
+          const whole = new Uint8Array(await (await fetch(p)).arrayBuffer());
+          await cache.put(p, new Response(whole.slice(0, whole.length >> 1), { headers: { 'Content-Type': 'application/octet-stream' } }));
+        }
+        return { name, paths };
+      });
+      check(cut.paths.length > 0, 'no atlas to damage');
+      for (const name of ['BtnPlay', 'btnStart']) {
+        await page.waitForFunction((n) => window.__quoby.find(n), name, { timeout: 15000 });
+        const at = await page.evaluate((n) => window.__quoby.find(n), name);
+        await page.mouse.click(at.x, at.y);
+      }
+      await page.waitForFunction(() => { const r = window.__quoby.read(); return r.screen === 'level' && r.atlasesMissing === 0; }, null, { timeout: 20000 });
+      await page.waitForTimeout(1000);   // (the service worker keeps what it fetched after handing it on)
+      const after = await page.evaluate(async ({ name, paths }) => {
+        const cache = await caches.open(name);
+        const sizes = new Map((await (await fetch('files.json')).json()).files.map((f) => [f.path, f.size]));
+        const short = [];
+        for (const p of paths) {
+          const r = await cache.match(p);
+          if (r && (await r.arrayBuffer()).byteLength !== sizes.get(p)) short.push(p);
+        }
+        // (an atlas the page had fetched ahead before the damage comes damaged only on a later visit)
+        const again = window.__quoby.log.map((l) => /^fetching (\S+) again/.exec(l)).filter(Boolean).map((m) => m[1]);
+        return { short: short.filter((p) => again.includes(p)), again, phase: window.__quoby.phase, d: window.__quoby.downloads };
+      }, cut);
+      check(after.phase === 'running' && after.d.damaged > 0 && after.again.length > 0, JSON.stringify(after));
+      check(after.short.length === 0, `still cut short in the cache: ${after.short.join(', ')}`);
+    }));
     await test('installable, and after one full visit it starts and plays level 1 offline', () => withPage(browser, { viewport: { width: 1000, height: 600 } }, async (page, env) => {
       await page.goto(base);
       await waitRunning(page);
