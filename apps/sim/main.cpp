@@ -27,8 +27,9 @@ int main(int argc, char** argv) {
     }
     std::ios::sync_with_stdio(false);
     std::string line;
-    while (!simulator.quitRequested() && std::getline(std::cin, line)) {
-        std::string answer = simulator.handle(line);
+    bool overLong = false;
+    while (!simulator.quitRequested() && sim::readCommandLine(std::cin, line, overLong)) {
+        std::string answer = overLong ? simulator.refuseOverLongLine(line) : simulator.handle(line);
         std::cout << answer << '\n' << std::flush;
     }
     return 0;

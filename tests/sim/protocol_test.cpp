@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -305,6 +306,76 @@ TEST(SimProtocol, TheExecutableAnswersEveryLineWithOneJsonLine) {
     EXPECT_TRUE(json::parse(lines[1]).contains("error"));
     EXPECT_TRUE(json::parse(lines[2]).contains("error"));
     EXPECT_EQ(json::parse(lines[3])["name"], "button");
+}
+
+// Input is bounded: a line over 1 MiB is refused, read no further than its newline, with an error
+// that quotes its start only; a line of more words than any command takes is refused before it is
+// looked at; errors quote long words by their start; and the next line is read as usual.
+TEST(SimProtocol, OverLongLinesAndWordsAreRefusedShortly) {
+    Sim sim;
+    const std::string mib(sim::kMaxLineBytes, 'x');
+    std::string words;
+    while (words.size() + 2 <= sim::kMaxLineBytes) words += "a ";
+    struct Case {
+        const char* what;
+        std::string line;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"1 MiB, one word", mib, "unknown command \"xxxx"},
+        {"a byte over 1 MiB", mib + "x", "a command line may have 1048576 bytes"},
+        {"1 MiB of one-letter words", words, "no command takes more than 15 arguments"},
+        {"a huge number", "tick " + std::string(sim::kMaxLineBytes - 5, '9'), "tick takes a whole number"},
+        {"a huge path", "get @doc." + std::string(100000, 'q'), "no object \"qqq"},
+        {"huge bytes that are no UTF-8", "\xff\xfe" + std::string(100000, '\xc3'), "unknown command"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string answer = sim.s.handle(c.line);
+        ASSERT_TRUE(json::accept(answer)) << answer.substr(0, 300);
+        std::string e = json::parse(answer).value("error", "");
+        EXPECT_NE(e.find(c.says), std::string::npos) << e;
+        // An error's text has at most 256 bytes (a byte that is no UTF-8 reads as the 4 of \xNN).
+        EXPECT_LE(e.size(), 4 * sim::kMaxErrorBytes + 3) << e;
+        EXPECT_LT(answer.size(), 5 * sim::kMaxErrorBytes + 40) << answer;
+    }
+    EXPECT_EQ(sim("tick 2")["tick"], 2) << "the simulator goes on";
+
+    // The reader keeps at most 1 MiB of a line and drops the rest up to its newline.
+    std::istringstream in("tick 1\n" + std::string(3 * sim::kMaxLineBytes, 'y') + "\nstate\nlast");
+    std::string line;
+    bool overLong = true;
+    ASSERT_TRUE(sim::readCommandLine(in, line, overLong));
+    EXPECT_EQ(line, "tick 1");
+    EXPECT_FALSE(overLong);
+    ASSERT_TRUE(sim::readCommandLine(in, line, overLong));
+    EXPECT_TRUE(overLong);
+    EXPECT_EQ(line.size(), sim::kMaxLineBytes);
+    ASSERT_TRUE(sim::readCommandLine(in, line, overLong));
+    EXPECT_EQ(line, "state");
+    EXPECT_FALSE(overLong);
+    ASSERT_TRUE(sim::readCommandLine(in, line, overLong)) << "a last line without its newline";
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(sim::readCommandLine(in, line, overLong));
+
+    // Through the executable: one short answer for the long line, then on as before.
+    std::string script = ::testing::TempDir() + "/sim_long_line.txt";
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << "tick 2\n" << std::string(5 * sim::kMaxLineBytes, 'z') << "\nstate\n";
+    }
+    std::string cmd = std::string(QUOBY_SIM_EXE) + " --assets " + QUOBY_SIM_FIXTURE_ASSETS + " --document Doc < " +
+                      script;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> lines;
+    char buf[65536];
+    while (fgets(buf, sizeof buf, p)) lines.emplace_back(buf);
+    pclose(p);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("a command line may have 1048576 bytes"), std::string::npos) << lines[1];
+    EXPECT_LT(lines[1].size(), 300u);
+    EXPECT_TRUE(json::parse(lines[2]).contains("screen"));
 }
 
 TEST(SimProtocol, MissingArtIsAClearErrorAtStart) {

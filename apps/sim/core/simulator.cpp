@@ -78,13 +78,25 @@ bool parseDate(const std::string& s, eng::Date& out) {
     return true;
 }
 
-eng::Json error(const std::string& message) { return eng::Json::object().set("error", message); }
+// At most the first `limit` bytes of `text`, cut where no UTF-8 character is split, marked when cut.
+std::string firstBytes(const std::string& text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return text.substr(0, cut) + "...";
+}
 
+// Errors quote what came in; a long word is quoted by its start only, so an error stays short.
+eng::Json error(const std::string& message) {
+    return eng::Json::object().set("error", firstBytes(message, kMaxErrorBytes));
+}
+
+// The line's words, one more than kMaxWords at most (no command takes that many).
 std::vector<std::string> splitWords(const std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
     std::string w;
-    while (in >> w) words.push_back(w);
+    while (words.size() <= kMaxWords && in >> w) words.push_back(w);
     return words;
 }
 
@@ -104,7 +116,10 @@ std::string usage() {
            "  --assets DIR        folder with the baked art and the sounds\n"
            "  --document CLASS    boot a plain clip of the art instead of the game\n"
            "Numbers are decimal (12, -0.5, 2.5e3; no hex); tick takes at most 1000000 ticks a command;\n"
-           "answers are UTF-8 JSON, with bytes that are no UTF-8 written as \\xNN.\n";
+           "answers are UTF-8 JSON, with bytes that are no UTF-8 written as \\xNN.\n"
+           "A command line has at most 1048576 bytes (1 MiB) and 16 words; a longer one is refused with an\n"
+           "error quoting its first 64 bytes; an error's text has at most 256 bytes (long words are quoted\n"
+           "by their start). An answer is at most 4194304 bytes (4 MiB); a larger one is an error instead.\n";
 }
 
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& err) {
@@ -215,14 +230,43 @@ bool Simulator::start(std::string& err) {
     return true;
 }
 
+bool readCommandLine(std::istream& in, std::string& line, bool& overLong) {
+    line.clear();
+    overLong = false;
+    std::streambuf* buf = in.rdbuf();
+    for (;;) {
+        int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty() || overLong;
+        }
+        if (c == '\n') return true;
+        if (line.size() < kMaxLineBytes) line.push_back(static_cast<char>(c));
+        else overLong = true;   // the rest of it is read and dropped
+    }
+}
+
+std::string Simulator::refuseOverLongLine(const std::string& start) const {
+    return error("a command line may have " + std::to_string(kMaxLineBytes) + " bytes; a longer one was refused (it began \"" +
+                 firstBytes(start, kMaxQuotedBytes) + "\")")
+        .dump();
+}
+
 std::string Simulator::handle(const std::string& line) {
+    if (line.size() > kMaxLineBytes) return refuseOverLongLine(line);
     eng::Json answer;
     auto words = splitWords(line);
     takeAudioErrors();
     if (words.empty()) answer = error("empty command");
+    else if (words.size() > kMaxWords) answer = error("no command takes more than " + std::to_string(kMaxWords - 1) + " arguments");
     else answer = run(words);
     takeAudioErrors();
-    return answer.dump();
+    std::string out = answer.dump();
+    if (out.size() > kMaxAnswerBytes)
+        out = error("the answer (" + std::to_string(out.size()) + " bytes) is over the " +
+                    std::to_string(kMaxAnswerBytes) + " bytes an answer may have")
+                  .dump();
+    return out;
 }
 
 void Simulator::takeAudioErrors() {

@@ -2,7 +2,9 @@
 // answering each with one line of JSON.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +38,19 @@ struct Options {
 std::optional<Options> parseArgs(const std::vector<std::string>& args, std::string& error);
 std::string usage();
 
+// What one command may take and one answer may be. A longer line is refused, read no further than
+// its newline; an error quotes at most the first kMaxQuotedBytes of what came in.
+inline constexpr size_t kMaxLineBytes = 1 << 20;
+inline constexpr size_t kMaxWords = 16;
+inline constexpr size_t kMaxQuotedBytes = 64;
+inline constexpr size_t kMaxErrorBytes = 256;   // an error's text, before JSON escapes it
+inline constexpr size_t kMaxAnswerBytes = 4 << 20;
+
+// Reads the next line (without its newline) from `in`, keeping at most kMaxLineBytes of it: a
+// longer one is consumed to its end and `line` holds its first bytes, with `overLong` set. False
+// at the end of the input.
+bool readCommandLine(std::istream& in, std::string& line, bool& overLong);
+
 class Simulator {
 public:
     explicit Simulator(Options options);
@@ -43,8 +58,10 @@ public:
 
     // Loads the art and starts the game. False with the reason on failure.
     bool start(std::string& error);
-    // One command line in, one JSON line out.
+    // One command line in, one JSON line out, never longer than kMaxAnswerBytes.
     std::string handle(const std::string& line);
+    // The answer to a line over kMaxLineBytes that began with `start`.
+    std::string refuseOverLongLine(const std::string& start) const;
     bool quitRequested() const { return quit_; }
 
     eng::Runtime& runtime() { return *runtime_; }
