@@ -41,14 +41,14 @@ std::optional<ChannelId> RecordingAudio::start(SoundHandle sound, int repeats, d
     ChannelId id = nextChannel_++;
     long long length = sounds_[static_cast<size_t>(sound)].lengthMs * std::max(1, repeats);
     playing_[id] = {sound, nowMs_ + length, volume};
-    events_.push_back({"start", sounds_[static_cast<size_t>(sound)].name, id});
+    events_.push({"start", sounds_[static_cast<size_t>(sound)].name, id});
     return id;
 }
 
 void RecordingAudio::stop(ChannelId channel) {
     auto it = playing_.find(channel);
     if (it == playing_.end()) return;
-    events_.push_back({"stop", sounds_[static_cast<size_t>(it->second.sound)].name, channel});
+    events_.push({"stop", sounds_[static_cast<size_t>(it->second.sound)].name, channel});
     playing_.erase(it);
 }
 
@@ -74,11 +74,7 @@ void RecordingAudio::advance(int ms) {
 
 std::vector<std::string> RecordingAudio::takeErrors() { return std::exchange(errors_, {}); }
 
-std::vector<RecordingAudio::Event> RecordingAudio::takeEvents() {
-    std::vector<Event> out;
-    out.swap(events_);
-    return out;
-}
+std::vector<RecordingAudio::Event> RecordingAudio::takeEvents(uint64_t* dropped) { return events_.take(dropped); }
 
 std::string RecordingAudio::nameOf(SoundHandle sound) const {
     if (sound < 0 || sound >= static_cast<SoundHandle>(sounds_.size())) return {};

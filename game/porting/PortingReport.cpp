@@ -82,6 +82,7 @@ void describePorting(eng::Json& out) {
     for (const auto& c : run.calls.calls())
         calls.push(eng::Json::object().set("service", c.service).set("call", c.call).set("args", c.args));
     out.set("calls", calls);
+    out.set("callsDropped", static_cast<double>(run.calls.dropped()));
 }
 
 std::string portingStatus() {

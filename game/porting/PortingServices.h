@@ -4,29 +4,36 @@
 // write every call into a CallLog, which is what the simulator reports.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/json.h"
+#include "engine/ring.h"
 
 namespace game {
 
-// Every call the porting layer made to a service, oldest first.
+// The calls the porting layer made to a service, oldest first: the latest kRecord of them (a game
+// left asking to exit every 100 ms, or asked to quit again and again, would grow it without end),
+// with a count of the older ones dropped.
 class CallLog {
 public:
     struct Call {
         std::string service, call;
         eng::Json args;   // an array
     };
+    static constexpr size_t kRecord = 4096;
     void add(std::string service, std::string call, eng::Json args = eng::Json::array());
-    const std::vector<Call>& calls() const { return calls_; }
-    // How many calls of `call` went to `service`.
+    const std::deque<Call>& calls() const { return calls_.entries(); }
+    uint64_t dropped() const { return calls_.dropped(); }
+    // How many of the calls kept are `call` to `service`.
     int count(const std::string& service, const std::string& call) const;
 
 private:
-    std::vector<Call> calls_;
+    eng::Ring<Call> calls_{kRecord};
 };
 
 // ---- iOS ad mediation ----

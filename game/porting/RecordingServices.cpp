@@ -9,13 +9,12 @@
 namespace game {
 
 void CallLog::add(std::string service, std::string call, eng::Json args) {
-    // A game left asking to exit every 100 ms would grow this without end.
-    if (calls_.size() >= 5000) calls_.erase(calls_.begin(), calls_.begin() + 1000);
-    calls_.push_back({std::move(service), std::move(call), std::move(args)});
+    calls_.push({std::move(service), std::move(call), std::move(args)});
 }
 
 int CallLog::count(const std::string& service, const std::string& call) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& c) {
+    const auto& kept = calls_.entries();
+    return static_cast<int>(std::count_if(kept.begin(), kept.end(), [&](const Call& c) {
         return c.service == service && c.call == call;
     }));
 }

@@ -301,6 +301,7 @@ eng::Json Simulator::run(const std::vector<std::string>& w) {
         out.set("frameRate", runtime_->frameRate());
         out.set("globalVolume", audio_.globalVolume());
         if (!out.get("calls")) out.set("calls", eng::Json::array());
+        if (!out.get("callsDropped")) out.set("callsDropped", 0);
         return out;
     }
     if (c == "screenshot") return cmdScreenshot(w);
@@ -478,7 +479,8 @@ eng::Json Simulator::cmdSounds() {
                               .set("volume", tidy(ch.volume)));
     out.set("channels", channels);
     eng::Json events = eng::Json::array();
-    for (const auto& e : audio_.takeEvents()) {
+    uint64_t dropped = 0;
+    for (const auto& e : audio_.takeEvents(&dropped)) {
         const game::SoundEntry* entry = game::SoundController::lookup(e.name);
         events.push(eng::Json::object()
                         .set("op", e.op)
@@ -487,6 +489,7 @@ eng::Json Simulator::cmdSounds() {
                         .set("name", e.name));
     }
     out.set("events", events);
+    out.set("eventsDropped", static_cast<double>(dropped));   // older than the events kept
     return out;
 }
 

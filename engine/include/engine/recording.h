@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "engine/ring.h"
 
 namespace eng {
 
@@ -31,8 +32,10 @@ public:
         std::string name;   // library sound
         ChannelId channel;
     };
-    // Every start and stop since the last call, oldest first.
-    std::vector<Event> takeEvents();
+    // The starts and stops since the last call, oldest first: the latest kEventRecord of them, and
+    // in `dropped` how many older ones did not fit.
+    static constexpr size_t kEventRecord = 4096;
+    std::vector<Event> takeEvents(uint64_t* dropped = nullptr);
     // Sounds that could not be read, once each, since the last call.
     std::vector<std::string> takeErrors();
     std::string nameOf(SoundHandle sound) const;
@@ -50,7 +53,7 @@ private:
     std::map<std::string, SoundHandle> byName_;
     std::map<ChannelId, Channel> playing_;
     ChannelId nextChannel_ = 1;
-    std::vector<Event> events_;
+    Ring<Event> events_{kEventRecord};
     std::vector<std::string> errors_;
 };
 
