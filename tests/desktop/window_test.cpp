@@ -589,7 +589,8 @@ TEST_F(DesktopWindow, ADamagedInstallIsToldInABox) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is not installed (Debian package xvfb): no virtual screen to test on";
     if (!onPath("xdotool") || !onPath("xwininfo"))
         GTEST_SKIP() << "xdotool and xwininfo are not installed (scripts/packages.txt): no way to answer a box";
-    // Runs the game and answers each of its boxes with Return, saying its title.
+    // Runs the game and answers each of its boxes with Return, saying its title. After a box the
+    // game shows while it plays on, it says whether the game still runs and ends it with SIGTERM.
     const fs::path script = dir_ / "boxes.sh";
     {
         std::ofstream out(script);
@@ -600,6 +601,7 @@ TEST_F(DesktopWindow, ADamagedInstallIsToldInABox) {
                "    echo \"box: $(echo \"$line\" | sed 's/^[^\"]*\"\\([^\"]*\\)\".*/\\1/')\"\n"
                "    xdotool key --window $(echo \"$line\" | awk '{print $1}') Return 2>/dev/null\n"
                "    sleep 0.5\n"
+               "    case $line in *pictures*) kill -0 $g 2>/dev/null && echo \"playing on\"; kill -TERM $g ;; esac\n"
                "  fi\n"
                "  sleep 0.05\n"
                "done\n"
@@ -626,22 +628,29 @@ TEST_F(DesktopWindow, ADamagedInstallIsToldInABox) {
         {"missing atlas", [&] { fs::remove(atlas); }, false, {atlas.string()}},
         {"damaged atlas", [&] { spoil(atlas); }, true, {"atlas 0: cannot read " + atlas.string(), "SHA-256"}},
     };
+    // A shot of the first frame (the game then quits) shows it draws past the damage.
+    {
+        writeFixture(dir_);
+        spoil(atlas);
+        fs::path shot = dir_ / "shot.png";
+        Result r = underXvfb({"--assets", dir_.string(), "--document-class", "DesktopStage", "--mute",
+                              "--screenshot-after-ms", "100", shot.string()});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_TRUE(fs::exists(shot)) << r.output;
+    }
     auto xvfb = onPath("xvfb-run");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(art);
         writeFixture(dir_);
         c.damage();
-        fs::path shot = dir_ / "shot.png";
-        fs::remove(shot);
         Result r = run({*xvfb, "-a", "-s", "-screen 0 1920x1080x24", "/bin/sh", script.string(), QUOBY_DESKTOP_EXE,
-                        "--assets", dir_.string(), "--document-class", "DesktopStage", "--mute",
-                        "--screenshot-after-ms", "1500", shot.string()},
+                        "--assets", dir_.string(), "--document-class", "DesktopStage", "--mute"},
                        {{"SDL_AUDIODRIVER", "dummy"}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
         EXPECT_TRUE(has(r.output, c.starts ? "box: Quoby's Supper: pictures are missing" : "box: Quoby's Supper cannot start"))
             << r.output;
+        EXPECT_EQ(has(r.output, "playing on"), c.starts) << r.output;
         EXPECT_TRUE(has(r.output, c.starts ? "status: 0" : "status: 1")) << r.output;
-        EXPECT_EQ(fs::exists(shot), c.starts) << r.output;
         for (const auto& said : c.says) EXPECT_TRUE(has(r.output, said)) << r.output;
         size_t first = r.output.find("quoby: ");
         ASSERT_NE(first, std::string::npos) << r.output;
