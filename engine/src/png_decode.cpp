@@ -50,6 +50,25 @@ const std::array<uint32_t, 256>& crcTable() {
     return table;
 }
 
+// zlib's Adler-32 (RFC 1950), in runs short enough that the sums cannot overflow before the modulo.
+uint32_t adler32(const uint8_t* p, size_t n) {
+    constexpr uint32_t kBase = 65521;
+    constexpr size_t kRun = 5552;
+    uint32_t a = 1, b = 0;
+    while (n > 0) {
+        size_t run = std::min(n, kRun);
+        n -= run;
+        for (size_t i = 0; i < run; ++i) {
+            a += p[i];
+            b += a;
+        }
+        p += run;
+        a %= kBase;
+        b %= kBase;
+    }
+    return b << 16 | a;
+}
+
 uint32_t crc32(const uint8_t* p, size_t n) {
     const auto& t = crcTable();
     uint32_t c = 0xffffffffu;
@@ -379,6 +398,10 @@ void decode(const uint8_t* data, size_t size, bool coverage, Image& out) {
     }
     if (static_cast<uint64_t>(got) != raw)
         fail("image data holds " + std::to_string(got) + " bytes, the header promises " + std::to_string(raw));
+    // The inflate does not read the stream's own checksum (its last four bytes): damage that
+    // still inflates, with the chunks' CRCs made again, would be drawn as wrong pixels.
+    if (idat.size() < 6 || adler32(pixels.get(), static_cast<size_t>(raw)) != be32(idat.data() + idat.size() - 4))
+        fail("image data fails its Adler-32 check (damaged file)");
 
     const size_t bpp = std::max<size_t>(1, static_cast<size_t>(h.channels) * h.depth / 8);
     Image img(static_cast<int>(h.width), static_cast<int>(h.height));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -195,6 +197,24 @@ TEST(Png, HostileFilesAreRefusedWithTheirReason) {
     pngfix::chunk(bigIdat, "IDAT", std::vector<uint8_t>(129, 0x42), 0x7ffffff0);
     ASSERT_EQ(bigIdat.size(), 174u);
 
+    // The stream's own checksum: a pixel byte changed, or the Adler-32 itself, with every chunk's
+    // CRC made again, so that only the Adler-32 can tell.
+    auto withStream = [](const std::function<void(std::vector<uint8_t>&)>& spoil) {
+        std::vector<uint8_t> z = pngfix::zlibStored(pngfix::rawRgba(testPixels(4, 4), 4, 4));
+        spoil(z);
+        std::vector<uint8_t> f = pngfix::signature();
+        pngfix::chunk(f, "IHDR", pngfix::header(4, 4, 8, 6));
+        pngfix::chunk(f, "IDAT", z);
+        pngfix::chunk(f, "IEND", {});
+        return f;
+    };
+    {
+        eng::Image img;
+        std::string error;
+        auto intact = withStream([](std::vector<uint8_t>&) {});
+        ASSERT_TRUE(eng::decodePng(intact.data(), intact.size(), img, error)) << "the fixture itself is whole: " << error;
+    }
+
     std::vector<uint8_t> oddName = pngfix::signature();
     pngfix::chunk(oddName, "IHDR", pngfix::header(1, 1, 8, 0));
     pngfix::chunk(oddName, "\x1b[2J", {});
@@ -217,6 +237,9 @@ TEST(Png, HostileFilesAreRefusedWithTheirReason) {
         {"palette index past the palette", pngfix::file(pngfix::header(1, 1, 8, 3), {0, 7}, {{"PLTE", {1, 2, 3}}}),
          "palette index 7"},
         {"palette picture without palette", pngfix::file(pngfix::header(1, 1, 8, 3), {0, 0}), "PLTE"},
+        {"a pixel changed, CRCs made again", withStream([](std::vector<uint8_t>& z) { z[20] ^= 0x10; }), "Adler-32"},
+        {"a wrong Adler-32", withStream([](std::vector<uint8_t>& z) { z.back() ^= 0x01; }), "Adler-32"},
+        {"no Adler-32", withStream([](std::vector<uint8_t>& z) { z.resize(z.size() - 4); }), "Adler-32"},
         {"control characters in a chunk name", oddName, "\\x1b"},
         {"no end", std::vector<uint8_t>(good.begin(), good.end() - 12), "IEND"},
     };
