@@ -60,7 +60,6 @@ struct Child {
     std::string clip;     // the mood clip, in the level
     std::string voice;    // the clip whose idle reaction makes the set sound
     std::set<int> set;    // its mood sounds
-    std::set<std::string> except = {};   // calm poses not judged here
 };
 
 // Each calm pose of each child, after her voice (or her sister clip's) has started to cry or sob.
@@ -70,7 +69,6 @@ void expectCalmPosesQuiet(Player& p, const std::vector<Child>& children) {
         const std::vector<std::string> labels = calmLabels(cls);
         EXPECT_FALSE(labels.empty()) << cls;
         for (const std::string& label : labels) {
-            if (child.except.count(label)) continue;
             SCOPED_TRACE(child.clip + " (" + cls + ") at \"" + label + "\"");
             // Off the pose first: a clip sent to the frame it stands on runs no action.
             if (child.clip != child.voice) p.cmd("goto @level." + child.clip + " watch");
@@ -117,8 +115,7 @@ TEST(CalmPoses, Level3) {
 
 TEST(CalmPoses, Level4) {
     level4test::Level4 p;
-    // Carried to mom ("blank"), her voice is stopped by the carry on every tick.
-    expectCalmPosesQuiet(p, {{"quoby", "quoby", kBaby, {"blank"}}});
+    expectCalmPosesQuiet(p, {{"quoby", "quoby", kBaby}});
 }
 
 }  // namespace

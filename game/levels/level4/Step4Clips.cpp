@@ -53,10 +53,11 @@ void registerQuoby(eng::ClassRegistry& r) {
     for (Keep k : {Keep{2, S::SOUND_CRY}, Keep{3, S::SOUND_LAUGH}, Keep{7, S::SOUND_LAUGH}, Keep{4, S::SOUND_WATCH},
                    Keep{5, S::SOUND_TENSED}, Keep{6, S::SOUND_SOB}, Keep{8, S::SOUND_CLAP}, Keep{9, kSilent}})
         r.onFrame(cls, k.frame, [sound = k.sound](eng::Clip&) { keepOnly(sound); });
-    // Carried: nothing of her is left to press.
+    // Carried: nothing of her is left to press, and she is calm in mom's arms.
     r.onFrame(cls, 10, [](eng::Clip& c) {
         c.stop();
         c.mouseEnabled = false;
+        keepOnly(kSilent);
     });
 
     auto afterLaugh = [](eng::Clip&, Step4& l) {
