@@ -226,6 +226,59 @@ TEST(Level2Course, TheWantedItemShowsItsOutlineAndHidesTheHandUntilAWrongDrop) {
     EXPECT_EQ(p.get("tplate")["alpha"], 1);
 }
 
+// A thing lifted in the moment before its bubble is up shows no outline, since a drop there would
+// be refused: held on, its outline comes with the bubble and a drop there is taken; dropped early,
+// it flies home with the hand coming on once and staying on.
+TEST(Level2Course, AnEarlyLiftShowsNoOutlineAndItsReturnLeavesTheHandSteady) {
+    Level2 p(2);
+    p.waitForTrolley();
+    p.takeDirtyCloth();
+    p.layCleanCloth();
+    p.smoothCloth();
+    for (const auto& item : placeItems()) {
+        if (item == "glass") break;
+        p.until([&] { return p.ready(item); });
+        p.bring(item, "t" + item);
+    }
+    ASSERT_FALSE(p.ready("glass"));
+    EXPECT_EQ(p.tap("trolly.glass"), "glass");
+    int waited = 0;
+    for (; waited < 100 && !p.ready("glass"); ++waited) {
+        EXPECT_FALSE(p.visible("tglass")) << "an outline before the bubble is up, tick " << waited;
+        p.tick();
+    }
+    ASSERT_GT(waited, 1) << "the lift was not early";
+    ASSERT_TRUE(p.ready("glass"));
+    EXPECT_TRUE(p.visible("tglass"));
+    EXPECT_DOUBLE_EQ(p.get("tglass")["alpha"].get<double>(), 0.5);
+    EXPECT_FALSE(p.visible("hand"));
+    p.forgetSounds();
+    p.tapMiddle("tglass");
+    EXPECT_FALSE(started(p, S::SOUND_DROP)) << "the drop on the outline was refused";
+    EXPECT_EQ(p.carried(), "");
+    EXPECT_EQ(p.get("tglass")["alpha"], 1);
+
+    // The napkin, lifted early and dropped at once: it flies home, no outline ever shows.
+    ASSERT_FALSE(p.ready("napkin2"));
+    EXPECT_EQ(p.tap("trolly.napkin2"), "napkin2");
+    EXPECT_FALSE(p.visible("tnapkin2"));
+    p.tapAt(kNowhereX, kNowhereY);
+    bool seen = p.visible("hand");
+    int hidings = 0;
+    for (int t = 0; t < 60; ++t) {
+        p.tick();
+        EXPECT_FALSE(p.visible("tnapkin2")) << "tick " << t;
+        const bool now = p.visible("hand");
+        hidings += seen && !now;
+        seen = now;
+    }
+    EXPECT_EQ(hidings, 0) << "the hand blinked";
+    EXPECT_TRUE(p.ready("napkin2"));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(p.frame("hand"), 16);
+    EXPECT_EQ(p.carried(), "");
+}
+
 // After a wrong drop the hand points again at what is asked for: the clean cloth, the bunch, a dish.
 TEST(Level2Course, AWrongDropBringsTheHandBackToWhatIsAskedFor) {
     Level2 p(12);

@@ -151,13 +151,7 @@ void Step2::tailSteps() {
                 break;
             }
     }
-    if (dragObject && targetObject && asked() == thingOf(dragObject)) {
-        hide("hand");
-        if (alphaMC) {
-            alphaMC->visible = true;
-            alphaMC->alpha = 0.5;
-        }
-    }
+    outlineWhileWanted();
     if (delayedBubbleDue(hintCount, showBubble) && hint) {
         hint->visible = true;
         hint->gotoAndPlay(2);
@@ -189,6 +183,23 @@ void Step2::actHint() {
         if (a == label) setHand(frame);
     if (a == "h_cleancloth" && trolleyShows("cleancloth", "visible")) setHand(3);
     if (a == "h_bunch" && trolleyShows("bunch", "visible")) setHand(17);
+    // The asked thing already in hand: its outline shows from now on, the hand not at all.
+    outlineWhileWanted();
+}
+
+// The place's outline shows, and the hand hides, only while a drop there would be taken: its
+// bubble is up and the thing is in hand, not flying home. A thing lifted before its bubble is up
+// shows no outline and leaves the hand as it was, so its return makes the hand blink nowhere.
+void Step2::outlineWhileWanted() {
+    if (!dragObject || !targetObject || !alphaMC) return;
+    if (alphaMC->visible && alphaMC->alpha >= 1) return;   // laid there for good
+    if (returning()) {
+        alphaMC->visible = false;
+    } else if (ready(thingOf(dragObject))) {
+        hide("hand");
+        alphaMC->visible = true;
+        alphaMC->alpha = 0.5;
+    }
 }
 
 void Step2::enablePick(const std::string& demand) {
@@ -258,13 +269,7 @@ void Step2::afterPickUp() {
     if (auto tool = placed("tool")) tool->x = -300;
     const std::string thing = thingOf(dragObject);
     alphaMC = find("t" + thing);
-    if (targetObject && asked() == thing) {
-        hide("hand");
-        if (alphaMC) {
-            alphaMC->visible = true;
-            alphaMC->alpha = 0.5;
-        }
-    }
+    outlineWhileWanted();
     if (carrying("Dcleancloth") && shown("hint") && asked() == "h_cleancloth") setHand(6);
     if (carrying("Dbunch") && ready("h_bunch")) setHand(5);
 }

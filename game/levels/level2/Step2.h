@@ -24,6 +24,7 @@ public:
     void showClue();
     void enablePick(const std::string& demand);
     void actHint();
+    void outlineWhileWanted();
     void babyReaction();
     void onMove(eng::Event& event) override;
     void mouseOverText(eng::Event& event);
