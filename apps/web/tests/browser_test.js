@@ -1244,8 +1244,8 @@ async function main() {
         await page.mouse.click(at.x, at.y);
       }
       await page.waitForFunction(() => { const r = window.__quoby.read(); return r.screen === 'level' && r.atlasesMissing === 0; }, null, { timeout: 20000 });
-      await page.waitForTimeout(1000);   // (the service worker keeps what it fetched after handing it on)
-      const after = await page.evaluate(async ({ name, paths }) => {
+      // (the service worker keeps what it fetched after handing it on: a moment later)
+      const look = () => page.evaluate(async ({ name, paths }) => {
         const cache = await caches.open(name);
         const sizes = new Map((await (await fetch('files.json')).json()).files.map((f) => [f.path, f.size]));
         const short = [];
@@ -1257,6 +1257,11 @@ async function main() {
         const again = window.__quoby.log.map((l) => /^fetching (\S+) again/.exec(l)).filter(Boolean).map((m) => m[1]);
         return { short: short.filter((p) => again.includes(p)), again, phase: window.__quoby.phase, d: window.__quoby.downloads };
       }, cut);
+      let after = await look();
+      for (let i = 0; i < 20 && after.short.length; ++i) {
+        await page.waitForTimeout(250);
+        after = await look();
+      }
       check(after.phase === 'running' && after.d.damaged > 0 && after.again.length > 0, JSON.stringify(after));
       check(after.short.length === 0, `still cut short in the cache: ${after.short.join(', ')}`);
     }));
