@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 #include "game/levels/Hints.h"
@@ -45,6 +46,7 @@ void CarryLevel::makeReturnTweens() {
 
 void CarryLevel::afterButtons(eng::Event& event) {
     if (returning()) return;
+    settlePop();
     if (dragObject) dropRules(event);
     if (dragObject && targetObject) setTweenValue();
     if (str.find("instance") != std::string::npos ||
@@ -69,7 +71,54 @@ void CarryLevel::carry(const eng::ObjectPtr& copy, const eng::ObjectPtr& home) {
     copy->hitThrough = true;   // the drop names what lies under the carried thing
     if (copy->parent() == this) setChildIndex(copy.get(), numChildren() - 1);
     runtime().startDrag(copy);
+    pop(copy);
     followLift();
+}
+
+void CarryLevel::pop(const eng::ObjectPtr& copy) {
+    settlePop();
+    if (!copy) return;
+    constexpr double kGrow = 1.1, kSeconds = 0.08;   // two ticks: a pop, not a change of size
+    popped_ = copy;
+    popScaleX_ = copy->scaleX;
+    popScaleY_ = copy->scaleY;
+    popX_ = runtime().tween(copy, eng::TweenProperty::ScaleX, popScaleX_ * kGrow, popScaleX_, kSeconds);
+    popY_ = runtime().tween(copy, eng::TweenProperty::ScaleY, popScaleY_ * kGrow, popScaleY_, kSeconds);
+}
+
+void CarryLevel::settlePop() {
+    if (!popped_) return;
+    if (popX_) popX_->stop();
+    if (popY_) popY_->stop();
+    popped_->scaleX = popScaleX_;
+    popped_->scaleY = popScaleY_;
+    popped_.reset();
+    popX_.reset();
+    popY_.reset();
+}
+
+void CarryLevel::shake(const eng::ObjectPtr& thing) {
+    if (!thing || shakes_.count(thing)) return;   // shaking already: it ends where it began
+    shakes_[thing] = thing->rotation;
+    shakeSwing(thing, 0);
+}
+
+void CarryLevel::shakeSwing(const std::weak_ptr<eng::DisplayObject>& thing, size_t swing) {
+    // Swings about its angle, each shorter, ending where it began.
+    static constexpr double kSwings[] = {8, -7, 5, -3, 0};
+    constexpr double kSwingSeconds = 0.04;   // a tick each
+    auto o = thing.lock();
+    auto base = shakes_.find(thing);
+    if (!o || base == shakes_.end()) return;
+    if (swing >= std::size(kSwings)) {
+        shakes_.erase(base);
+        return;
+    }
+    std::weak_ptr<DisplayObject> self = shared_from_this();
+    runtime().tween(o, eng::TweenProperty::Rotation, o->rotation, base->second + kSwings[swing], kSwingSeconds,
+                    [self, thing, swing] {
+                        if (auto level = self.lock()) static_cast<CarryLevel&>(*level).shakeSwing(thing, swing + 1);
+                    });
 }
 
 void CarryLevel::onEnter(eng::Event& event) {
@@ -132,6 +181,7 @@ void CarryLevel::setTweenValue() {
         if (auto level = self.lock()) static_cast<CarryLevel&>(*level).onMotionFinish();
     });
     t2 = runtime().tween(dragObject, eng::TweenProperty::Y, from.y, to.y, kReturnSeconds);
+    shake(dragObject);
     playEffects("drop");
     responseTime = 0;
     wrongDropPenalty();

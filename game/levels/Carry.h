@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,9 +89,22 @@ protected:
     // An accepted drop: the carry ends and the player scores.
     void accept();
 
+    // A picked-up copy pops: it grows a little and settles back to its size in a few ticks.
+    void pop(const eng::ObjectPtr& copy);
+    // The pop is over at once (before a drop is judged, so that no rule sees it).
+    void settlePop();
+    // A refused or locked thing shakes briefly, about its own angle.
+    void shake(const eng::ObjectPtr& thing);
+
 private:
     void followLift();
     eng::ObjectPtr liftShadow_;
+    std::shared_ptr<eng::Tween> popX_, popY_;
+    eng::ObjectPtr popped_;
+    double popScaleX_ = 1, popScaleY_ = 1;
+    void shakeSwing(const std::weak_ptr<eng::DisplayObject>& thing, size_t swing);
+    // What shakes now, and its angle at rest.
+    std::map<std::weak_ptr<eng::DisplayObject>, double, std::owner_less<std::weak_ptr<eng::DisplayObject>>> shakes_;
 };
 
 // A level's drop rules as a table, in the order the rules are listed: the carried copy's rule

@@ -279,6 +279,44 @@ TEST(Level2Course, AnEarlyLiftShowsNoOutlineAndItsReturnLeavesTheHandSteady) {
     EXPECT_EQ(p.carried(), "");
 }
 
+// A pick-up pops: the copy is drawn a little larger and settles to its size within a few ticks. A
+// drop is judged at its size, and a refused one flies home shaking, to lie square again.
+TEST(Level2Course, APickUpPopsAndARefusedDropShakesHome) {
+    Level2 p(3);
+    p.waitForTrolley();
+    p.takeDirtyCloth();
+    p.layCleanCloth();
+    p.smoothCloth();
+    const Box rest = boxOf(p, "Dplate");
+    auto sameSize = [](const Box& a, const Box& b) { return std::abs(a.w - b.w) < 0.5 && std::abs(a.h - b.h) < 0.5; };
+    EXPECT_EQ(p.tap("trolly.plate"), "plate");
+    Box popped = boxOf(p, "Dplate");
+    EXPECT_GT(popped.w, rest.w * 1.05);
+    EXPECT_LE(popped.w, rest.w * 1.2);
+    p.tick(6);
+    EXPECT_TRUE(sameSize(boxOf(p, "Dplate"), rest)) << "settled";
+
+    // Picked up again and dropped at once, mid-pop: judged at its size, then it shakes on its way.
+    p.tapAt(kNowhereX, kNowhereY);
+    p.tick(12);
+    ASSERT_EQ(p.carried(), "");
+    EXPECT_EQ(p.tap("trolly.plate"), "plate");
+    p.tick();
+    p.tapAt(kNowhereX, kNowhereY);
+    EXPECT_TRUE(sameSize(boxOf(p, "Dplate"), rest)) << "the pop was over when the drop was judged";
+    bool shook = false;
+    for (int t = 0; t < 12; ++t) {
+        p.tick();
+        shook = shook || !sameSize(boxOf(p, "Dplate"), rest);
+    }
+    EXPECT_TRUE(shook);
+    EXPECT_EQ(p.carried(), "");
+    EXPECT_TRUE(sameSize(boxOf(p, "Dplate"), rest)) << "square again";
+    // And laid right, it stays.
+    p.bring("plate", "tplate");
+    EXPECT_EQ(p.get("tplate")["alpha"], 1);
+}
+
 // After a wrong drop the hand points again at what is asked for: the clean cloth, the bunch, a dish.
 TEST(Level2Course, AWrongDropBringsTheHandBackToWhatIsAskedFor) {
     Level2 p(12);
