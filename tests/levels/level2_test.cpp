@@ -280,8 +280,9 @@ TEST(Level2Course, AnEarlyLiftShowsNoOutlineAndItsReturnLeavesTheHandSteady) {
 }
 
 // A pick-up pops: the copy is drawn a little larger and settles to its size within a few ticks. A
-// drop is judged at its size, and a refused one flies home shaking, to lie square again.
-TEST(Level2Course, APickUpPopsAndARefusedDropShakesHome) {
+// drop is judged at its size, and a refused one flies home shaking, to lie square again; a thing
+// that waits for its bubble shakes at a press.
+TEST(Level2Course, APickUpPopsAndARefusedOrLockedThingShakes) {
     Level2 p(3);
     p.waitForTrolley();
     p.takeDirtyCloth();
@@ -315,6 +316,21 @@ TEST(Level2Course, APickUpPopsAndARefusedDropShakesHome) {
     // And laid right, it stays.
     p.bring("plate", "tplate");
     EXPECT_EQ(p.get("tplate")["alpha"], 1);
+
+    // A fork waiting for its bubble takes no press, but shakes at one.
+    p.tick();
+    ASSERT_FALSE(p.get("trolly.desfork")["mouseEnabled"].get<bool>());
+    const Box fork = boxOf(p, "trolly.desfork");
+    EXPECT_EQ(p.tapMiddle("trolly.desfork"), "trolly");
+    EXPECT_EQ(p.carried(), "");
+    bool forkShook = false;
+    for (int t = 0; t < 8; ++t) {
+        p.tick();
+        forkShook = forkShook || !sameSize(boxOf(p, "trolly.desfork"), fork);
+    }
+    EXPECT_TRUE(forkShook);
+    EXPECT_TRUE(sameSize(boxOf(p, "trolly.desfork"), fork)) << "square again";
+    EXPECT_EQ(p.carried(), "");
 }
 
 // After a wrong drop the hand points again at what is asked for: the clean cloth, the bunch, a dish.

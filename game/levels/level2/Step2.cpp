@@ -264,6 +264,29 @@ bool Step2::specialPickUp() {
     return true;
 }
 
+// A press on a thing of the trolley that waits for its bubble reaches the trolley: the thing
+// shakes, so the tap is seen, and nothing else happens.
+void Step2::clickActivity(const std::string& pressed) {
+    if (pressed != "trolly" || dragObject) return;
+    auto trolley = placed("trolly");
+    if (!trolley || !trolley->isContainer()) return;
+    const eng::Point p = runtime().pointer();
+    eng::ObjectPtr locked;
+    double nearest = 0;
+    for (const auto& item : static_cast<eng::DisplayContainer&>(*trolley).children()) {
+        auto* c = clipOf(item);
+        if (!c || !c->visible || c->mouseEnabled || c->currentLabel() != "visible" || !c->hitTestPoint(p.x, p.y))
+            continue;
+        const eng::Rect b = c->getBounds();
+        const double dx = b.x + b.w / 2 - p.x, dy = b.y + b.h / 2 - p.y, d = dx * dx + dy * dy;
+        if (!locked || d < nearest) {
+            locked = item;
+            nearest = d;
+        }
+    }
+    shake(locked);
+}
+
 void Step2::afterPickUp() {
     // The name over a thing goes while one is carried.
     if (auto tool = placed("tool")) tool->x = -300;

@@ -53,6 +53,7 @@ protected:
     void tailSteps() override;
     bool dropRules(eng::Event& event) override;
     bool specialPickUp() override;
+    void clickActivity(const std::string& pressed) override;
     void afterPickUp() override;
     void afterReturn(eng::DisplayObject& home) override;
     eng::ObjectPtr homeNamed(const std::string& thing) const override;
