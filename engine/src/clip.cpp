@@ -98,8 +98,12 @@ void Clip::syncChildren(int generation) {
         if (!p.spans(frame_)) continue;
         Placed& state = placed_[i];
         if (state.live) {
+            // Most kept instances hold still on most frames: those are not looked up at all.
+            bool changes = false;
+            const Keyframe k = p.transformAt(frame_, &changes);
+            if (!changes) continue;
             DisplayObject* child = state.instance.lock().get();
-            if (child && child->parent() == this) applyTimelineTransform(*child, p, state, false);
+            if (child && child->parent() == this) applyTimelineTransform(*child, k, state, false);
             continue;   // removed by code: not made again while its span lasts
         }
         ObjectPtr child = runtime_->makePlaced(p);
@@ -114,7 +118,7 @@ void Clip::syncChildren(int generation) {
         addChildAt(child, index);
         state.instance = child;
         state.live = true;
-        applyTimelineTransform(*child, p, state, true);
+        applyTimelineTransform(*child, p.transformAt(frame_), state, true);
         if (p.kind == PlacementKind::Clip) {
             static_cast<Clip&>(*child).enterFirstFrame();
             if (generation_ != generation) return;
@@ -122,10 +126,7 @@ void Clip::syncChildren(int generation) {
     }
 }
 
-void Clip::applyTimelineTransform(DisplayObject& child, const Placement& placement, Placed& state, bool fresh) {
-    bool changes = false;
-    Keyframe k = placement.transformAt(frame_, &changes);
-    if (!fresh && !changes) return;
+void Clip::applyTimelineTransform(DisplayObject& child, const Keyframe& k, Placed& state, bool fresh) {
     if (fresh) state.codeOwned = 0;
     // What code has set on the instance sticks: a property that differs from what the timeline last
     // put there belongs to code from then on.

@@ -120,15 +120,23 @@ ObjectPtr DisplayContainer::getChildAt(int index) const {
     return children_[static_cast<size_t>(index)];
 }
 
+namespace {
+// Names looked up at every tick mostly differ from the children's in length or in their last
+// letter (instance12, instance13): those are told apart without a full compare.
+bool sameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+}
+}  // namespace
+
 ObjectPtr DisplayContainer::getChildByName(const std::string& n) const {
     for (const auto& c : children_)
-        if (c->name == n) return c;
+        if (sameName(c->name, n)) return c;
     return nullptr;
 }
 
 ObjectPtr DisplayContainer::findDescendant(const std::string& n) const {
     for (const auto& c : children_) {
-        if (c->name == n) return c;
+        if (sameName(c->name, n)) return c;
         if (c->isContainer())
             if (auto d = static_cast<const DisplayContainer&>(*c).findDescendant(n)) return d;
     }

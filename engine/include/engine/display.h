@@ -238,7 +238,8 @@ private:
     };
     void moveTo(int frame);
     void syncChildren(int generation);
-    void applyTimelineTransform(DisplayObject& child, const Placement& placement, Placed& state, bool fresh);
+    // What the timeline puts on the instance at this frame (`k`), where code has not taken over.
+    void applyTimelineTransform(DisplayObject& child, const Keyframe& k, Placed& state, bool fresh);
 
     const ClipClass* class_;
     int frame_ = 0;                 // 0: not yet on a frame
