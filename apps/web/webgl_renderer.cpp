@@ -592,13 +592,15 @@ void WebGLRenderer::drawFrame(const std::vector<eng::DrawCommand>& commands, uin
     glActiveTexture(GL_TEXTURE0);
     drawCommands(commands, nullptr, 1);
 
-    // Beside the stage: its edge strips mirrored and stretched, drawn over the whole canvas.
+    // Beside the stage: its edge strips mirrored and stretched, drawn over the whole canvas, of
+    // the room behind the scene only (never of what stands at the stage's edge).
     glViewport(0, 0, pixelWidth_, pixelHeight_);
+    const auto& behind = eng::backdropOf(commands, behind_);
     for (const Margin& m : margins(fit_, pixelWidth_, pixelHeight_)) {
         const int x0 = static_cast<int>(m.x + 0.5), x1 = static_cast<int>(m.x + m.w + 0.5);
         const int y0 = static_cast<int>(m.y + 0.5), y1 = static_cast<int>(m.y + m.h + 0.5);
         glScissor(x0, pixelHeight_ - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
-        drawCommands(commands, &m, shade);
+        drawCommands(behind, &m, shade);
     }
 }
 

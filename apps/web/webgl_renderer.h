@@ -67,6 +67,7 @@ private:
     static constexpr int kTextureUnits = 8;
     std::vector<int> batchAtlases_;                      // the atlas on each texture unit of the batch
     std::vector<unsigned> textures_;
+    std::vector<eng::DrawCommand> behind_;   // the frame's backdrop, for the margins
     std::vector<std::pair<int, int>> sizes_;
     std::vector<long long> bytes_;                       // what each atlas takes on the GPU
     std::vector<bool> coverage_;                         // an ALPHA texture of white ink's coverage

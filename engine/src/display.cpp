@@ -218,8 +218,11 @@ void DisplayContainer::render(std::vector<DrawCommand>& out, const Matrix& paren
     Matrix m = parentMatrix * localMatrix();
     double a = parentAlpha * alpha;
     if (a <= 0.0) return;
+    const size_t first = out.size();
     for (const auto& c : children_)
         if (c->visible) c->render(out, m, a);
+    if (backdrop)
+        for (size_t i = first; i < out.size(); ++i) out[i].backdrop = true;
 }
 
 // ---- Shape ----

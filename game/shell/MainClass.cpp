@@ -260,6 +260,9 @@ void MainClass::startLevel() {
     container = std::make_shared<Container>(runtime());
     container->name = "container";
     container->init();
+    // The margins beside the stage carry on the level's room, not what stands at its edge.
+    if (container->step)
+        if (auto room = container->step->getChildByName("bg")) room->backdrop = true;
     playTransition(ScreenKind::Level);
 }
 

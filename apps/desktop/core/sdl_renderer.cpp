@@ -187,12 +187,15 @@ public:
         SDL_RenderSetClipRect(r_, &clip);
         drawCommands(commands, from, map_, 1, nullptr);
         scene_ = nullptr;
-        // Beside the stage, its edge strips mirrored and stretched, a shade darker.
+        // Beside the stage, its edge strips mirrored and stretched, a shade darker: of the room
+        // behind the scene only, never of what stands at the stage's edge.
+        const auto& behind = eng::backdropOf(commands, behind_);
+        const size_t behindFrom = &behind == &commands ? from : coverOfStage(behind);
         for (const Margin& m : margins(map_, drawW_, drawH_)) {
             SDL_Rect band = roundRect(m.pixels);
             if (!SDL_IntersectRect(&band, &drawable, &clip)) continue;
             SDL_RenderSetClipRect(r_, &clip);
-            drawCommands(commands, from, m.mapping, static_cast<float>(kMarginShade), &m.strip);
+            drawCommands(behind, behindFrom, m.mapping, static_cast<float>(kMarginShade), &m.strip);
         }
         SDL_RenderSetClipRect(r_, nullptr);
     }
@@ -449,6 +452,7 @@ private:
     std::set<size_t> handyFailed_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> idx_;
+    std::vector<eng::DrawCommand> behind_;   // the frame's backdrop, for the margins
     bool mayHold_ = false, held_ = false;
     long framesDrawn_ = 0;
     int ahead_ = -1, handyAhead_ = -1;   // the atlas coming ahead of its screen, of a seldom one
@@ -538,23 +542,36 @@ public:
         SDL_Rect stage = roundRect(map_.pixelRect());
         clearStage(r_, stage, clearColor);
         if (!soft_ || !tex_) return;
+        const eng::Image& img = soft_->target();
+        // Beside the stage, its edge strips mirrored and stretched, a shade darker: of the room
+        // behind the scene only (drawn first, on its own, where the frame has a backdrop).
+        const auto bands = margins(map_, drawW_, drawH_);
+        const auto& behind = eng::backdropOf(commands, behind_);
+        auto drawMargins = [&] {
+            const double tx = img.width / eng::Runtime::kStageWidth, ty = img.height / eng::Runtime::kStageHeight;
+            auto shade = static_cast<Uint8>(std::lround(255 * kMarginShade));
+            SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(tex_, shade, shade, shade);
+            for (const Margin& m : bands) {
+                SDL_Rect src = roundRect({m.strip.x * tx, m.strip.y * ty, m.strip.w * tx, m.strip.h * ty});
+                SDL_Rect dst = roundRect(m.pixels);
+                bool sideways = m.strip.h > m.strip.w;
+                SDL_RenderCopyEx(r_, tex_, &src, &dst, 0, nullptr, sideways ? SDL_FLIP_HORIZONTAL : SDL_FLIP_VERTICAL);
+            }
+            SDL_SetTextureColorMod(tex_, 255, 255, 255);
+        };
+        const bool apart = !bands.empty() && &behind != &commands;
+        if (apart) {
+            soft_->drawFrame(behind, clearColor | 0xff000000u);
+            SDL_UpdateTexture(tex_, nullptr, img.pixels.data(), img.width * 4);
+            drawMargins();
+        }
         // Opaque stage: what lies under it never shows through.
         soft_->drawFrame(commands, clearColor | 0xff000000u);
-        const eng::Image& img = soft_->target();
         SDL_UpdateTexture(tex_, nullptr, img.pixels.data(), img.width * 4);
         SDL_SetTextureBlendMode(tex_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(r_, tex_, nullptr, &stage);
-        // Beside the stage, its edge strips mirrored and stretched, a shade darker.
-        const double tx = img.width / eng::Runtime::kStageWidth, ty = img.height / eng::Runtime::kStageHeight;
-        auto shade = static_cast<Uint8>(std::lround(255 * kMarginShade));
-        SDL_SetTextureColorMod(tex_, shade, shade, shade);
-        for (const Margin& m : margins(map_, drawW_, drawH_)) {
-            SDL_Rect src = roundRect({m.strip.x * tx, m.strip.y * ty, m.strip.w * tx, m.strip.h * ty});
-            SDL_Rect dst = roundRect(m.pixels);
-            bool sideways = m.strip.h > m.strip.w;
-            SDL_RenderCopyEx(r_, tex_, &src, &dst, 0, nullptr, sideways ? SDL_FLIP_HORIZONTAL : SDL_FLIP_VERTICAL);
-        }
-        SDL_SetTextureColorMod(tex_, 255, 255, 255);
+        if (!apart) drawMargins();
     }
 
 private:
@@ -565,6 +582,7 @@ private:
     std::unique_ptr<eng::SoftwareRenderer> soft_;
     SDL_Texture* tex_ = nullptr;
     int texW_ = 0;
+    std::vector<eng::DrawCommand> behind_;   // the frame's backdrop, for the margins
 };
 
 }  // namespace

@@ -58,6 +58,9 @@ public:
     // a carried thing); other objects that refuse input name their nearest enclosing taker.
     bool hitThrough = false;
     bool buttonMode = false;        // the hand-shaped pointer shows over it
+    // What lies behind the scene (a room's wall and floor): where a screen is wider or taller
+    // than the stage, the margins beside it continue only what backdrops draw.
+    bool backdrop = false;
 
     virtual const char* kind() const { return "DisplayObject"; }
     virtual std::string className() const { return kind(); }

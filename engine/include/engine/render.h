@@ -16,7 +16,18 @@ struct DrawCommand {
     Matrix matrix;                        // atlas pixel (relative to px, py) -> stage units
     float alpha = 1;
     uint32_t tint = 0xffffffff;           // ARGB multiplier (text colour)
+    bool backdrop = false;                // drawn by a backdrop (DisplayObject::backdrop)
 };
+
+// What a frame's margins continue: the commands its backdrops drew (copied into `scratch`), or
+// the whole frame when it has no backdrop.
+inline const std::vector<DrawCommand>& backdropOf(const std::vector<DrawCommand>& frame,
+                                                  std::vector<DrawCommand>& scratch) {
+    scratch.clear();
+    for (const auto& c : frame)
+        if (c.backdrop) scratch.push_back(c);
+    return scratch.empty() ? frame : scratch;
+}
 
 class Renderer {
 public:
