@@ -154,10 +154,17 @@
     history.pushState({ quoby: 'back' }, '');
   }
 
+  // Going back, WebKit skips the history entries made without a user gesture (the one made at
+  // start-up), and Chrome those made before the page's first gesture: the first tap makes one more.
+  let trappedInGesture = false;
   function gesture() {
     if (audio) audio.unlock();
-    // Chrome ignores history entries made without a gesture when going back, so set it again here.
-    if (running && !(history.state && history.state.quoby)) { trapped = false; trapBack(); }
+    if (!running) return;
+    if (!trappedInGesture) {
+      trappedInGesture = true;
+      trapped = true;
+      history.pushState({ quoby: 'back' }, '');
+    } else if (!(history.state && history.state.quoby)) { trapped = false; trapBack(); }
   }
 
   function listen() {
@@ -454,7 +461,9 @@
       // always goes in bands, as that one byte a pixel (the browser's picture of it would be
       // opaque grey, four bytes a pixel).
       const grey = bytes.length > 25 && bytes[25] === 0;
-      const answer = await decodeOnWorker(bytes, firstFrameShown || grey);
+      const cutsRight = await bitmapBandsRight;
+      const inBands = firstFrameShown || grey || !cutsRight;
+      const answer = await decodeOnWorker(bytes, inBands);
       if (answer && answer.rows) {
         if (this.entries.get(index) !== e) { answer.rows.cancel(); return; }
         e.rows = answer.rows;
@@ -476,7 +485,7 @@
           return;
         }
       }
-      if (!answer && (firstFrameShown || grey) && typeof PngRows === 'object' && this.entries.get(index) === e) {
+      if (!answer && inBands && typeof PngRows === 'object' && this.entries.get(index) === e) {
         const rows = PngRows.open(bytes);
         if (rows) {
           e.rows = rows;   // (it reads the file as it goes)
@@ -485,7 +494,7 @@
           return;
         }
       }
-      if (!picture && !grey && typeof createImageBitmap === 'function') {
+      if (!picture && !grey && cutsRight && typeof createImageBitmap === 'function') {
         try {
           picture = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
                                             { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' });
@@ -834,6 +843,50 @@
     return gl;
   }
 
+  // Whether the browser's ImageBitmaps cut into bands go to the GPU right: WebKitGTK multiplies a
+  // cut by alpha a second time, and Firefox sends the whole picture for a cut (GL_INVALID_VALUE on
+  // every band after the first). Asked once, of a 1 x 2 PNG (opaque red over a see-through orange)
+  // cut to its second row: where the answer is no, every PNG atlas is decoded in bands of rows by
+  // the page's own decoder (on the worker), before the first frame too.
+  const CUT_PROBE_PNG = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAACCAYAAACZgbYnAAAAEklEQVR42mP4z8Dwn+FEilEDABQrA91jmI/jAAAAAElFTkSuQmCC';
+  let bitmapBandsRight = Promise.resolve(false);
+  async function probeBitmapBands(gl) {
+    if (typeof createImageBitmap !== 'function') return false;
+    let whole = null, cut = null, texture = null, target = null;
+    try {
+      const png = Uint8Array.from(atob(CUT_PROBE_PNG), (c) => c.charCodeAt(0));
+      const options = { premultiplyAlpha: 'premultiply', colorSpaceConversion: 'none' };
+      whole = await createImageBitmap(new Blob([png], { type: 'image/png' }), options);
+      cut = await createImageBitmap(whole, 0, 1, 1, 1, options);
+      if (gl.isContextLost()) return false;
+      while (gl.getError() !== gl.NO_ERROR) { /* none left from before */ }
+      texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, gl.RGBA, gl.UNSIGNED_BYTE, cut);
+      if (gl.getError() !== gl.NO_ERROR) return false;
+      target = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, target);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+      if (gl.checkFramebufferStatus(gl.FRAMEBUFFER) !== gl.FRAMEBUFFER_COMPLETE) return false;
+      const px = new Uint8Array(4);
+      gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+      // (200, 100, 50) at alpha 128, multiplied by alpha once
+      return gl.getError() === gl.NO_ERROR && [100, 50, 25, 128].every((v, i) => Math.abs(px[i] - v) <= 3);
+    } catch (err) {
+      return false;
+    } finally {
+      if (whole) whole.close();
+      if (cut) cut.close();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      gl.bindTexture(gl.TEXTURE_2D, null);
+      gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.BROWSER_DEFAULT_WEBGL);
+      if (target) gl.deleteFramebuffer(target);
+      if (texture) gl.deleteTexture(texture);
+    }
+  }
+
   // The extensions the game's GL layer enables at start, enabled now, a few at a time (on a slow
   // phone or a software renderer all of them take a few hundred milliseconds).
   async function warmUpExtensions(gl) {
@@ -917,6 +970,10 @@
       // With the context made, the atlases the build says the first frame draws are fetched and
       // decoded while the code starts (off the main thread); the game finds them ready.
       const gl = warmUpContext();
+      if (gl) {
+        bitmapBandsRight = probeBitmapBands(gl);
+        bitmapBandsRight.then((right) => { if (!right) note('ImageBitmap bands do not upload right here: the atlases go in bands of decoded rows'); });
+      }
       if (gl && Array.isArray(list.first)) {
         for (const index of list.first) if (Number.isInteger(index) && index >= 0) atlases.want(index, true, false);
       }

@@ -1383,7 +1383,8 @@ async function main() {
       check(early.length > 0, 'no pixels went up before the first frame');
       const largest = Math.max(...r.calls.map((c) => c.bytes));
       check(largest <= 1 << 20, `an upload of ${largest} bytes (${JSON.stringify(r.calls.filter((c) => c.bytes > 1 << 20).slice(0, 3))})`);
-      const staged = r.calls.filter((c) => c.name === 'texSubImage2D' && !c.drawnFrom);
+      // (but the page's one probe, at start-up, of how a 1 x 1 ImageBitmap cut goes up)
+      const staged = r.calls.filter((c) => c.name === 'texSubImage2D' && !c.drawnFrom && c.bytes > 4);
       check(staged.length === 0, `${staged.length} bands sent to a texture not yet drawn from (${JSON.stringify(staged.slice(0, 3))})`);
       check(r.calls.some((c) => c.name === 'texSubImage2D' && !c.beforeFirstFrame), 'no band went up after the first frame');
     }));
