@@ -5,8 +5,9 @@
 //
 // A page here: goto(url), reload(), back(), evaluate(fn, arg) (fn runs in the page; may be async),
 // click(x, y) (a real pointer press, a user gesture), screenshot() (PNG of the viewport),
-// setViewport(w, h), wait(ms), dialogs (the texts of the dialogs shown, each dismissed or, with
-// acceptDialogs, accepted), close().
+// setViewport(w, h), hide() and show() (the page out of sight and back), wait(ms), dialogs (the
+// texts of the dialogs shown, each dismissed or, with acceptDialogs, accepted), close(). A browser:
+// name, pid() (its first process: the others are its descendants), newPage(options), close().
 'use strict';
 
 const { spawn } = require('child_process');
@@ -25,6 +26,9 @@ function freePort() {
 // --- WebKitGTK over W3C WebDriver --------------------------------------------------------
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+// A command the browser never answers (its page crashed) fails the test rather than hanging it.
+const COMMAND_TIMEOUT_MS = 90000;
+const SESSION_TIMEOUT_MS = 30000;
 
 class WebDriverPage {
   constructor(url, session, options) {
@@ -37,6 +41,7 @@ class WebDriverPage {
   async raw(method, path, body) {
     const r = await fetch(`${this.url}/session/${this.session}${path}`, {
       method, headers: { 'Content-Type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(COMMAND_TIMEOUT_MS),
     });
     const j = await r.json();
     if (r.ok) return j.value;
@@ -124,6 +129,7 @@ async function webkit() {
   const driver = spawn('WebKitWebDriver', [`--port=${port}`, '--host=local'], { stdio: ['ignore', 'ignore', 'pipe'] });
   let log = '';
   driver.stderr.on('data', (d) => { log = (log + d).slice(-4000); });
+  process.on('exit', () => driver.kill());
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; ; ++i) {
     try { if ((await fetch(url + '/status')).ok) break; } catch (e) { /* not yet */ }
@@ -132,14 +138,22 @@ async function webkit() {
   }
   return {
     name: 'webkit',
-    processes: /WebKit(Web|Network|GPU)Process|MiniBrowser/,
+    pid: () => driver.pid,   // MiniBrowser and its processes are the driver's
+    // A session of its own, in a MiniBrowser of its own (once more if the first did not come up).
     async newPage(options = {}) {
-      const r = await fetch(url + '/session', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({
-        capabilities: { alwaysMatch: { browserName: 'MiniBrowser', unhandledPromptBehavior: 'ignore', pageLoadStrategy: 'normal',
-          'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } }) });
-      const j = await r.json();
-      if (!r.ok) throw new Error('no WebKit session: ' + JSON.stringify(j.value));
-      return new WebDriverPage(url, j.value.sessionId, options);
+      for (let attempt = 0; ; ++attempt) {
+        try {
+          const r = await fetch(url + '/session', { method: 'POST', headers: { 'Content-Type': 'application/json' },
+            signal: AbortSignal.timeout(SESSION_TIMEOUT_MS), body: JSON.stringify({
+              capabilities: { alwaysMatch: { browserName: 'MiniBrowser', unhandledPromptBehavior: 'ignore', pageLoadStrategy: 'normal',
+                'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } }) });
+          const j = await r.json();
+          if (!r.ok) throw new Error(JSON.stringify(j.value));
+          return new WebDriverPage(url, j.value.sessionId, options);
+        } catch (e) {
+          if (attempt >= 1) throw new Error('no WebKit session: ' + e.message + ' ' + log.slice(-500));
+        }
+      }
     },
     async close() { driver.kill(); },
   };
@@ -185,7 +199,7 @@ async function firefox() {
   });
   return {
     name: 'firefox',
-    processes: /firefox/,
+    pid: () => browser.process().pid,
     async newPage(options = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
@@ -207,7 +221,7 @@ async function chromium() {
   });
   return {
     name: 'chromium',
-    processes: /chromium/,
+    pid: () => browser.process().pid,
     async newPage(options = {}) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
