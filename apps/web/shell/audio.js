@@ -48,6 +48,7 @@ class QuobyAudio {
     this.silent = false;          // this browser has no Web Audio
     this.volume = 1;
     this.hiddenSuspend = false;
+    this.away = false;            // the page was left: no context until it comes back (letGo)
     this.screens = 0;             // changes of screen so far
     this.decodeMsTotal = 0;
     this.decodeMsMax = 0;
@@ -153,6 +154,54 @@ class QuobyAudio {
 
   unlocked() { return !!this.ctx && this.ctx.state === 'running'; }
 
+  // The page is left (it may come back from the browser's back-forward cache): the sound context
+  // goes, with all it holds. What loops or streams keeps its channel and begins again, from where
+  // its stream is, when the page comes back (takeBack); what else sounded is over.
+  letGo() {
+    if (!this.ctx) return;
+    for (const [id, ch] of [...this.channels]) {
+      if (ch.state !== 'playing') continue;
+      if (ch.stream) {
+        for (const src of ch.stream.sources) { src.onended = null; try { src.stop(); } catch (e) { /* never started */ } }
+        ch.stream.sources.clear();
+        ch.stream.bytes = 0;
+      } else if (ch.repeats > 1 && ch.source) {
+        ch.source.onended = null;
+        try { ch.source.stop(); } catch (e) { /* never started */ }
+        ch.source = null;
+        ch.state = 'pending';
+      } else {
+        this.stop(id);
+        continue;
+      }
+      ch.gain = null;
+    }
+    const ctx = this.ctx;
+    this.ctx = null;
+    this.master = null;
+    this.away = true;
+    if (ctx.close) Promise.resolve(ctx.close()).catch(() => {});
+  }
+
+  takeBack() {
+    if (!this.away) return;
+    this.away = false;
+    this.open();
+    if (!this.ctx) return;
+    for (const [id, ch] of [...this.channels]) {
+      const sound = this.sounds[ch.handle];
+      if (ch.stream) {
+        ch.gain = this.ctx.createGain();
+        ch.gain.gain.value = ch.volume;
+        ch.gain.connect(this.master);
+        // Its next stretch plays a moment from now (the clock is the new context's).
+        const st = ch.stream;
+        if (st.rate) st.start = this.ctx.currentTime + QuobyAudio.START_S - (st.frames + st.skipped) / st.rate;
+      } else if (ch.state === 'pending' && sound && sound.long && sound.state === 'open') this.stream(id, ch);
+      else if (ch.state === 'pending' && sound && sound.buffer) this.play(id, ch, sound.buffer);
+    }
+  }
+
   // The page went out of sight or came back.
   setHidden(hidden) {
     this.hiddenSuspend = hidden;
@@ -163,7 +212,7 @@ class QuobyAudio {
 
   start(handle, repeats, volume) {
     const sound = this.sounds[handle];
-    if (!sound || this.silent || sound.state === 'failed') return 0;
+    if (!sound || this.silent || this.away || sound.state === 'failed') return 0;
     if (this.channels.size >= QuobyAudio.MAX_CHANNELS) return 0;
     const id = this.nextChannel++;
     const ch = { handle, repeats: Math.max(1, repeats | 0), volume, state: 'pending',
@@ -188,6 +237,11 @@ class QuobyAudio {
 
   play(id, ch, buffer) {
     const ctx = this.ctx;
+    // (the page was left: a loop waits for it to come back)
+    if (!ctx) {
+      if (ch.repeats === 1) this.channels.delete(id);
+      return;
+    }
     // A one-shot started while the context cannot sound would burst out at the first touch, late.
     if (ch.repeats === 1 && ctx.state !== 'running') {
       this.channels.delete(id);
@@ -212,6 +266,7 @@ class QuobyAudio {
   // next frame.
   stream(id, ch) {
     const ctx = this.ctx, sound = this.sounds[ch.handle];
+    if (!ctx) return;   // (the page was left: it begins when the page comes back)
     if (ch.repeats === 1 && ctx.state !== 'running') {
       this.finish(id, ch);
       return;
@@ -236,7 +291,7 @@ class QuobyAudio {
   // context's clock falls a stretch short of AHEAD_S.
   wanted(id) {
     const ch = this.channels.get(id), st = ch && ch.stream;
-    if (!st || !st.rate || st.ended) return 0;
+    if (!st || !st.rate || st.ended || !this.ctx) return 0;
     const ahead = st.start + (st.frames + st.skipped) / st.rate - this.ctx.currentTime;
     return ahead < QuobyAudio.AHEAD_S - QuobyAudio.STRETCH_S ? Math.round(QuobyAudio.STRETCH_S * st.rate) : 0;
   }
@@ -245,7 +300,7 @@ class QuobyAudio {
   // into pass `pass` of its file: it plays from where the one before ends.
   streamed(id, planes, rate, pass, offset) {
     const ch = this.channels.get(id), st = ch && ch.stream;
-    if (!st) return;
+    if (!st || !this.ctx) return;
     const ctx = this.ctx, count = planes[0].length;
     if (!st.rate) {
       st.rate = rate;

@@ -32,6 +32,9 @@
     bootMs: null,
     firstFrameMs: null,
     log: [],
+    // Times the page was left and came back from the back-forward cache (pagehide, pageshow).
+    pagesLeft: 0,
+    pagesBack: 0,
     // The game's own time in each of the last animation frames: [performance.now(), ms, of which
     // ms in ticks, in drawing (atlas uploads too), in sound decoding].
     frameTimes: [],
@@ -211,10 +214,42 @@
         guarded(() => mod._quoby_back());
       }
     });
+    window.addEventListener('pagehide', pageLeft);
+    window.addEventListener('pageshow', pageBack);
     window.addEventListener('online', () => running && guarded(() => mod._quoby_network(1)));
     window.addEventListener('offline', () => running && guarded(() => mod._quoby_network(0)));
     canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
     canvas.addEventListener('webglcontextrestored', () => mod && mod._quoby_context_restored());
+  }
+
+  // A page left (another page in the tab, a reload, the tab closed) lets go at once of what it holds
+  // outside its heap: the WebGL context with its textures, the sound context and the atlas worker.
+  // Firefox kept them for every page in its back-forward cache and long after a reload (its
+  // processes grew by 650 MB over 14 page loads). Back from that cache, the page takes them again:
+  // the context is restored (the game sends its atlases again) and sound goes on.
+  let leftWith = null;   // what pageLeft let go: { lose } (the context's WEBGL_lose_context), or null
+  function pageLeft() {
+    if (!mod || leftWith) return;
+    const gl = canvas.getContext('webgl');
+    const lose = gl && !gl.isContextLost() ? gl.getExtension('WEBGL_lose_context') : null;
+    leftWith = { lose };
+    hook.pagesLeft++;
+    if (lose) {
+      // (what was on its way to the GPU goes too: the game asks for all again once restored)
+      for (const index of [...atlases.entries.keys()]) atlases.drop(index);
+      lose.loseContext();
+    }
+    decoderWorker.stop(!lose);
+    if (audio) audio.letGo();
+  }
+  function pageBack(e) {
+    if (!e.persisted || !leftWith) return;
+    const { lose } = leftWith;
+    leftWith = null;
+    hook.pagesBack++;
+    if (lose) lose.restoreContext();
+    if (audio) audio.takeBack();
+    if (running) schedule();
   }
 
   // --- what the wasm side calls (Module.quoby) -------------------------------------------
@@ -614,6 +649,10 @@
         return true;
       },
       end,
+      // Ended now (another starts when an atlas wants it), unless onlyIdle and it is decoding.
+      stop(onlyIdle) {
+        if (!onlyIdle || !calls.size) stop();
+      },
     };
     return (bytes, bands) => {
       if (!worker && !broken) start();

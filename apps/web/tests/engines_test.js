@@ -363,6 +363,37 @@ async function hiddenStandsStill(browser) {
   });
 }
 
+// A page left (pagehide) lets go of its WebGL context, its sound context and its atlas worker;
+// back from the back-forward cache (pageshow, persisted) it takes them again and goes on: the
+// atlases sent again, the music streaming again, sound at the next tap.
+async function leftAndBack(browser) {
+  await withPage(browser, [1000, 600], async (page) => {
+    await page.goto(base);
+    await waitRunning(page);
+    await page.click(3, 3);
+    // Music streaming: stretches of it scheduled on the sound context.
+    const streaming = () => window.__quoby.audio.unlocked() && [...window.__quoby.audio.channels.values()].some((c) => c.stream && c.stream.bytes > 0);
+    await until(page, streaming, null, 10000, 'no music streaming after a tap');
+    const left = await page.evaluate(() => {
+      window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
+      const r = window.__quoby.read();
+      return { lost: document.getElementById('stage').getContext('webgl').isContextLost(), audio: r.audio.context,
+               left: window.__quoby.pagesLeft };
+    });
+    check(left.left === 1 && left.lost && left.audio === 'none', `left: ${JSON.stringify(left)}`);
+    const before = await status(page);
+    await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true })));
+    await until(page, (f) => { const r = window.__quoby.read(); return r.frames > f && r.atlasesMissing === 0 && r.atlases.length > 0 &&
+                                 !document.getElementById('stage').getContext('webgl').isContextLost(); },
+                before.frames, 10000, 'back, the game did not draw its art again');
+    const seen = look(await page.screenshot(), [[0.5, 0.5], [0.2, 0.8]]);
+    check(seen.colours >= 8 && seen.at.every((c) => !isBlack(c)), `back, the canvas shows ${seen.colours} colours`);
+    await page.click(3, 3);
+    await until(page, streaming, null, 10000, 'back, no music streaming after a tap');
+    check(await page.evaluate(() => window.__quoby.pagesBack) === 1, 'pageshow not taken');
+  });
+}
+
 // The PNG atlases go to the GPU as the game's own decoder makes them (premultiplied once), with no
 // GL error: the title's, decoded before its first frame (their textures read back: the title
 // moves), and the tutorial's, in bands after it; and the form the page picks goes up without a GL
@@ -419,6 +450,7 @@ async function main() {
         await test(`${name}: hidden page: the game stands still; shown again it goes on`, () => hiddenStandsStill(browser));
       }
       await test(`${name}: PNG atlases on the GPU as the game's decoder makes them, no GL error`, () => atlasPixels(browser));
+      await test(`${name}: a page left lets go of its context, sound and worker, and back from the cache takes them again`, () => leftAndBack(browser));
     } finally {
       await browser.close().catch(() => {});
     }
