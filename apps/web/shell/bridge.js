@@ -218,8 +218,12 @@
     window.addEventListener('pageshow', pageBack);
     window.addEventListener('online', () => running && guarded(() => mod._quoby_network(1)));
     window.addEventListener('offline', () => running && guarded(() => mod._quoby_network(0)));
-    canvas.addEventListener('webglcontextlost', (e) => e.preventDefault());
-    canvas.addEventListener('webglcontextrestored', () => mod && mod._quoby_context_restored());
+    canvas.addEventListener('webglcontextlost', (e) => {
+      e.preventDefault();
+      contextLostSeen = true;
+      if (restoreOnLost) { const lose = restoreOnLost; restoreOnLost = null; setTimeout(() => lose.restoreContext(), 0); }
+    });
+    canvas.addEventListener('webglcontextrestored', () => { contextLostSeen = false; restoreOnLost = null; if (mod) mod._quoby_context_restored(); });
   }
 
   // A page left (another page in the tab, a reload, the tab closed) lets go at once of what it holds
@@ -228,6 +232,7 @@
   // processes grew by 650 MB over 14 page loads). Back from that cache, the page takes them again:
   // the context is restored (the game sends its atlases again) and sound goes on.
   let leftWith = null;   // what pageLeft let go: { lose } (the context's WEBGL_lose_context), or null
+  let contextLostSeen = false, restoreOnLost = null;
   function pageLeft() {
     if (!mod || leftWith) return;
     const gl = canvas.getContext('webgl');
@@ -247,7 +252,14 @@
     const { lose } = leftWith;
     leftWith = null;
     hook.pagesBack++;
-    if (lose) lose.restoreContext();
+    // WebKit tells a page that it lost its context only once the page is back (restoring before
+    // that does nothing: it is restored once told). Firefox never tells a page in its cache, and
+    // cannot restore its context then: that page starts again.
+    if (lose) {
+      if (!contextLostSeen) restoreOnLost = lose;
+      lose.restoreContext();
+      setTimeout(() => { if (restoreOnLost === lose && canvas.getContext('webgl').isContextLost()) location.reload(); }, 1000);
+    }
     if (audio) audio.takeBack();
     if (running) schedule();
   }

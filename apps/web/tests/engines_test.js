@@ -385,12 +385,39 @@ async function leftAndBack(browser) {
     await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true })));
     await until(page, (f) => { const r = window.__quoby.read(); return r.frames > f && r.atlasesMissing === 0 && r.atlases.length > 0 &&
                                  !document.getElementById('stage').getContext('webgl').isContextLost(); },
-                before.frames, 10000, 'back, the game did not draw its art again');
+                before.frames, 10000, 'back, the game did not draw its art again')
+      .catch(async (e) => { throw new Error(e.message + ': ' + JSON.stringify(await page.evaluate(() => { const r = window.__quoby.read(); return [r.frames, r.quads, r.atlasesMissing, r.atlases, document.getElementById('stage').getContext('webgl').isContextLost()]; }))); });
     const seen = look(await page.screenshot(), [[0.5, 0.5], [0.2, 0.8]]);
     check(seen.colours >= 8 && seen.at.every((c) => !isBlack(c)), `back, the canvas shows ${seen.colours} colours`);
     await page.click(3, 3);
     await until(page, streaming, null, 10000, 'back, no music streaming after a tap');
     check(await page.evaluate(() => window.__quoby.pagesBack) === 1, 'pageshow not taken');
+
+    // And for real: another page of the site, then back to the game: from the browser's cache
+    // where it keeps the page (its script state still there), else loaded anew.
+    await page.evaluate(() => { window.__stayed = true; });
+    await page.goto(new URL('icons/icon-192.png', base).href);
+    await page.evaluate(() => history.back());
+    await page.wait(1500);
+    const end = Date.now() + START_TIMEOUT_MS;
+    let back = null;
+    while (!back && Date.now() < end) {
+      const drawing = () => {
+        const q = window.__quoby, r = q && q.phase === 'running' && q.firstFrameMs !== null && q.read();
+        if (!r || r.quads === 0 || r.atlasesMissing > 0 || document.getElementById('stage').getContext('webgl').isContextLost()) return null;
+        return { cached: window.__stayed === true, frames: r.frames, left: q.pagesLeft, back: q.pagesBack };
+      };
+      const a = await page.evaluate(drawing).catch(() => null);
+      if (a) {
+        await page.wait(300);
+        const b = await page.evaluate(drawing).catch(() => null);
+        if (b && b.frames > a.frames) back = b;
+      }
+      if (!back) await page.wait(200);
+    }
+    check(back, 'the game did not draw again after Back');
+    if (back.cached) check(back.left === 2 && back.back === 2, `back from the cache: left ${back.left} times, back ${back.back}`);
+    figures.push({ engine: browser.name, backFromCache: back.cached });
   });
 }
 
