@@ -910,7 +910,7 @@
       whole = await createImageBitmap(new Blob([png], { type: 'image/png' }), options);
       cut = await createImageBitmap(whole, 0, 1, 1, 1, options);
       if (gl.isContextLost()) return false;
-      while (gl.getError() !== gl.NO_ERROR) { /* none left from before */ }
+      for (let i = 0; i < 8 && gl.getError() !== gl.NO_ERROR; ++i) { /* none left from before */ }
       texture = gl.createTexture();
       gl.bindTexture(gl.TEXTURE_2D, texture);
       gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
