@@ -258,7 +258,7 @@
     if (lose) {
       if (!contextLostSeen) restoreOnLost = lose;
       lose.restoreContext();
-      setTimeout(() => { if (restoreOnLost === lose && canvas.getContext('webgl').isContextLost()) location.reload(); }, 1000);
+      setTimeout(() => { if (restoreOnLost === lose && canvas.getContext('webgl').isContextLost()) location.reload(); }, 3000);
     }
     if (audio) audio.takeBack();
     if (running) schedule();

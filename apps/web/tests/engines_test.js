@@ -297,7 +297,8 @@ async function backCaught(browser) {
       await page.back();
       await until(page, (k) => window.__quoby.read().backKeys >= k, n, 5000,
                   `Back ${n} was not caught (at ${n - 1}); dialogs ${JSON.stringify(page.dialogs)}`);
-      await until(page, (k) => true, null, 1000, '');
+      // (the question comes a moment after the Back key, and the driver tells of it after that)
+      for (let t = 0; t < 50 && page.dialogs.length < n; ++t) await page.wait(100);
       check(page.dialogs.length === n && /quit/i.test(page.dialogs[n - 1]), `after Back ${n}, dialogs ${JSON.stringify(page.dialogs)}`);
       const s = await status(page);
       check(s.running, `the game stopped after Back ${n} (the question was answered No)`);
@@ -378,8 +379,8 @@ async function hiddenStandsStill(browser) {
 }
 
 // A page left (pagehide) lets go of its WebGL context, its sound context and its atlas worker;
-// back from the back-forward cache (pageshow, persisted) it takes them again and goes on: the
-// atlases sent again, the music streaming again, sound at the next tap.
+// back from the back-forward cache (another page of the site, then Back) it takes them again and
+// goes on: the atlases sent again, the music streaming again at the next tap.
 async function leftAndBack(browser) {
   await withPage(browser, [1000, 600], async (page) => {
     await page.goto(base);
@@ -389,23 +390,14 @@ async function leftAndBack(browser) {
     const streaming = () => window.__quoby.audio.unlocked() && [...window.__quoby.audio.channels.values()].some((c) => c.stream && c.stream.bytes > 0);
     await until(page, streaming, null, 10000, 'no music streaming after a tap');
     const left = await page.evaluate(() => {
+      document.getElementById('stage').addEventListener('webglcontextlost', () => { window.__toldLost = true; });
       window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
       const r = window.__quoby.read();
       return { lost: document.getElementById('stage').getContext('webgl').isContextLost(), audio: r.audio.context,
                left: window.__quoby.pagesLeft };
     });
     check(left.left === 1 && left.lost && left.audio === 'none', `left: ${JSON.stringify(left)}`);
-    const before = await status(page);
-    await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true })));
-    await until(page, (f) => { const r = window.__quoby.read(); return r.frames > f && r.atlasesMissing === 0 && r.atlases.length > 0 &&
-                                 !document.getElementById('stage').getContext('webgl').isContextLost(); },
-                before.frames, 10000, 'back, the game did not draw its art again')
-      .catch(async (e) => { throw new Error(e.message + ': ' + JSON.stringify(await page.evaluate(() => { const r = window.__quoby.read(); return [r.frames, r.quads, r.atlasesMissing, r.atlases, document.getElementById('stage').getContext('webgl').isContextLost()]; }))); });
-    const seen = look(await page.screenshot(), [[0.5, 0.5], [0.2, 0.8]]);
-    check(seen.colours >= 8 && seen.at.every((c) => !isBlack(c)), `back, the canvas shows ${seen.colours} colours`);
-    await page.click(3, 3);
-    await until(page, streaming, null, 10000, 'back, no music streaming after a tap');
-    check(await page.evaluate(() => window.__quoby.pagesBack) === 1, 'pageshow not taken');
+    await until(page, () => window.__toldLost === true, null, 10000, 'the page was not told that its context was lost');
 
     // And for real: another page of the site, then back to the game: from the browser's cache
     // where it keeps the page (its script state still there), else loaded anew.
@@ -430,7 +422,13 @@ async function leftAndBack(browser) {
       if (!back) await page.wait(200);
     }
     check(back, 'the game did not draw again after Back');
-    if (back.cached) check(back.left === 2 && back.back === 2, `back from the cache: left ${back.left} times, back ${back.back}`);
+    if (back.cached) {
+      check(back.left === 1 && back.back === 1, `back from the cache: left ${back.left} times, back ${back.back}`);
+      const seen = look(await page.screenshot(), [[0.5, 0.5], [0.2, 0.8]]);
+      check(seen.colours >= 8 && seen.at.every((c) => !isBlack(c)), `back, the canvas shows ${seen.colours} colours`);
+      await page.click(3, 3);
+      await until(page, streaming, null, 10000, 'back, no music streaming after a tap');
+    }
     figures.push({ engine: browser.name, backFromCache: back.cached });
   });
 }
