@@ -254,11 +254,12 @@
     hook.pagesBack++;
     // WebKit tells a page that it lost its context only once the page is back (restoring before
     // that does nothing: it is restored once told). Firefox never tells a page in its cache, and
-    // cannot restore its context then: that page starts again.
+    // cannot restore its context then. A page whose context is still lost a while later starts
+    // again, never a dead canvas.
     if (lose) {
       if (!contextLostSeen) restoreOnLost = lose;
       lose.restoreContext();
-      setTimeout(() => { if (restoreOnLost === lose && canvas.getContext('webgl').isContextLost()) location.reload(); }, 3000);
+      setTimeout(() => { if (!leftWith && canvas.getContext('webgl').isContextLost()) location.reload(); }, 3000);
     }
     if (audio) audio.takeBack();
     if (running) schedule();
