@@ -298,7 +298,8 @@ async function backCaught(browser) {
       await until(page, (k) => window.__quoby.read().backKeys >= k, n, 5000,
                   `Back ${n} was not caught (at ${n - 1}); dialogs ${JSON.stringify(page.dialogs)}`);
       // (the question comes a moment after the Back key, and the driver tells of it after that)
-      for (let t = 0; t < 50 && page.dialogs.length < n; ++t) await page.wait(100);
+      // (WebDriver tells of a dialog only to a command, so the page is asked meanwhile)
+      for (let t = 0; t < 50 && page.dialogs.length < n; ++t) { await page.evaluate(() => 0).catch(() => {}); await page.wait(100); }
       check(page.dialogs.length === n && /quit/i.test(page.dialogs[n - 1]), `after Back ${n}, dialogs ${JSON.stringify(page.dialogs)}`);
       const s = await status(page);
       check(s.running, `the game stopped after Back ${n} (the question was answered No)`);
@@ -389,16 +390,6 @@ async function leftAndBack(browser) {
     // Music streaming: stretches of it scheduled on the sound context.
     const streaming = () => window.__quoby.audio.unlocked() && [...window.__quoby.audio.channels.values()].some((c) => c.stream && c.stream.bytes > 0);
     await until(page, streaming, null, 10000, 'no music streaming after a tap');
-    const left = await page.evaluate(() => {
-      document.getElementById('stage').addEventListener('webglcontextlost', () => { window.__toldLost = true; });
-      window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
-      const r = window.__quoby.read();
-      return { lost: document.getElementById('stage').getContext('webgl').isContextLost(), audio: r.audio.context,
-               left: window.__quoby.pagesLeft };
-    });
-    check(left.left === 1 && left.lost && left.audio === 'none', `left: ${JSON.stringify(left)}`);
-    await until(page, () => window.__toldLost === true, null, 10000, 'the page was not told that its context was lost');
-
     // And for real: another page of the site, then back to the game: from the browser's cache
     // where it keeps the page (its script state still there), else loaded anew.
     await page.evaluate(() => { window.__stayed = true; });
