@@ -9,20 +9,13 @@
 
 #include "engine/library.h"
 #include "engine/library_io.h"
+#include "support/game_library.h"
 
 namespace {
 
 const std::vector<std::string> kMoods = {"normal", "watch", "tense", "sobbing", "cry", "laugh", "clap", "happy"};
 
-const eng::Library& library() {
-    static std::unique_ptr<eng::Library> lib = [] {
-        std::string error;
-        auto l = eng::loadLibraryDeferred(std::string(QUOBY_TEST_ASSETS) + "/art", error);
-        EXPECT_TRUE(l) << error;
-        return l;
-    }();
-    return *lib;
-}
+const eng::Library& library() { return testlib::gameLibrary(); }
 
 const eng::Placement* childOn(const eng::ClipClass& cls, const std::string& name, int frame) {
     for (const auto& p : cls.placements)

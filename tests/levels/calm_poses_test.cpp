@@ -8,6 +8,7 @@
 
 #include "engine/library.h"
 #include "engine/library_io.h"
+#include "support/game_library.h"
 #include "levels/level1_player.h"
 #include "levels/level2_player.h"
 #include "levels/level3_player.h"
@@ -19,15 +20,7 @@ using shelltest::json;
 using shelltest::Player;
 using S = game::SoundController;
 
-const eng::Library& library() {
-    static std::unique_ptr<eng::Library> lib = [] {
-        std::string error;
-        auto l = eng::loadLibraryDeferred(std::string(QUOBY_TEST_ASSETS) + "/art", error);
-        EXPECT_TRUE(l) << error;
-        return l;
-    }();
-    return *lib;
-}
+const eng::Library& library() { return testlib::gameLibrary(); }
 
 bool calm(const std::string& label) {
     return label == "normal" || label == "blank" ||
