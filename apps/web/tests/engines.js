@@ -189,16 +189,10 @@ class PuppeteerPage {
   close() { return this.context.close(); }
 }
 
-async function firefox() {
-  const puppeteer = require('puppeteer-core');
-  const browser = await puppeteer.launch({
-    browser: 'firefox', protocol: 'webDriverBiDi', headless: false,
-    executablePath: process.env.QUOBY_FIREFOX || '/usr/bin/firefox-esr',
-    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false, 'app.update.enabled': false,
-                         'toolkit.telemetry.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false },
-  });
+// A browser that puppeteer drives, behind the same engine interface as WebKit's.
+function puppeteerEngine(name, browser) {
   return {
-    name: 'firefox',
+    name,
     pid: () => browser.process().pid,
     async newPage(options = {}) {
       const context = await browser.createBrowserContext();
@@ -207,6 +201,17 @@ async function firefox() {
     },
     close() { return browser.close(); },
   };
+}
+
+async function firefox() {
+  const puppeteer = require('puppeteer-core');
+  const browser = await puppeteer.launch({
+    browser: 'firefox', protocol: 'webDriverBiDi', headless: false,
+    executablePath: process.env.QUOBY_FIREFOX || '/usr/bin/firefox-esr',
+    extraPrefsFirefox: { 'browser.shell.checkDefaultBrowser': false, 'app.update.enabled': false,
+                         'toolkit.telemetry.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false },
+  });
+  return puppeteerEngine('firefox', browser);
 }
 
 // Debian's Chromium too, through the same page interface (browser_test.js has its own tests there;
@@ -219,16 +224,7 @@ async function chromium() {
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : [])],
   });
-  return {
-    name: 'chromium',
-    pid: () => browser.process().pid,
-    async newPage(options = {}) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
-      return new PuppeteerPage(page, context, options);
-    },
-    close() { return browser.close(); },
-  };
+  return puppeteerEngine('chromium', browser);
 }
 
 const engines = { webkit, firefox, chromium };
