@@ -65,7 +65,9 @@ TEST(Records, SoundEventsAndPortingCallsAreRingsWithADroppedCount) {
         ASSERT_TRUE(s.contains("channels") && s.contains("events")) << "the answer keeps its fields";
         EXPECT_EQ(s["events"].size(), std::min(2 * c.starts, ring));
         EXPECT_EQ(s["eventsDropped"], c.starts * 2 > ring ? 2.0 * c.starts - ring : 0.0);
-        if (c.starts > 0) EXPECT_EQ(s["events"].back()["op"], "stop") << "the latest are kept";
+        if (c.starts > 0) {
+            EXPECT_EQ(s["events"].back()["op"], "stop") << "the latest are kept";
+        }
     }
 
     const size_t calls = game::CallLog::kRecord;
